@@ -22,7 +22,9 @@ public:
     // Cells outside the grid read as empty and ignore writes (commands clip silently).
     const QString& cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
-    static bool Contains(int row, int column) { return row >= 0 && row < kRows && column >= 0 && column < kColumns; }
+    static bool Contains(int row, int column) {
+        return row >= 0 && row < kRows && column >= 0 && column < kColumns;
+    }
 
     // A cell is blank when it is empty or a single space.
     static bool IsBlank(const QString& text) { return text.isEmpty() || text == QLatin1String(" "); }

@@ -2,16 +2,18 @@
 
 const QStringList& CustomerTags() {
     static const QStringList tags{
-        QStringLiteral("|KOM|"),     QStringLiteral("|KPOS|"),          QStringLiteral("|MAT|"),
-        QStringLiteral("|X_PNO|"),   QStringLiteral("|X_DNO|"),         QStringLiteral("|X_DAT1|"),
-        QStringLiteral("|X_DAT2|"),  QStringLiteral("|X_SFORM|"),       QStringLiteral("|X_STYP|"),
-        QStringLiteral("|X_AKT|"),   QStringLiteral("|BEST|"),          QStringLiteral("|BESTPOS|"),
+        QStringLiteral("|KOM|"),           QStringLiteral("|KPOS|"),           QStringLiteral("|MAT|"),
+        QStringLiteral("|X_PNO|"),         QStringLiteral("|X_DNO|"),          QStringLiteral("|X_DAT1|"),
+        QStringLiteral("|X_DAT2|"),        QStringLiteral("|X_SFORM|"),        QStringLiteral("|X_STYP|"),
+        QStringLiteral("|X_AKT|"),         QStringLiteral("|BEST|"),           QStringLiteral("|BESTPOS|"),
         QStringLiteral("|X_PRODUCTCODE|"), QStringLiteral("|X_ORDER_NO_QTV|"),
     };
     return tags;
 }
 
-QString CustomerTagText(CustomerTag tag) { return CustomerTags().at(static_cast<int>(tag)); }
+QString CustomerTagText(CustomerTag tag) {
+    return CustomerTags().at(static_cast<int>(tag));
+}
 
 QString JoinTagSegments(const TagSegmentList& segments) {
     QString out;
@@ -51,7 +53,9 @@ TagSegmentList SplitTagSegments(const QString& text) {
     return segments;
 }
 
-QString MakeTagSegment(CustomerTag tag, const QString& value) { return CustomerTagText(tag) + value; }
+QString MakeTagSegment(CustomerTag tag, const QString& value) {
+    return CustomerTagText(tag) + value;
+}
 
 QString TagSegmentValue(const TagSegmentList& segments, CustomerTag tag) {
     const QString& segment = segments[static_cast<size_t>(tag)];
