@@ -1,5 +1,7 @@
 #include "app/AppPaths.h"
 
+#include "store/PathJoin.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -30,14 +32,7 @@ void AppPaths::SetProgramFolder(const QString& folder) {
 }
 
 QString AppPaths::Join(const QString& folder, const QString& relativeName) {
-    QString base = folder;
-    while (!base.isEmpty() && (base.endsWith(u'/') || base.endsWith(u'\\')))
-        base.chop(1);
-    QString relative = relativeName;
-    relative.replace(u'\\', u'/');
-    while (relative.startsWith(u'/'))
-        relative.remove(0, 1);
-    return base + QDir::separator() + QDir::toNativeSeparators(relative);
+    return QDir::toNativeSeparators(JoinRelative(folder, relativeName));
 }
 
 bool AppPaths::ReadCertiIni(QString& error) {
