@@ -1,6 +1,6 @@
 #include "app/CertiIni.h"
 
-#include "app/Windows1250.h"
+#include "store/Windows1250.h"
 
 #include <QFile>
 #include <QSaveFile>

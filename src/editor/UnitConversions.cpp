@@ -2,13 +2,9 @@
 
 #include "editor/ActivityUnit.h"
 #include "editor/NumberFormat.h"
+#include "store/ListFile.h"
 
 #include <QFile>
-#include <QStringDecoder>
-
-#include <iconv.h>
-
-#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -17,38 +13,6 @@ const QString ScientificPattern = QStringLiteral("0.00E+00");
 
 bool IsBlankCell(const QString& cell) {
     return cell.isEmpty() || cell == QLatin1String(" ");
-}
-
-// Windows-1250 bytes as text: Qt's converter when it knows the encoding, glibc iconv otherwise.
-// A byte the code page does not define is kept as the control character of the same number.
-bool DecodeWindows1250(const QByteArray& bytes, QString& text) {
-    QStringDecoder decoder("windows-1250");
-    if (decoder.isValid()) {
-        text = decoder.decode(bytes);
-        return true;
-    }
-    iconv_t converter = iconv_open("UTF-8", "WINDOWS-1250");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return false;
-    QByteArray input = bytes;
-    QByteArray output;
-    char* in = input.data();
-    size_t inLeft = static_cast<size_t>(input.size());
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* out = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t done = iconv(converter, &in, &inLeft, &out, &outLeft);
-        output.append(buffer, static_cast<qsizetype>(out - buffer));
-        if (done == static_cast<size_t>(-1) && errno != E2BIG) {
-            output.append(QString(QChar(static_cast<uchar>(*in))).toUtf8());
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(converter);
-    text = QString::fromUtf8(output);
-    return true;
 }
 
 void SetFormatted(QStringList& row, int column, float value, const QLocale& locale) {
@@ -162,29 +126,6 @@ QStringList ConvertUnsealedActivity(const QStringList& row, int column, int acti
         SetFormatted(result, 2, ScaleByPowerOfTen(curies * curie, -becquerelPower), locale);
     }
     return result;
-}
-
-QStringList ReadListFile(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error != nullptr)
-            *error = file.errorString();
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    QString text;
-    if (!DecodeWindows1250(bytes, text)) {
-        if (error != nullptr)
-            *error = QStringLiteral("No converter for Windows-1250 text");
-        return {};
-    }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    if (text.isEmpty())
-        return {};
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text.split(u'\n');
 }
 
 QStringList ReadResultUnits(const QString& path) {

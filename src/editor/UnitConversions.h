@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ListFile.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -48,10 +50,6 @@ QStringList UnsealedAmountUnits();           // column 5: "ml", "g"
 // single leaves its cell unchanged.
 QStringList ConvertUnsealedActivity(const QStringList& row, int column, int activityUnit, int curieUnit,
                                     int specificUnit, const QLocale& locale = QLocale());
-
-// The lines of a Windows-1250 list file in file order (CR LF, CR or LF ends a line). A missing
-// or unreadable file gives an empty list; *error (if given) then says why.
-QStringList ReadListFile(const QString& path, QString* error = nullptr);
 
 // The result units from the list file UNIT.Tab at the given path; empty when it is missing.
 QStringList ReadResultUnits(const QString& path);

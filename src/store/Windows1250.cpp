@@ -1,4 +1,4 @@
-#include "app/Windows1250.h"
+#include "store/Windows1250.h"
 
 #include <QStringConverter>
 
