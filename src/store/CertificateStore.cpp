@@ -1,0 +1,336 @@
+#include "store/CertificateStore.h"
+
+#include "store/JetText.h"
+#include "store/Schema.h"
+#include "store/TableAccess.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kTable = QStringLiteral("PROTOCOL");
+
+using Single = StoreResult<std::optional<CertificateRecord>>;
+using Entries = StoreResult<std::vector<CertificateListEntry>>;
+
+bool IsAscii(const QString& s) {
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Leading whole number of a text, blanks skipped anywhere, as the old Val() read it.
+qint64 LeadingNumber(const QString& s) {
+    qint64 value = 0;
+    bool negative = false;
+    bool started = false;
+    for (const QChar c : s) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        if (!started && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+            negative = c == QLatin1Char('-');
+            started = true;
+            continue;
+        }
+        if (!c.isDigit() || c.unicode() >= 0x80)
+            break;
+        started = true;
+        if (value < 100000000000000LL)
+            value = value * 10 + (c.unicode() - '0');
+    }
+    return negative ? -value : value;
+}
+
+// A column for an order clause, with the Czech collation for texts; empty when unknown.
+QString OrderColumn(const QString& column) {
+    const int i = Schema::IndexOf(Schema::Protocol(), column);
+    if (i < 0)
+        return QString();
+    const ColumnInfo& c = Schema::Protocol()[size_t(i)];
+    return QString::fromLatin1(c.name) + TableAccess::CollateFor(c);
+}
+
+QString UnknownColumn(const QString& column) {
+    return QStringLiteral("Tabulka PROTOCOL nemá sloupec %1.").arg(column);
+}
+
+const QString kEntryColumns = QStringLiteral("rowid, ID_m, ID, P_Number, P_S_CO");
+
+} // namespace
+
+CertificateStore::CertificateStore(Database& db) : m_db(db) {}
+
+QStringList CertificateStore::ColumnNames() {
+    return Schema::Names(Schema::Protocol());
+}
+
+NextCertificateNumber CertificateStore::NextNumberAfter(const QString& lastNumber, const QDate& today) {
+    NextCertificateNumber next;
+    next.yearText = QStringLiteral("%1").arg(today.year() % 100, 2, 10, QLatin1Char('0'));
+    if (lastNumber.size() < 3 || lastNumber.right(2) != next.yearText)
+        next.running = 1;
+    else
+        next.running = LeadingNumber(lastNumber.left(lastNumber.size() - 2)) + 1;
+    if (next.running < 0)
+        next.runningText =
+            QLatin1Char('-') + QStringLiteral("%1").arg(-next.running, 4, 10, QLatin1Char('0'));
+    else
+        next.runningText = QStringLiteral("%1").arg(next.running, 4, 10, QLatin1Char('0'));
+    return next;
+}
+
+StoreResult<int> CertificateStore::Count() {
+    return TableAccess::Count(m_db, kTable);
+}
+
+Entries CertificateStore::Entries(const QString& tail, const QVariantList& values) {
+    if (m_db.State() == DatabaseState::NotFound)
+        return Entries::Success({});
+    if (!m_db.IsOpen())
+        return Entries::Failure(m_db.WriteRefusal());
+    QSqlQuery q(m_db.Connection());
+    q.setForwardOnly(true);
+    if (!TableAccess::Run(q, QStringLiteral("SELECT %1 FROM PROTOCOL %2").arg(kEntryColumns, tail), values))
+        return Entries::Failure(m_db.Describe(q.lastError()));
+    std::vector<CertificateListEntry> entries;
+    while (q.next()) {
+        CertificateListEntry e;
+        e.rowId = q.value(0).toLongLong();
+        if (const QVariant v = q.value(1); !v.isNull())
+            e.ID_m = v.toInt();
+        if (const QVariant v = q.value(2); !v.isNull())
+            e.ID = v.toInt();
+        e.P_Number = q.value(3).toString();
+        if (const QVariant v = q.value(4); !v.isNull())
+            e.P_S_CO = v.toInt();
+        entries.push_back(std::move(e));
+    }
+    if (q.lastError().isValid())
+        return Entries::Failure(m_db.Describe(q.lastError()));
+    return Entries::Success(std::move(entries));
+}
+
+Entries CertificateStore::ListEntries() {
+    return Entries(QStringLiteral("ORDER BY ID_m, rowid"), {});
+}
+
+Single CertificateStore::Load(qint64 rowId) {
+    return TableAccess::SelectFirst<CertificateRecord>(m_db, kTable, QStringLiteral("WHERE rowid = ?"),
+                                                       {rowId});
+}
+
+Single CertificateStore::FindByNumber(const QString& number) {
+    // An ASCII number can only equal ASCII numbers, so the built-in NOCASE index finds it.
+    const QString where = IsAscii(number) ? QStringLiteral("WHERE P_Number = ? COLLATE NOCASE")
+                                          : QStringLiteral("WHERE P_Number = ? COLLATE CZECH");
+    return TableAccess::SelectFirst<CertificateRecord>(
+        m_db, kTable, where + QStringLiteral(" ORDER BY ID_m, rowid"), {number});
+}
+
+Single CertificateStore::FindByIdM(qint32 idM) {
+    return TableAccess::SelectFirst<CertificateRecord>(
+        m_db, kTable, QStringLiteral("WHERE ID_m = ? ORDER BY ID_m, rowid"), {idM});
+}
+
+Single CertificateStore::LastRecord() {
+    return TableAccess::SelectFirst<CertificateRecord>(m_db, kTable,
+                                                       QStringLiteral("ORDER BY ID_m DESC, rowid DESC"), {});
+}
+
+StoreResult<qint64> CertificateStore::Insert(const CertificateRecord& record) {
+    return TableAccess::Insert(m_db, kTable, record);
+}
+
+StoreStatus CertificateStore::Update(const CertificateRecord& record) {
+    return TableAccess::Update(m_db, kTable, record);
+}
+
+StoreStatus CertificateStore::Remove(qint64 rowId) {
+    return TableAccess::RemoveRow(m_db, kTable, rowId);
+}
+
+StoreResult<qint32> CertificateStore::NextRecordNumber() {
+    using Result = StoreResult<qint32>;
+    const Single last = LastRecord();
+    if (!last.Ok())
+        return Result::Failure(last.error);
+    if (!last.value || !last.value->ID_m)
+        return Result::Success(1);
+    return Result::Success(*last.value->ID_m + 1);
+}
+
+StoreResult<NextCertificateNumber> CertificateStore::NextNumber(const QDate& today) {
+    using Result = StoreResult<NextCertificateNumber>;
+    const Single last = LastRecord();
+    if (!last.Ok())
+        return Result::Failure(last.error);
+    return Result::Success(NextNumberAfter(last.value ? last.value->P_Number : QString(), today));
+}
+
+bool CertificateStore::BuildPeriod(const PeriodFilter& filter, QString& tail, QVariantList& values,
+                                   QString& error) const {
+    if (!filter.from.isValid() || !filter.to.isValid()) {
+        error = QStringLiteral("Období nemá platné datum začátku a konce.");
+        return false;
+    }
+    const QString order = OrderColumn(filter.orderBy);
+    if (order.isEmpty()) {
+        error = UnknownColumn(filter.orderBy);
+        return false;
+    }
+    // Date part comparison: the whole last day belongs to the period.
+    tail = QStringLiteral("WHERE P_Number <> '' AND P_datum >= ? AND P_datum < ?");
+    values << filter.from.toString(QStringLiteral("yyyy-MM-dd"))
+           << filter.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    if (filter.nuclideLike) {
+        tail += QStringLiteral(" AND jetlike(?, P_Nuclide)");
+        values << *filter.nuclideLike;
+    }
+    if (filter.customer) {
+        tail += QStringLiteral(" AND P_Customer = ? COLLATE CZECH");
+        values << *filter.customer;
+    }
+    if (filter.sourceType) {
+        tail += QStringLiteral(" AND P_S_type = ? COLLATE CZECH");
+        values << *filter.sourceType;
+    }
+    if (filter.sourceSubtype) {
+        tail += QStringLiteral(" AND P_S_typeS = ? COLLATE CZECH");
+        values << *filter.sourceSubtype;
+    }
+    tail += QStringLiteral(" ORDER BY ") + order + QStringLiteral(", rowid");
+    return true;
+}
+
+StoreResult<std::vector<CertificateRecord>> CertificateStore::Period(const PeriodFilter& filter) {
+    using Result = StoreResult<std::vector<CertificateRecord>>;
+    QString tail, error;
+    QVariantList values;
+    if (!BuildPeriod(filter, tail, values, error))
+        return Result::Failure(error);
+    return TableAccess::Select<CertificateRecord>(m_db, kTable, tail, values);
+}
+
+Entries CertificateStore::Search(const std::vector<QueryCondition>& conditions, const QString& orderBy) {
+    static const QStringList operators = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral(">"),
+                                          QStringLiteral(">="), QStringLiteral("<"),  QStringLiteral("<=")};
+    QStringList parts;
+    QVariantList values;
+    for (const QueryCondition& c : conditions) {
+        const int i = Schema::IndexOf(Schema::Protocol(), c.column);
+        if (i < 0)
+            return Entries::Failure(UnknownColumn(c.column));
+        const ColumnInfo& column = Schema::Protocol()[size_t(i)];
+        const QString name = QString::fromLatin1(column.name);
+        const QString op = c.op.trimmed();
+        if (op.compare(QLatin1String("Like"), Qt::CaseInsensitive) == 0) {
+            parts << QStringLiteral("jetlike(?, %1)").arg(name);
+            values << QStringLiteral("*") + c.value + QStringLiteral("*");
+            continue;
+        }
+        if (!operators.contains(op))
+            return Entries::Failure(QStringLiteral("Neznámý operátor %1.").arg(c.op));
+        QVariant value = c.value;
+        if (!Schema::IsText(column.type)) {
+            CertificateRecord probe;
+            if (!probe.SetValue(i, c.value) || probe.Value(i).isNull())
+                return Entries::Failure(
+                    QStringLiteral("Hodnota %1 se nehodí do sloupce %2.").arg(c.value, name));
+            value = TableAccess::ToStored(column, probe.Value(i));
+        }
+        parts << QStringLiteral("%1 %2 ?%3").arg(name, op, TableAccess::CollateFor(column));
+        values << value;
+    }
+    const QString order = OrderColumn(orderBy);
+    if (order.isEmpty())
+        return Entries::Failure(UnknownColumn(orderBy));
+    QString tail;
+    if (!parts.isEmpty())
+        tail = QStringLiteral("WHERE ") + parts.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
+    tail += QStringLiteral("ORDER BY ") + order + QStringLiteral(", rowid");
+    return Entries(tail, values);
+}
+
+Entries CertificateStore::FindWithSerial(const QString& sourceType, const QString& serial) {
+    return Entries(
+        QStringLiteral("WHERE P_S_type = ? COLLATE CZECH AND jetlike(?, P_Data) ORDER BY ID_m, rowid"),
+        {sourceType, QStringLiteral("*") + JetText::LikeEscape(serial) + QStringLiteral("*")});
+}
+
+StoreResult<QVariantList> CertificateStore::DistinctValues(const QString& column) {
+    using Result = StoreResult<QVariantList>;
+    const int i = Schema::IndexOf(Schema::Protocol(), column);
+    if (i < 0)
+        return Result::Failure(UnknownColumn(column));
+    if (m_db.State() == DatabaseState::NotFound)
+        return Result::Success({});
+    if (!m_db.IsOpen())
+        return Result::Failure(m_db.WriteRefusal());
+    const ColumnInfo& info = Schema::Protocol()[size_t(i)];
+    const QString name = QString::fromLatin1(info.name) + TableAccess::CollateFor(info);
+    QSqlQuery q(m_db.Connection());
+    q.setForwardOnly(true);
+    if (!TableAccess::Run(q,
+                          QStringLiteral("SELECT DISTINCT %1 FROM PROTOCOL WHERE %2 IS NOT NULL ORDER BY 1")
+                              .arg(name, QString::fromLatin1(info.name)),
+                          {}))
+        return Result::Failure(m_db.Describe(q.lastError()));
+    QVariantList values;
+    while (q.next())
+        values << TableAccess::FromStored(info, q.value(0));
+    return Result::Success(values);
+}
+
+StoreStatus CertificateStore::PadShortNumbers() {
+    const QString refusal = m_db.WriteRefusal();
+    if (!refusal.isEmpty())
+        return StoreStatus::Failure(refusal);
+    QSqlQuery q(m_db.Connection());
+    if (!q.exec(QStringLiteral("UPDATE PROTOCOL SET P_Number = substr('000000' || P_Number, -6) "
+                               "WHERE length(P_Number) BETWEEN 1 AND 5")))
+        return StoreStatus::Failure(m_db.Describe(q.lastError()));
+    return StoreOk();
+}
+
+StoreResult<int> CertificateStore::CopyPeriod(const PeriodFilter& filter, Database& target,
+                                              const std::function<void(int, int)>& progress) {
+    using Result = StoreResult<int>;
+    const QString refusal = target.WriteRefusal();
+    if (!refusal.isEmpty())
+        return Result::Failure(refusal);
+    if (m_db.IsOpen() &&
+        QFileInfo(m_db.Path()).canonicalFilePath() == QFileInfo(target.Path()).canonicalFilePath())
+        return Result::Failure(QStringLiteral("Výběr nelze uložit do databáze, ze které se čte."));
+    CertificateStore out(target);
+    const StoreResult<int> existing = out.Count();
+    if (!existing.Ok())
+        return Result::Failure(existing.error);
+    if (existing.value != 0)
+        return Result::Failure(
+            QStringLiteral("Cílová databáze %1 není prázdná; záznamy do ní nebudou přidány.")
+                .arg(target.Path()));
+    const StoreResult<std::vector<CertificateRecord>> rows = Period(filter);
+    if (!rows.Ok())
+        return Result::Failure(rows.error);
+    WriteTransaction transaction(target);
+    if (!transaction.Ok())
+        return Result::Failure(transaction.ErrorText());
+    const int total = int(rows.value.size());
+    int done = 0;
+    for (const CertificateRecord& r : rows.value) {
+        const StoreResult<qint64> added = out.Insert(r);
+        if (!added.Ok())
+            return Result::Failure(added.error);
+        ++done;
+        if (progress)
+            progress(done, total);
+    }
+    const StoreStatus committed = transaction.Commit();
+    if (!committed.Ok())
+        return Result::Failure(committed.error);
+    return Result::Success(done);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "store/CertificateRecord.h"
+#include "store/Database.h"
+#include "store/StoreResult.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// One line of the certificate list: only what the list shows and what addresses the record.
+struct CertificateListEntry {
+    qint64 rowId = 0;
+    std::optional<qint32> ID_m;
+    std::optional<qint32> ID;
+    QString P_Number;
+    std::optional<qint32> P_S_CO;
+};
+
+// The proposed number of a new certificate: running number and the year's two digits.
+struct NextCertificateNumber {
+    qint64 running = 1;
+    QString runningText;                                      // at least four digits, "0124"
+    QString yearText;                                         // two digits, "24"
+    QString Number() const { return runningText + yearText; } // "012424"
+};
+
+// Certificates issued in a period, from the first to the last day inclusive; certificates
+// without a number are never included. Unset filters do not restrict.
+struct PeriodFilter {
+    QDate from;
+    QDate to;
+    std::optional<QString> nuclideLike;       // P_Nuclide Like this pattern
+    std::optional<QString> customer;          // P_Customer equal (letter case ignored)
+    std::optional<QString> sourceType;        // P_S_type equal
+    std::optional<QString> sourceSubtype;     // P_S_typeS equal
+    QString orderBy = QStringLiteral("ID_m"); // any column of PROTOCOL, in any letter case
+};
+
+// One condition of a search: column (any letter case), operator "=", "<>", ">", ">=", "<", "<="
+// or "Like" (the value is then looked for anywhere, its wildcards keep their meaning), value as
+// typed.
+struct QueryCondition {
+    QString column;
+    QString op;
+    QString value;
+};
+
+// The certificates table PROTOCOL: list, look-ups, writes, key rules and period queries. Every
+// value is bound; column names come only from the table's own list.
+class CertificateStore {
+public:
+    explicit CertificateStore(Database& db);
+
+    Database& Db() { return m_db; }
+
+    // Column names of PROTOCOL in their order.
+    static QStringList ColumnNames();
+    // Rule for the next certificate number after the last record's number, in the year of today.
+    static NextCertificateNumber NextNumberAfter(const QString& lastNumber, const QDate& today);
+
+    StoreResult<int> Count();
+    // The certificate list in ID_m order (ties in storing order); no record texts are loaded.
+    StoreResult<std::vector<CertificateListEntry>> ListEntries();
+
+    StoreResult<std::optional<CertificateRecord>> Load(qint64 rowId);
+    // First certificate (ID_m order) with this number, letter case ignored.
+    StoreResult<std::optional<CertificateRecord>> FindByNumber(const QString& number);
+    StoreResult<std::optional<CertificateRecord>> FindByIdM(qint32 idM);
+    // The last certificate in ID_m order.
+    StoreResult<std::optional<CertificateRecord>> LastRecord();
+
+    // Adds a certificate; returns its row number.
+    StoreResult<qint64> Insert(const CertificateRecord& record);
+    // Rewrites the certificate addressed by record.rowId.
+    StoreStatus Update(const CertificateRecord& record);
+    StoreStatus Remove(qint64 rowId);
+
+    // The last record's ID_m plus 1 (1 for an empty table).
+    StoreResult<qint32> NextRecordNumber();
+    // The number proposed for a new certificate (see NextNumberAfter).
+    StoreResult<NextCertificateNumber> NextNumber(const QDate& today);
+
+    StoreResult<std::vector<CertificateRecord>> Period(const PeriodFilter& filter);
+    // Certificates meeting all conditions, in the given column's order.
+    StoreResult<std::vector<CertificateListEntry>> Search(const std::vector<QueryCondition>& conditions,
+                                                          const QString& orderBy = QStringLiteral("ID"));
+    // Certificates of a source type whose measurement data hold the serial number as plain
+    // text (letter case ignored, no wildcards), in ID_m order.
+    StoreResult<std::vector<CertificateListEntry>> FindWithSerial(const QString& sourceType,
+                                                                  const QString& serial);
+    // Distinct present values of a column, in the column's order.
+    StoreResult<QVariantList> DistinctValues(const QString& column);
+    // Pads every certificate number of 1 to 5 characters with leading zeros to six characters.
+    StoreStatus PadShortNumbers();
+
+    // Copies the certificates of a period, every column unchanged (Nulls stay Null), into an
+    // empty PROTOCOL of another file in one transaction. Refuses the same file and a target that
+    // already holds records. Returns the number of records copied.
+    StoreResult<int> CopyPeriod(const PeriodFilter& filter, Database& target,
+                                const std::function<void(int done, int total)>& progress = {});
+
+private:
+    StoreResult<std::vector<CertificateListEntry>> Entries(const QString& tail, const QVariantList& values);
+    bool BuildPeriod(const PeriodFilter& filter, QString& tail, QVariantList& values, QString& error) const;
+
+    Database& m_db;
+};

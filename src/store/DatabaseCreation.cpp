@@ -1,0 +1,165 @@
+#include "store/DatabaseCreation.h"
+
+#include "store/PathJoin.h"
+#include "store/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <sqlite3.h>
+
+namespace {
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString LastSqliteError(sqlite3* db) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("nedostatek paměti");
+}
+
+// A new empty database file: step 1 of the creation. The handle stays open for the tables.
+StoreStatus CreateFile(const QString& path, sqlite3** handle) {
+    *handle = nullptr;
+    if (QFileInfo::exists(path))
+        return StoreStatus::Failure(QStringLiteral("Databáze %1 již existuje.").arg(Native(path)));
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return StoreStatus::Failure(
+            QStringLiteral("Databázi %1 nelze vytvořit: složka neexistuje.").arg(Native(path)));
+    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = LastSqliteError(db);
+        sqlite3_close(db);
+        return StoreStatus::Failure(QStringLiteral("Databázi %1 nelze vytvořit: %2").arg(Native(path), text));
+    }
+    *handle = db;
+    return StoreOk();
+}
+
+StoreStatus CreateTables(sqlite3* db, const QString& path, const QStringList& statements) {
+    const QString all =
+        QStringLiteral("BEGIN;\n") + statements.join(QStringLiteral(";\n")) + QStringLiteral(";\nCOMMIT;");
+    char* message = nullptr;
+    if (sqlite3_exec(db, all.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : "");
+        sqlite3_free(message);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return StoreStatus::Failure(
+            QStringLiteral("Tabulky v databázi %1 nelze vytvořit: %2").arg(Native(path), text));
+    }
+    return StoreOk();
+}
+
+StoreStatus CloseFile(sqlite3* db, const QString& path) {
+    if (sqlite3_close(db) != SQLITE_OK)
+        return StoreStatus::Failure(
+            QStringLiteral("Databázi %1 nelze zavřít: %2").arg(Native(path), LastSqliteError(db)));
+    return StoreOk();
+}
+
+QStringList ProtocolStatements() {
+    return QStringList{Schema::CreateTableSql(QStringLiteral("PROTOCOL"), Schema::Protocol())} +
+           Schema::ProtocolIndexSql();
+}
+
+QStringList SourceTypeStatements() {
+    return QStringList{Schema::CreateTableSql(QStringLiteral("SOURCE_O"), Schema::SourceTypes()),
+                       Schema::CreateTableSql(QStringLiteral("CUSTOMERS"), Schema::Customers())} +
+           Schema::SourceTypesIndexSql();
+}
+
+StoreStatus CreateWholeFile(const QString& path, const QStringList& statements) {
+    sqlite3* db = nullptr;
+    StoreStatus s = CreateFile(path, &db);
+    if (!s.Ok())
+        return s;
+    s = CreateTables(db, path, statements);
+    const StoreStatus closed = CloseFile(db, path);
+    if (!s.Ok()) {
+        QFile::remove(path); // a file without its tables is of no use
+        return s;
+    }
+    return closed;
+}
+
+// Journal files left beside a database belong to that file only.
+void RemoveJournals(const QString& path) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace
+
+namespace DatabaseCreation {
+
+StoreStatus CreateCertificatesDatabase(const QString& path) {
+    return CreateWholeFile(path, ProtocolStatements());
+}
+
+StoreStatus CreateSourceTypesDatabase(const QString& path) {
+    return CreateWholeFile(path, SourceTypeStatements());
+}
+
+} // namespace DatabaseCreation
+
+bool CopyDatabaseFile(const QString& source, const QString& destination, const StoreNotify& notify) {
+    bool ok = false;
+    QFile in(source);
+    QSaveFile out(destination);
+    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {
+        ok = true;
+        while (ok && !in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            ok = in.error() == QFileDevice::NoError && out.write(chunk) == chunk.size();
+        }
+        ok = ok && out.commit();
+    }
+    if (!ok)
+        out.cancelWriting();
+    else
+        RemoveJournals(destination);
+    if (notify)
+        notify(ok ? QStringLiteral("Soubor byl zkopírován.")
+                  : QStringLiteral("Nastala chyba při kopírování !"),
+               !ok);
+    return ok;
+}
+
+bool CreateEmptyCertificatesDatabase(const QString& programFolder, const StoreNotify& notify) {
+    const QString target = JoinRelative(programFolder, QLatin1String(DatabaseCreation::kExtractName));
+    const QString backup = JoinRelative(programFolder, QLatin1String(DatabaseCreation::kExtractBackupName));
+    auto report = [&notify](const StoreStatus& s) {
+        if (!s.Ok() && notify)
+            notify(s.error, true);
+        return s.Ok();
+    };
+
+    // 1. Keep the old file as the backup; delete it only when the copy succeeded.
+    if (QFileInfo::exists(target) && CopyDatabaseFile(target, backup, notify)) {
+        QFile old(target);
+        if (old.remove())
+            RemoveJournals(target);
+        else
+            report(StoreStatus::Failure(
+                QStringLiteral("Soubor %1 nelze smazat: %2").arg(Native(target), old.errorString())));
+    }
+    // 2. to 4. Create, define the table, close; each step reports its own failure.
+    sqlite3* db = nullptr;
+    bool ok = report(CreateFile(target, &db));
+    if (db)
+        ok = report(CreateTables(db, target, ProtocolStatements())) && ok;
+    else
+        report(StoreStatus::Failure(
+            QStringLiteral("Tabulku PROTOCOL nelze vytvořit: databáze %1 nebyla vytvořena.")
+                .arg(Native(target))));
+    if (db)
+        ok = report(CloseFile(db, target)) && ok;
+    else
+        report(StoreStatus::Failure(
+            QStringLiteral("Databázi %1 nelze zavřít: nebyla vytvořena.").arg(Native(target))));
+    return ok;
+}

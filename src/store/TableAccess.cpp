@@ -1,0 +1,117 @@
+#include "store/TableAccess.h"
+
+#include "store/JetText.h"
+
+#include <QSqlError>
+
+namespace TableAccess {
+
+QString SelectColumns(const std::vector<ColumnInfo>& columns) {
+    return QStringLiteral("rowid, ") + Schema::Names(columns).join(QStringLiteral(", "));
+}
+
+QVariant ToStored(const ColumnInfo& column, const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (column.type) {
+    case ColumnType::Long:
+    case ColumnType::Short:
+    case ColumnType::Byte:
+        return value.toLongLong();
+    case ColumnType::Single:
+        // Kept as single precision holds it.
+        return double(float(value.toDouble()));
+    case ColumnType::DateTime:
+        return value.toDateTime().toString(QString::fromLatin1(RecordFields::kDateTimeFormat));
+    case ColumnType::Text:
+    case ColumnType::LongText: {
+        const QString s = value.toString();
+        // A null QString would be bound as Null; an empty text stays an empty text.
+        return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(s);
+    }
+    }
+    return value;
+}
+
+QVariant FromStored(const ColumnInfo& column, const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    if (column.type == ColumnType::DateTime) {
+        QDateTime d;
+        return RecordFields::ToDateTime(value, d) ? QVariant(d) : QVariant();
+    }
+    if (Schema::IsText(column.type))
+        return value.toString();
+    return value;
+}
+
+QString CollateFor(const ColumnInfo& column) {
+    return Schema::IsText(column.type) ? QStringLiteral(" COLLATE %1").arg(QLatin1String(JetText::kCollation))
+                                       : QString();
+}
+
+bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    return query.exec();
+}
+
+StoreStatus UpdateValues(Database& db, const QString& table, qint64 rowId, const QVariantList& values) {
+    const QString refusal = db.WriteRefusal();
+    if (!refusal.isEmpty())
+        return StoreStatus::Failure(refusal);
+    const std::vector<ColumnInfo>& columns = Schema::Table(table);
+    QStringList sets;
+    for (const QString& name : Schema::Names(columns))
+        sets << name + QStringLiteral(" = ?");
+    QVariantList bound = values;
+    bound << rowId;
+    QSqlQuery q(db.Connection());
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", ")));
+    if (!Run(q, sql, bound))
+        return StoreStatus::Failure(db.Describe(q.lastError()));
+    if (q.numRowsAffected() != 1)
+        return StoreStatus::Failure(QStringLiteral("Záznam už v databázi není (mezitím byl vymazán)."));
+    return StoreOk();
+}
+
+StoreStatus RemoveRow(Database& db, const QString& table, qint64 rowId) {
+    const QString refusal = db.WriteRefusal();
+    if (!refusal.isEmpty())
+        return StoreStatus::Failure(refusal);
+    QSqlQuery q(db.Connection());
+    if (!Run(q, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {rowId}))
+        return StoreStatus::Failure(db.Describe(q.lastError()));
+    if (q.numRowsAffected() != 1)
+        return StoreStatus::Failure(QStringLiteral("Záznam už v databázi není (mezitím byl vymazán)."));
+    return StoreOk();
+}
+
+StoreResult<qint32> NextId(Database& db, const QString& table) {
+    using Result = StoreResult<qint32>;
+    if (db.State() == DatabaseState::NotFound)
+        return Result::Success(1);
+    if (!db.IsOpen())
+        return Result::Failure(db.WriteRefusal());
+    QSqlQuery q(db.Connection());
+    if (!Run(q, QStringLiteral("SELECT max(ID) FROM %1").arg(table), {}) || !q.next())
+        return Result::Failure(db.Describe(q.lastError()));
+    return Result::Success(q.value(0).isNull() ? 1 : q.value(0).toInt() + 1);
+}
+
+StoreResult<int> Count(Database& db, const QString& table) {
+    using Result = StoreResult<int>;
+    if (db.State() == DatabaseState::NotFound)
+        return Result::Success(0);
+    if (!db.IsOpen())
+        return Result::Failure(db.WriteRefusal());
+    QSqlQuery q(db.Connection());
+    if (!Run(q, QStringLiteral("SELECT count(*) FROM %1").arg(table), {}) || !q.next())
+        return Result::Failure(db.Describe(q.lastError()));
+    return Result::Success(q.value(0).toInt());
+}
+
+} // namespace TableAccess

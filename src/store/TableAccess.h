@@ -1,0 +1,109 @@
+#pragma once
+
+#include "store/Database.h"
+#include "store/RecordFields.h"
+#include "store/Schema.h"
+#include "store/StoreResult.h"
+
+#include <QSqlQuery>
+#include <QVariantList>
+#include <vector>
+
+// Reading and writing whole records of one table: every value bound, column names only from the
+// table's own list.
+namespace TableAccess {
+
+// "rowid, ID, P_Year, ..." for a select of whole records.
+QString SelectColumns(const std::vector<ColumnInfo>& columns);
+// A value as it is stored: single precision rounded, dates as text, empty texts kept non-Null.
+QVariant ToStored(const ColumnInfo& column, const QVariant& value);
+// A stored value as the record takes it.
+QVariant FromStored(const ColumnInfo& column, const QVariant& value);
+// The collation clause to use when comparing or ordering a column.
+QString CollateFor(const ColumnInfo& column);
+
+// Prepares and runs a statement with its values bound in order.
+bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values);
+
+template <typename R> void ReadRow(const QSqlQuery& q, const std::vector<ColumnInfo>& columns, R& r) {
+    r.rowId = q.value(0).toLongLong();
+    for (size_t i = 0; i < columns.size(); ++i)
+        r.SetValue(int(i), FromStored(columns[i], q.value(int(i) + 1)));
+}
+
+// Whole records of a table; `tail` is the where and order part, with ? for each value.
+template <typename R>
+StoreResult<std::vector<R>> Select(Database& db, const QString& table, const QString& tail,
+                                   const QVariantList& values) {
+    using Result = StoreResult<std::vector<R>>;
+    if (db.State() == DatabaseState::NotFound)
+        return Result::Success({});
+    if (!db.IsOpen())
+        return Result::Failure(db.WriteRefusal());
+    const std::vector<ColumnInfo>& columns = Schema::Table(table);
+    QSqlQuery q(db.Connection());
+    q.setForwardOnly(true);
+    if (!Run(q, QStringLiteral("SELECT %1 FROM %2 %3").arg(SelectColumns(columns), table, tail), values))
+        return Result::Failure(db.Describe(q.lastError()));
+    std::vector<R> rows;
+    while (q.next()) {
+        R r;
+        ReadRow(q, columns, r);
+        rows.push_back(std::move(r));
+    }
+    if (q.lastError().isValid())
+        return Result::Failure(db.Describe(q.lastError()));
+    return Result::Success(std::move(rows));
+}
+
+template <typename R>
+StoreResult<std::optional<R>> SelectFirst(Database& db, const QString& table, const QString& tail,
+                                          const QVariantList& values) {
+    using Result = StoreResult<std::optional<R>>;
+    auto all = Select<R>(db, table, tail + QStringLiteral(" LIMIT 1"), values);
+    if (!all.Ok())
+        return Result::Failure(all.error);
+    if (all.value.empty())
+        return Result::Success(std::nullopt);
+    return Result::Success(std::move(all.value.front()));
+}
+
+template <typename R> QVariantList StoredValues(const R& r, const std::vector<ColumnInfo>& columns) {
+    QVariantList values;
+    for (size_t i = 0; i < columns.size(); ++i)
+        values << ToStored(columns[i], r.Value(int(i)));
+    return values;
+}
+
+// Adds a record; returns its row number.
+template <typename R> StoreResult<qint64> Insert(Database& db, const QString& table, const R& r) {
+    using Result = StoreResult<qint64>;
+    const QString refusal = db.WriteRefusal();
+    if (!refusal.isEmpty())
+        return Result::Failure(refusal);
+    const std::vector<ColumnInfo>& columns = Schema::Table(table);
+    QStringList marks;
+    for (size_t i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(db.Connection());
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, Schema::Names(columns).join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (!Run(q, sql, StoredValues(r, columns)))
+        return Result::Failure(db.Describe(q.lastError()));
+    return Result::Success(q.lastInsertId().toLongLong());
+}
+
+StoreStatus UpdateValues(Database& db, const QString& table, qint64 rowId, const QVariantList& values);
+StoreStatus RemoveRow(Database& db, const QString& table, qint64 rowId);
+
+// Writes every column of a stored record (addressed by its row number).
+template <typename R> StoreStatus Update(Database& db, const QString& table, const R& r) {
+    return UpdateValues(db, table, r.rowId, StoredValues(r, Schema::Table(table)));
+}
+
+// The highest ID plus 1, or 1 for an empty table.
+StoreResult<qint32> NextId(Database& db, const QString& table);
+StoreResult<int> Count(Database& db, const QString& table);
+
+} // namespace TableAccess
