@@ -68,10 +68,11 @@ void PageContext::ComputeOffsets() {
     m_offsetY = 0.0;
     if (!m_printer)
         return;
-    // Millimetres: the layout reports them exactly, inches come rounded.
-    const QRectF printable = m_printer->pageLayout().paintRect(QPageLayout::Millimeter);
-    m_offsetX = (m_pageWidth - printable.width() / 25.4) / 2.0;
-    m_offsetY = (m_pageHeight - printable.height() / 25.4) / 2.0;
+    // The drawable area as the device itself reports it (margins of a printer come rounded).
+    const double printableWidth = double(m_printer->width()) / std::max(1, m_printer->logicalDpiX());
+    const double printableHeight = double(m_printer->height()) / std::max(1, m_printer->logicalDpiY());
+    m_offsetX = (m_pageWidth - printableWidth) / 2.0;
+    m_offsetY = (m_pageHeight - printableHeight) / 2.0;
 }
 
 bool PageContext::BeginDocument(QPaintDevice* surface, bool target, double pageWidth, double pageHeight) {
