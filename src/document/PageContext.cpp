@@ -96,7 +96,6 @@ bool PageContext::BeginDocument(QPaintDevice* surface, bool target, double pageW
             m_unit = m_savedUnit;
             return false;
         }
-        m_surface = nullptr;
         m_useOffsets = true;
         m_dpiX = m_printer->logicalDpiX();
         m_dpiY = m_printer->logicalDpiY();
@@ -113,7 +112,6 @@ bool PageContext::BeginDocument(QPaintDevice* surface, bool target, double pageW
         m_unit = m_savedUnit;
         return false;
     }
-    m_surface = surface;
     m_useOffsets = false;
     m_dpiX = PreviewDpi * m_zoom;
     m_dpiY = PreviewDpi * m_zoom;
@@ -323,14 +321,14 @@ void PageContext::FillInches(const QRectF& inches, const QColor& colour) {
     m_painter.drawRect(box);
 }
 
-bool PageContext::PictureFits(double x, double /*y*/, double width, double height) const {
+bool PageContext::PictureFits(double x, double width, double height) const {
     if (width < 0 || height < 0)
         return false;
     return !(x + width > m_pageWidth - m_offsetX);
 }
 
 void PageContext::DrawPicture(const QImage& picture, double x, double y, double width, double height) {
-    if (!PictureFits(x, y, width, height) || picture.isNull() || !EnsureActive())
+    if (!PictureFits(x, width, height) || picture.isNull() || !EnsureActive())
         return;
     const QRectF box = QRectF(ToDevice(x, y), ToDevice(x + width, y + height));
     m_painter.drawImage(box, picture);
@@ -338,7 +336,7 @@ void PageContext::DrawPicture(const QImage& picture, double x, double y, double 
 
 void PageContext::DrawPath(const QPainterPath& path, const QRectF& pathRect, double x, double y, double width,
                            double height, const QColor& colour) {
-    if (!PictureFits(x, y, width, height) || pathRect.isEmpty() || !EnsureActive())
+    if (!PictureFits(x, width, height) || pathRect.isEmpty() || !EnsureActive())
         return;
     const QRectF box = QRectF(ToDevice(x, y), ToDevice(x + width, y + height));
     QTransform transform;

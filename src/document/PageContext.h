@@ -109,13 +109,12 @@ private:
     double ToInches(double value) const;
     QPointF ToDevice(double xInches, double yInches) const;
     QRectF BoxToDevice(double x, double y, double width, double height) const;
-    bool PictureFits(double x, double y, double width, double height) const;
+    bool PictureFits(double x, double width, double height) const;
     void FillInches(const QRectF& inches, const QColor& colour);
     void ApplyFont();
 
     QPainter m_painter;
     QPagedPaintDevice* m_printer = nullptr;
-    QPaintDevice* m_surface = nullptr;
     bool m_target = false;
     double m_zoom = 1.0;
     double m_offsetX = 0.0;
