@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class WorkbookSheet;
+
+// What a cell holds, as the imports tell cells apart.
+enum class WorkbookCellType { Empty, Text, Number, Date, Boolean, Error };
+
+// One cell as the spreadsheet application delivers it on a Czech system: text unchanged, numbers
+// with a decimal comma ("1,5"), dates as "dd.mm.yyyy", booleans "Pravda"/"Nepravda", errors "#DIV/0!".
+struct WorkbookCell {
+    WorkbookCellType type = WorkbookCellType::Empty;
+    QString text;
+    double number = 0; // the value of a Number, Date (serial day) or Boolean (1 or 0) cell
+
+    bool IsEmpty() const { return type == WorkbookCellType::Empty; }
+};
+
+// Why a workbook could not be opened.
+enum class WorkbookError {
+    None,
+    Missing,
+    Unreadable,
+    NotWorkbook,
+    Damaged,
+    Encrypted,
+    Unsupported,
+    TooLarge
+};
+
+// A workbook opened for reading: sheets in workbook order, cells by 1-based sheet, row and column
+// (A1 is row 1, column 1). Sheets are read on first use and kept.
+class Workbook {
+public:
+    virtual ~Workbook();
+
+    const QString& Path() const { return m_path; }
+    int SheetCount() const { return int(m_sheetNames.size()); }
+    // Empty when the position is out of range.
+    QString SheetName(int sheet) const;
+    const QStringList& SheetNames() const { return m_sheetNames; }
+
+    // Reads the sheet if not read yet; returns an error text naming the file, or empty when fine.
+    QString LoadSheet(int sheet);
+    // An empty cell when the position is out of range or the sheet cannot be read.
+    WorkbookCell Cell(int sheet, int row, int column);
+    QString CellText(int sheet, int row, int column) { return Cell(sheet, row, column).text; }
+
+protected:
+    explicit Workbook(const QString& path);
+    // Fills the sheet at the 0-based position; returns an error text (empty when fine).
+    virtual QString ReadSheet(int index, WorkbookSheet& sheet) = 0;
+
+    QString m_path;
+    QStringList m_sheetNames;
+
+private:
+    struct LoadedSheet;
+    std::vector<std::unique_ptr<LoadedSheet>> m_loaded;
+};
+
+// The outcome of opening a workbook: the workbook, or the reason and a message naming the file.
+struct WorkbookOpenResult {
+    std::unique_ptr<Workbook> workbook;
+    WorkbookError error = WorkbookError::None;
+    QString errorText;
+
+    bool Ok() const { return workbook != nullptr; }
+};
+
+// Opens an .xls, .xlsx/.xlsm or .ods workbook; the kind is told by the content, not the name.
+WorkbookOpenResult OpenWorkbook(const QString& path);
+
+// The message for a workbook that cannot be read, naming the file and the reason.
+QString WorkbookErrorText(WorkbookError error, const QString& path, const QString& detail = QString());
