@@ -57,8 +57,11 @@ void RenumberSources(MeasurementGrid& grid, const QString& countText, bool twoRo
 
 int SetTwoRowLayout(MeasurementGrid& grid, bool twoRow, int count) {
     grid.ClearOrdinals(1, kNumberedRows);
-    // Sources whose first row would lie beyond the grid are left where they are.
-    const int movable = qMin(count, (kLastRow + 1) / 2);
+    // Switching off, a source whose first row lies beyond the grid stays where it is; switching
+    // on, rows move only when every source fits, since a partial move would overwrite rows that
+    // have not moved yet.
+    const int fitting = (kLastRow + 1) / 2;
+    const int movable = twoRow ? (count <= fitting ? count : 0) : qMin(count, fitting);
     if (!twoRow) {
         for (int k = 1; k <= count; ++k)
             grid.setCell(k, 0, Number(k));

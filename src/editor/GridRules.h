@@ -23,8 +23,8 @@ void RenumberSources(MeasurementGrid& grid, const QString& countText, bool twoRo
 
 // The two-row switch changed: renumbers column 0 and moves the sources' rows apart (on) or
 // together (off); second lines are dropped when switching off. Returns the number of short beeps
-// to give (1 off, 2 on). Moves whose row would lie outside the grid are skipped, so no row is
-// emptied without having been moved.
+// to give (1 off, 2 on). Rows move only where the sources fit the grid, so no row is emptied or
+// overwritten before it has moved.
 int SetTwoRowLayout(MeasurementGrid& grid, bool twoRow, int count);
 
 // Formats a whole number with a serial pattern typed by the user: "000" turns 7 into "007";
