@@ -88,6 +88,17 @@ const FileCells ExtraCells[] = {
      {{1, "B8", T::Number, "740"}, {1, "C8", T::Text, "AB"}, {1, "G5", T::Error, "#DIV/0!"}}},
     {"basic.xls",
      {{1, "C5", T::Boolean, "Pravda"}, {1, "D7", T::Boolean, "Nepravda"}, {1, "G5", T::Error, "#DIV/0!"}}},
+    {"date1904.xlsx", {{1, "A1", T::Date, "01.02.2024"}}},
+    {"date1904.xls", {{1, "A1", T::Date, "01.02.2024"}}},
+    // a production sheet of 200 sources
+    {"sources200.xlsx",
+     {{1, "B206", T::Text, "SN-0200"}, {1, "C206", T::Number, "399,75"}, {1, "B207", T::Empty, ""}}},
+    {"sources200.xls",
+     {{1, "B206", T::Text, "SN-0200"}, {1, "C206", T::Number, "399,75"}, {1, "B207", T::Empty, ""}}},
+    {"sources200.ods",
+     {{1, "B206", T::Text, "SN-0200"},
+      {1, "C206", T::Number, "399,75"},
+      {1, "D7", T::Text, "kBq;M-17;01.02.2024;"}}},
     // LibreOffice's .xls keeps no text result of a formula
     {"basic-lo.xls", {{1, "B8", T::Number, "740"}, {1, "G5", T::Error, "#DIV/0!"}}},
 };
@@ -203,6 +214,8 @@ private Q_SLOTS:
         QTest::newRow("truncated xlsx")
             << Fixture(QStringLiteral("truncated.xlsx")) << WorkbookError::Damaged;
         QTest::newRow("truncated xls") << Fixture(QStringLiteral("truncated.xls")) << WorkbookError::Damaged;
+        QTest::newRow("password xls") << Fixture(QStringLiteral("encrypted.xls")) << WorkbookError::Encrypted;
+        QTest::newRow("password ods") << Fixture(QStringLiteral("encrypted.ods")) << WorkbookError::Encrypted;
         QTest::newRow("script") << Fixture(QStringLiteral("make_fixtures.py")) << WorkbookError::NotWorkbook;
     }
     void openErrors() {

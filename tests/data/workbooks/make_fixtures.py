@@ -208,6 +208,91 @@ def write_huge(xlsx, xls):
     wb.save(xls)
 
 
+def write_sources(xlsx, xls, count=200):
+    """A production sheet of 200 sources (the size the import must handle quickly)."""
+    header = {"B2": "BEBIG Co-60 typ A", "E2": "370 kBq", "I2": "OBJ-2024/200",
+              "D7": "kBq;M-17;01.02.2024;", "E7": "12;01.02.2024;", "F7": "13;01.02.2024;",
+              "G7": "01.02.2024;"}
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Zdroje"
+    for ref, value in header.items():
+        ws[ref] = value
+    for k in range(count):
+        ws.cell(7 + k, 2, "SN-%04d" % (k + 1))
+        ws.cell(7 + k, 3, 350 + k * 0.25)
+    wb.save(xlsx)
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Zdroje")
+    for ref, value in header.items():
+        ws.write(*rc(ref), value)
+    for k in range(count):
+        ws.write(6 + k, 1, "SN-%04d" % (k + 1))
+        ws.write(6 + k, 2, 350 + k * 0.25)
+    wb.save(xls)
+
+
+def write_date1904(xlsx, xls):
+    """A workbook in the 1904 date system (older Mac spreadsheets)."""
+    from openpyxl.utils.datetime import CALENDAR_MAC_1904
+    wb = openpyxl.Workbook()
+    wb.epoch = CALENDAR_MAC_1904
+    ws = wb.active
+    ws["A1"] = datetime.datetime(2024, 2, 1)
+    ws["A1"].number_format = "DD.MM.YYYY"
+    wb.save(xlsx)
+    wb = xlwt.Workbook(encoding="utf-8")
+    wb.dates_1904 = True
+    wb.add_sheet("1904").write(0, 0, datetime.datetime(2024, 2, 1), xlwt.easyxf(num_format_str="DD.MM.YYYY"))
+    wb.save(xls)
+
+
+def write_encrypted(source, targets):
+    """Password-protected copies saved by LibreOffice through UNO (python3-uno)."""
+    import time
+    import uno
+    from com.sun.star.beans import PropertyValue
+
+    def props(**values):
+        result = []
+        for name, value in values.items():
+            p = PropertyValue()
+            p.Name, p.Value = name, value
+            result.append(p)
+        return tuple(result)
+
+    profile = tempfile.mkdtemp(prefix="lo_profile_")
+    office = subprocess.Popen(["soffice", "-env:UserInstallation=file://" + profile, "--headless",
+                               "--accept=socket,host=localhost,port=2083;urp;"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
+            "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
+        for _ in range(100):
+            try:
+                context = resolver.resolve(
+                    "uno:socket,host=localhost,port=2083;urp;StarOffice.ComponentContext")
+                break
+            except Exception:
+                time.sleep(0.2)
+        desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+        document = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0,
+                                                props(Hidden=True))
+        for target, filter_name in targets:
+            document.storeToURL(uno.systemPathToFileUrl(target),
+                                props(FilterName=filter_name, Password="tajne"))
+        document.close(True)
+        try:
+            desktop.terminate()
+        except Exception:
+            pass
+    finally:
+        if office.poll() is None:
+            office.kill()
+        office.wait(timeout=30)
+        shutil.rmtree(profile, ignore_errors=True)
+
+
 def main():
     out = lambda name: os.path.join(HERE, name)
     write_openpyxl(out("basic.xlsx"))
@@ -222,7 +307,13 @@ def main():
     store_copy(out("basic.ods"), out("stored.ods"))
     write_huge(out("huge.xlsx"), out("huge.xls"))
     convert(out("huge.xlsx"), "ods", out("huge.ods"))
+    write_date1904(out("date1904.xlsx"), out("date1904.xls"))
+    write_sources(out("sources200.xlsx"), out("sources200.xls"))
+    convert(out("sources200.xlsx"), "ods", out("sources200.ods"))
     # error paths
+    # (LibreOffice saves no password-protected .xlsx through this way)
+    write_encrypted(out("noref.xlsx"), [(out("encrypted.xls"), "MS Excel 97"),
+                                        (out("encrypted.ods"), "calc8")])
     with open(out("basic.xlsx"), "rb") as f:
         data = f.read()
     with open(out("truncated.xlsx"), "wb") as f:
