@@ -1,10 +1,21 @@
+#include "app/AppIcons.h"
+#include "app/ProgramWindows.h"
+#include "app/Startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QLocale>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Databáze certifikátů"));
-    frame.show();
+    QApplication::setApplicationName(QStringLiteral("TELVAR_CR"));
+    QApplication::setWindowIcon(QIcon(AppIcons::Program(false)));
+    // Numbers are shown with the Czech decimal comma.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+
+    StartupOptions options;
+    options.registerWindows = RegisterProgramWindows;
+    Startup startup(options);
+    if (!startup.Run())
+        return 0;
     return app.exec();
 }

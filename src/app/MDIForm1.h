@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app/frmAbout1.h"
+#include "ui/MainFrame.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+// The program's main frame "Databáze certifikátů": menu, toolbar, status bar and the child windows.
+//
+// Every other window is loaded by key through a factory that the program registers; a key without a
+// factory gets an empty placeholder window with the right caption. The keys "cert" (certificate
+// editor), "typ" (source types), "cus" (customers), "list" and "report" (listings) are child windows
+// inside the frame; all other keys ("labels", "preview", "query", "period", ...) are top-level windows.
+class MDIForm1 : public QMainWindow, public MainFrame {
+    Q_OBJECT
+
+public:
+    using WindowFactory = std::function<QWidget*(MDIForm1& frame)>;
+    using EditorHook = std::function<void(QWidget* editor)>;
+    enum class WindowSize { Normal, Minimized, Maximized };
+
+    explicit MDIForm1(QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
+    // Window registry.
+    void SetWindowFactory(const QString& key, WindowFactory factory);
+    // Puts the loaded editor into its read-only state; called by "Certifikáty", start-up and login.
+    void SetLockEditorHook(EditorHook hook);
+    static bool IsChildWindowKey(const QString& key);
+    static QString PlaceholderCaption(const QString& key);
+
+    // MainFrame
+    void SetStatusMessage(const QString& text) override;
+    void SetSystemMenuEnabled(bool enabled) override;
+    bool SystemMenuEnabled() const override { return m_systemMenuEnabled; }
+    QWidget* LoadedWindow(const QString& key) const override;
+    QWidget* LoadWindow(const QString& key) override;
+
+    // Loads the window when needed and shows it in the given size; child windows also get the focus.
+    QWidget* ShowWindow(const QString& key, WindowSize size = WindowSize::Normal);
+    // Closes a loaded window and discards it; false when it refused to close.
+    bool CloseWindow(const QString& key);
+    // The frame around a loaded child window, or null.
+    QMdiSubWindow* SubWindow(const QString& key) const;
+    void LockEditor();
+    // Closes the editor, loads it again, shows it maximised and locked (the editor takes on the mode).
+    void ReloadEditor();
+
+    // Shows or hides "Hledání v databázi" and "Výber časového období"; hidden items have no shortcut.
+    void SetAdminMenuVisible(bool visible);
+
+    // Commands.
+    void ToolbarCommand(const QString& key);
+    void ShowHelp();
+    void PrinterSetup();
+    void ExitCommand();
+    void OpenPathsDialog();
+    void OpenColourDialog();
+    void ShowAboutBox();
+    frmAbout1* AboutBox() const { return m_about; }
+
+    // Names: "printer", "colour", "list", "report", "paths", "query", "period", "exit", "about";
+    // toolbar buttons "tb_cert", "tb_typ", "tb_cus", "tb_help".
+    QAction* Action(const QString& name) const { return m_actions.value(name); }
+    QMenu* SystemMenu() const { return m_systemMenu; }
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+    QString StatusMessage() const;
+    // Status panels in order: message, time, date, NUM, CAPS.
+    QLabel* StatusPanel(int index) const { return m_panels.value(index); }
+
+    // What ends the program after a Yes to the exit question (QCoreApplication::exit(0) by default).
+    void SetQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenu();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void UpdateClock();
+    void SetLockPanels(bool numLock, bool capsLock);
+    QWidget* CreateWindow(const QString& key);
+    void OpenModal(const QString& key);
+    QAction* AddAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut,
+                       int iconIndex);
+
+    QMdiArea* m_mdiArea = nullptr;
+    QMenu* m_systemMenu = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QTimer* m_clock = nullptr;
+    QList<QLabel*> m_panels;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QKeySequence> m_adminShortcuts;
+    bool m_systemMenuEnabled = true;
+    bool m_adminVisible = false;
+    bool m_readLockKeys = false;
+
+    QHash<QString, WindowFactory> m_factories;
+    QHash<QString, QPointer<QWidget>> m_windows; // loaded windows by key
+    QHash<QString, QPointer<QMdiSubWindow>> m_subWindows;
+    EditorHook m_lockEditor;
+    QPointer<frmAbout1> m_about;
+    std::function<void()> m_quit;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// What the windows need from the program's main window: the status message panel, the "&Systém"
+// menu switch and the loaded windows by key. Null while no main window exists (tests of one window).
+class MainFrame {
+public:
+    virtual ~MainFrame() = default;
+
+    // Writes the first panel of the status bar and lets pending events run once so that it shows.
+    virtual void SetStatusMessage(const QString& text) = 0;
+    // Disabled while a certificate is being created or changed.
+    virtual void SetSystemMenuEnabled(bool enabled) = 0;
+    virtual bool SystemMenuEnabled() const = 0;
+    // The window of a key ("cert", "typ", "cus", "list", "report", "labels", "preview", "query"),
+    // or null when it is not loaded.
+    virtual QWidget* LoadedWindow(const QString& key) const = 0;
+    // Loads the window of a key when needed and returns it (not shown).
+    virtual QWidget* LoadWindow(const QString& key) = 0;
+
+    static MainFrame* Current();
+    static void SetCurrent(MainFrame* frame);
+};
+
+// Status message through the main window; does nothing without one.
+void SetStatusMessage(const QString& text);
