@@ -87,6 +87,9 @@ class GridTable : public QTableView {
 public:
     GridTable(MeasurementGridView* owner, QWidget* parent) : QTableView(parent), m_owner(owner) {}
 
+    // Where the selection started: the opposite end of the block from the current cell.
+    QPersistentModelIndex anchor;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -105,7 +108,11 @@ protected:
             m_owner->DeleteSelection();
             return;
         }
+        const QModelIndex before = currentIndex();
         QTableView::keyPressEvent(event);
+        // Modifier keys alone (Shift, Ctrl) leave the block as it is.
+        if (currentIndex() != before)
+            FollowCurrent(event->modifiers() & Qt::ShiftModifier);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::RightButton) {
@@ -113,7 +120,22 @@ protected:
             return;
         }
         QTableView::mousePressEvent(event);
+        FollowCurrent(event->modifiers() & Qt::ShiftModifier);
     }
+    // Typing letters on the grid does not jump to matching cells.
+    void keyboardSearch(const QString&) override {}
+
+    // Without Shift the current cell starts a new block; with Shift the block runs from the
+    // anchor to the current cell.
+    void FollowCurrent(bool extend) {
+        const QModelIndex current = currentIndex();
+        if (!extend || !anchor.isValid() || !current.isValid()) {
+            anchor = current;
+            return;
+        }
+        selectionModel()->select(QItemSelection(anchor, current), QItemSelectionModel::ClearAndSelect);
+    }
+
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
             setCurrentIndex(indexAt(event->position().toPoint()));
@@ -259,6 +281,7 @@ MeasurementGridView::MeasurementGridView(QWidget* parent) : QWidget(parent) {
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_table->setCornerButtonEnabled(false);
     m_table->setWordWrap(false);
+    m_table->setTabKeyNavigation(false);
     for (QHeaderView* header : {m_table->horizontalHeader(), m_table->verticalHeader()}) {
         header->setSectionsClickable(false);
         header->setHighlightSections(false);
@@ -511,6 +534,7 @@ void MeasurementGridView::SetCurrentCell(int row, int column) {
     if (row < 1 || row > MeasurementGrid::kLastDataRow || column < 1 || column >= MeasurementGrid::kColumns)
         return;
     m_table->setCurrentIndex(m_model->index(row - 1, column - 1));
+    m_table->anchor = m_table->currentIndex();
 }
 
 void MeasurementGridView::SelectBlock(int anchorRow, int anchorColumn, int endRow, int endColumn) {
@@ -522,10 +546,12 @@ void MeasurementGridView::SelectBlock(int anchorRow, int anchorColumn, int endRo
     selection->setCurrentIndex(anchor, QItemSelectionModel::NoUpdate);
     selection->select(QItemSelection(anchor, end), QItemSelectionModel::ClearAndSelect);
     selection->setCurrentIndex(end, QItemSelectionModel::NoUpdate);
+    m_table->anchor = anchor;
 }
 
 void MeasurementGridView::ResetCurrentCell() {
     m_table->selectionModel()->clear();
+    m_table->anchor = QModelIndex();
     m_table->scrollToTop();
 }
 
@@ -542,21 +568,13 @@ bool MeasurementGridView::SelectionCorners(int& anchorRow, int& anchorColumn, in
     const QModelIndex current = m_table->currentIndex();
     if (!current.isValid())
         return false;
-    endRow = anchorRow = current.row() + 1;
-    endColumn = anchorColumn = current.column() + 1;
-    const QModelIndexList selected = m_table->selectionModel()->selectedIndexes();
-    if (selected.isEmpty() || !m_table->selectionModel()->isSelected(current))
-        return true;
-    int top = current.row(), bottom = current.row(), left = current.column(), right = current.column();
-    for (const QModelIndex& index : selected) {
-        top = qMin(top, index.row());
-        bottom = qMax(bottom, index.row());
-        left = qMin(left, index.column());
-        right = qMax(right, index.column());
-    }
-    // The current cell is the end the selection was extended to; the anchor is the opposite corner.
-    anchorRow = (current.row() == top ? bottom : top) + 1;
-    anchorColumn = (current.column() == left ? right : left) + 1;
+    endRow = current.row() + 1;
+    endColumn = current.column() + 1;
+    const QModelIndex anchor = m_table->anchor.isValid() && m_table->selectionModel()->isSelected(current)
+                                   ? QModelIndex(m_table->anchor)
+                                   : current;
+    anchorRow = anchor.row() + 1;
+    anchorColumn = anchor.column() + 1;
     return true;
 }
 
@@ -757,10 +775,11 @@ void MeasurementGridView::CancelCellEditor() {
     QLineEdit* editor = m_openEditor;
     m_openEditor = nullptr;
     m_editRow = m_editColumn = -1;
-    const bool hadFocus = editor->hasFocus();
-    editor->hide();
-    if (hadFocus)
+    // Focus moves first: a hidden focused editor would pass the focus on like a Tab key, which
+    // moves the grid's current cell.
+    if (editor->hasFocus())
         m_table->setFocus();
+    editor->hide();
 }
 
 bool MeasurementGridView::IsCellEditorOpen() const {
