@@ -154,6 +154,12 @@ protected:
         }
         event->accept();
     }
+    // The headers are laid out lazily; the caption-cell controls follow them.
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        m_owner->PlaceCaptionControls();
+        m_owner->PlaceCellEditor();
+    }
     void scrollContentsBy(int dx, int dy) override {
         QTableView::scrollContentsBy(dx, dy);
         m_owner->PlaceCellEditor();
@@ -858,6 +864,8 @@ QRect MeasurementGridView::CellRect(int row, int column) const {
 }
 
 void MeasurementGridView::PlaceCaptionControls() {
+    if (!m_serialButton)
+        return; // the table lays out its headers before the controls exist
     const int inset = qMax(1, TwipsToPixels(kControlInsetTwips));
     m_serialButton->setGeometry(CellRect(0, 0).adjusted(inset, inset, -inset, -inset));
 
