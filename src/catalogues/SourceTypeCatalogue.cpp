@@ -1,0 +1,278 @@
+#include "catalogues/SourceTypeCatalogue.h"
+
+#include "store/JetText.h"
+#include "store/ListFile.h"
+#include "store/PathJoin.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kSubtype = QStringLiteral("S_typeS");
+const QString kNoRecord = QStringLiteral("Není vybrán žádný záznam.");
+const QString kRecordGone = QStringLiteral("Záznam už v databázi není (mezitím byl vymazán).");
+
+} // namespace
+
+const std::vector<SourceTypeCatalogue::Field>& SourceTypeCatalogue::Fields() {
+    static const std::vector<Field> fields = {
+        {"S_type", 15, false},
+        {"S_typeS", 15, false},
+        {"ISO_clas", 20, false},
+        {"Code_M", 1, false},
+        {"Nuclide", 10, false},
+        {"N_test1", 1, false},
+        {"N_test2", 1, false},
+        {"N_test3", 1, false},
+        {"Live_W", 3, false},
+        {"Ch_form_Cz", 100, true},
+        {"Ch_form_En", 100, true},
+        {"F_form_Cz", 100, true},
+        {"F_form_En", 100, true},
+        {"Total_Dimension", 100, true},
+        {"Sealing_technique_Cz", 100, true},
+        {"Sealing_technique_En", 100, true},
+        {"Notes_Cz", 0, true},
+        {"Notes_En", 0, true},
+    };
+    return fields;
+}
+
+QStringList SourceTypeCatalogue::NuclideChoices(const QString& auxiliaryFolder) {
+    QStringList choices = ReadListFile(JoinRelative(auxiliaryFolder, QStringLiteral("\\NUKLID.TAB")));
+    std::stable_sort(choices.begin(), choices.end(),
+                     [](const QString& a, const QString& b) { return JetText::Compare(a, b) < 0; });
+    return choices;
+}
+
+SourceTypeCatalogue::SourceTypeCatalogue(const QString& databasePath) : m_path(databasePath) {}
+
+QString SourceTypeCatalogue::LineText(const SourceTypeRecord& record) {
+    if (record.IsNull(kSubtype))
+        return record.S_type + QStringLiteral(" -> ?");
+    return record.S_type + QStringLiteral(" -> ") + record.S_typeS;
+}
+
+void SourceTypeCatalogue::Load() {
+    m_db.Open(m_path);
+    m_mode = CatalogueMode::Browse;
+    m_buttons = {};
+    m_lines.clear();
+    m_selectedLine = -1;
+    ShowRecord(std::nullopt);
+
+    auto all = m_store.ListByType();
+    std::vector<SourceTypeRecord> records = all.Ok() ? std::move(all.value) : std::vector<SourceTypeRecord>{};
+    bool repaired = false;
+    for (SourceTypeRecord& record : records) {
+        m_lines.push_back({LineText(record), record.rowId});
+        if (record.IsNull(kSubtype)) {
+            // Entries without a subtype get a visible one, so that they can be found by it.
+            record.SetValue(kSubtype, QStringLiteral(" NONE"));
+            repaired = m_store.Update(record).Ok() || repaired;
+        }
+    }
+    if (!records.empty()) {
+        m_selectedLine = 0;
+        ShowRecord(records.front());
+        m_buttons = {true, false, true, true, true};
+    } else {
+        m_buttons = {true, false, false, false, true};
+    }
+    if (repaired)
+        Changed();
+}
+
+void SourceTypeCatalogue::Fill(const std::vector<SourceTypeRecord>& records) {
+    m_lines.clear();
+    for (const SourceTypeRecord& record : records)
+        m_lines.push_back({LineText(record), record.rowId});
+    m_selectedLine = records.empty() ? -1 : 0;
+    ShowRecord(records.empty() ? std::nullopt : std::optional<SourceTypeRecord>(records.front()));
+}
+
+void SourceTypeCatalogue::ShowRecord(const std::optional<SourceTypeRecord>& record) {
+    m_current = record;
+    m_idText = (record && record->ID) ? QString::number(*record->ID) : QString();
+}
+
+void SourceTypeCatalogue::SetBrowseButtons() {
+    m_buttons = {true, false, true, true, true};
+}
+
+void SourceTypeCatalogue::Changed() {
+    if (m_changed)
+        m_changed();
+}
+
+StoreStatus SourceTypeCatalogue::Search(const QString& nuclide) {
+    if (m_mode != CatalogueMode::Browse)
+        return StoreOk();
+    auto found =
+        (nuclide.isEmpty() || nuclide == kNoFilter) ? m_store.ListByType() : m_store.ListByNuclide(nuclide);
+    if (!found)
+        return StoreStatus::Failure(found.error);
+    Fill(found.value);
+    return StoreOk();
+}
+
+StoreStatus SourceTypeCatalogue::SelectLine(int line) {
+    if (m_mode != CatalogueMode::Browse || line < 0 || line >= int(m_lines.size()))
+        return StoreOk();
+    auto loaded = m_store.Load(m_lines[size_t(line)].rowId);
+    if (!loaded)
+        return StoreStatus::Failure(loaded.error);
+    if (!loaded.value)
+        return StoreStatus::Failure(kRecordGone);
+    m_selectedLine = line;
+    ShowRecord(loaded.value);
+    return StoreOk();
+}
+
+StoreStatus SourceTypeCatalogue::BeginNew() {
+    if (m_mode != CatalogueMode::Browse)
+        return StoreOk();
+    auto next = m_store.NextId();
+    if (!next)
+        return StoreStatus::Failure(next.error);
+    SourceTypeRecord record;
+    record.ID = next.value;
+    for (const Field& field : Fields())
+        record.SetValue(QString::fromLatin1(field.column), QStringLiteral("0"));
+    m_mode = CatalogueMode::New;
+    m_buttons = {true, true, false, false, false};
+    ShowRecord(record);
+    return StoreOk();
+}
+
+StoreStatus SourceTypeCatalogue::BeginChange() {
+    if (m_mode != CatalogueMode::Browse)
+        return StoreOk();
+    if (!m_current || m_current->rowId == 0)
+        return StoreStatus::Failure(kNoRecord);
+    auto fresh = m_store.Load(m_current->rowId);
+    if (!fresh)
+        return StoreStatus::Failure(fresh.error);
+    if (!fresh.value)
+        return StoreStatus::Failure(kRecordGone);
+    ShowRecord(fresh.value);
+    m_mode = CatalogueMode::Edit;
+    m_buttons = {true, true, false, false, false};
+    return StoreOk();
+}
+
+StoreStatus SourceTypeCatalogue::Cancel() {
+    if (m_mode == CatalogueMode::Browse)
+        return StoreOk();
+    const CatalogueMode was = m_mode;
+    m_mode = CatalogueMode::Browse;
+    SetBrowseButtons();
+    if (was == CatalogueMode::New) {
+        // The window then shows the entry with the highest number.
+        auto byId = m_store.ListById();
+        if (!byId) {
+            ShowRecord(std::nullopt);
+            return StoreStatus::Failure(byId.error);
+        }
+        if (byId.value.empty()) {
+            ShowRecord(std::nullopt);
+            m_idText = QStringLiteral("0");
+            m_buttons = {true, false, false, false, true};
+        } else {
+            ShowRecord(byId.value.back());
+        }
+        return StoreOk();
+    }
+    auto fresh = m_store.Load(m_current ? m_current->rowId : 0);
+    if (!fresh)
+        return StoreStatus::Failure(fresh.error);
+    ShowRecord(fresh.value);
+    return StoreOk();
+}
+
+StoreStatus SourceTypeCatalogue::Save(bool asNew, const QStringList& texts, const QString& nuclide) {
+    if (m_mode == CatalogueMode::Browse || !m_current)
+        return StoreStatus::Failure(kNoRecord);
+    SourceTypeRecord record;
+    if (asNew) {
+        auto next = m_store.NextId();
+        if (!next)
+            return StoreStatus::Failure(next.error);
+        record.ID = next.value;
+        for (int i = 0; i < int(Fields().size()); ++i)
+            record.SetValue(QString::fromLatin1(Fields()[size_t(i)].column), texts.value(i));
+    } else {
+        record = *m_current;
+        // Only what was changed is written, so an untouched empty column stays Null.
+        for (int i = 0; i < int(Fields().size()); ++i) {
+            const QString column = QString::fromLatin1(Fields()[size_t(i)].column);
+            if (record.Value(column).toString() != texts.value(i))
+                record.SetValue(column, texts.value(i));
+        }
+    }
+    if (record.rowId == 0) {
+        auto inserted = m_store.Insert(record);
+        if (!inserted)
+            return StoreStatus::Failure(inserted.error);
+        record.rowId = inserted.value;
+    } else {
+        const StoreStatus updated = m_store.Update(record);
+        if (!updated)
+            return updated;
+    }
+    m_mode = CatalogueMode::Browse;
+    SetBrowseButtons();
+    ShowRecord(record);
+    Changed();
+    if (asNew)
+        return Search(nuclide);
+    return StoreOk();
+}
+
+StoreStatus SourceTypeCatalogue::Delete() {
+    if (m_mode != CatalogueMode::Browse)
+        return StoreOk();
+    if (!m_current || m_current->rowId == 0) {
+        m_lines.clear();
+        m_selectedLine = -1;
+        m_buttons = {true, false, false, false, true};
+        return StoreOk();
+    }
+    const StoreStatus removed = m_store.Remove(m_current->rowId);
+    if (!removed)
+        return removed;
+    Changed();
+    auto all = m_store.ListByType();
+    if (!all)
+        return StoreStatus::Failure(all.error);
+    Fill(all.value);
+    if (all.value.empty())
+        m_buttons = {true, false, false, false, true};
+    return StoreOk();
+}
+
+QStringList SourceTypeCatalogue::LineTexts() const {
+    QStringList texts;
+    for (const CatalogueLine& line : m_lines)
+        texts << line.text;
+    return texts;
+}
+
+QStringList SourceTypeCatalogue::FieldTexts() const {
+    QStringList texts;
+    for (const Field& field : Fields())
+        texts << (m_current ? m_current->Value(QString::fromLatin1(field.column)).toString() : QString());
+    return texts;
+}
+
+QString SourceTypeCatalogue::NewCaption() const {
+    switch (m_mode) {
+    case CatalogueMode::New:
+        return QStringLiteral("Zpět NEW");
+    case CatalogueMode::Edit:
+        return QStringLiteral("Zpět EDIT");
+    case CatalogueMode::Browse:
+        break;
+    }
+    return QStringLiteral("Nový");
+}
