@@ -1,0 +1,518 @@
+#include "store/SerialIndex.h"
+
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kVersion = 1;
+constexpr int kColumns = 9;
+constexpr int kLastRow = 500;
+constexpr int kHeaderLength = 9;
+constexpr int kChunk = 400; // serials bound per look-up statement
+
+const char* const kCreateTables[] = {
+    "CREATE TABLE IF NOT EXISTS SERIALS (serial TEXT NOT NULL, ref INTEGER NOT NULL, "
+    "PRIMARY KEY (serial, ref)) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS SERIALS_ref ON SERIALS (ref)",
+    "CREATE TABLE IF NOT EXISTS SERIALS_PENDING (ref INTEGER PRIMARY KEY)",
+    "CREATE TABLE IF NOT EXISTS SERIALS_META (version INTEGER, row_count INTEGER)",
+};
+
+const char* const kDropAll[] = {
+    "DROP TRIGGER IF EXISTS SERIALS_PROTOCOL_INSERT", "DROP TRIGGER IF EXISTS SERIALS_PROTOCOL_DELETE",
+    "DROP TRIGGER IF EXISTS SERIALS_PROTOCOL_UPDATE", "DROP TABLE IF EXISTS SERIALS",
+    "DROP TABLE IF EXISTS SERIALS_PENDING",           "DROP TABLE IF EXISTS SERIALS_META",
+};
+
+struct TriggerSql {
+    const char* name;
+    const char* sql;
+};
+
+// Written as sqlite_master keeps them, so an intact trigger compares equal.
+const TriggerSql kTriggers[] = {
+    {"SERIALS_PROTOCOL_INSERT", "CREATE TRIGGER SERIALS_PROTOCOL_INSERT AFTER INSERT ON PROTOCOL BEGIN "
+                                "INSERT OR IGNORE INTO SERIALS_PENDING (ref) VALUES (new.rowid); "
+                                "UPDATE SERIALS_META SET row_count = row_count + 1; END"},
+    {"SERIALS_PROTOCOL_DELETE", "CREATE TRIGGER SERIALS_PROTOCOL_DELETE AFTER DELETE ON PROTOCOL BEGIN "
+                                "INSERT OR IGNORE INTO SERIALS_PENDING (ref) VALUES (old.rowid); "
+                                "UPDATE SERIALS_META SET row_count = row_count - 1; END"},
+    {"SERIALS_PROTOCOL_UPDATE",
+     "CREATE TRIGGER SERIALS_PROTOCOL_UPDATE AFTER UPDATE ON PROTOCOL "
+     "WHEN old.rowid IS NOT new.rowid OR old.P_Data IS NOT new.P_Data OR old.P_S_CO IS NOT new.P_S_CO "
+     "BEGIN INSERT OR IGNORE INTO SERIALS_PENDING (ref) VALUES (old.rowid); "
+     "INSERT OR IGNORE INTO SERIALS_PENDING (ref) VALUES (new.rowid); END"},
+};
+
+sqlite3* Handle(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// A prepared statement of the raw connection, finalized when it goes out of scope.
+class Statement {
+public:
+    Statement(sqlite3* db, const QByteArray& sql) {
+        m_rc =
+            db ? sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_stmt, nullptr) : SQLITE_MISUSE;
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Ok() const { return m_rc == SQLITE_OK || m_rc == SQLITE_ROW || m_rc == SQLITE_DONE; }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() {
+        m_rc = sqlite3_step(m_stmt);
+        return m_rc;
+    }
+    bool Run() { return Step() == SQLITE_DONE; }
+    void Reset() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    void BindText(int i, const char* text, int length) {
+        sqlite3_bind_text(m_stmt, i, text, length, SQLITE_STATIC);
+    }
+    void BindText(int i, const QByteArray& text) { BindText(i, text.constData(), int(text.size())); }
+    void BindInt(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i, v); }
+    bool IsNull(int c) const { return sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
+    qint64 Int(int c) const { return sqlite3_column_int64(m_stmt, c); }
+    std::optional<qint32> OptionalInt(int c) const {
+        return IsNull(c) ? std::nullopt : std::optional<qint32>(qint32(sqlite3_column_int64(m_stmt, c)));
+    }
+    QString Text(int c) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, c)) : QString();
+    }
+    const char* Bytes(int c, int& length) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+        length = p ? sqlite3_column_bytes(m_stmt, c) : 0;
+        return p;
+    }
+    QVariant Value(int c) const {
+        switch (sqlite3_column_type(m_stmt, c)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(Int(c));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_stmt, c));
+        default:
+            return QVariant(Text(c));
+        }
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_rc = SQLITE_OK;
+};
+
+// The last error of the raw connection as the user sees store errors.
+QString LastError(const Database& db, sqlite3* h) {
+    if (!h)
+        return db.WriteRefusal();
+    return db.Describe(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::StatementError,
+                                 QString::number(sqlite3_extended_errcode(h))));
+}
+
+bool IsBlankBytes(const char* p, int length) {
+    return length == 0 || (length == 1 && p[0] == ' ');
+}
+
+// UTF-16 code units of a UTF-8 byte range, as QString counts them.
+int Utf16Length(const char* p, int length) {
+    int units = 0;
+    for (int i = 0; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        units += (b & 0xF8) == 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+SerialHit HitFrom(const Statement& s, int firstColumn) {
+    SerialHit hit;
+    hit.rowId = s.Int(firstColumn);
+    hit.ID = s.OptionalInt(firstColumn + 1);
+    hit.ID_m = s.OptionalInt(firstColumn + 2);
+    hit.P_Number = s.Text(firstColumn + 3);
+    hit.P_S_type = s.Text(firstColumn + 4);
+    return hit;
+}
+
+bool HitBefore(const SerialHit& a, const SerialHit& b) {
+    if (a.ID_m != b.ID_m)
+        return a.ID_m < b.ID_m; // an empty optional sorts first, as Null does in SQL
+    return a.rowId < b.rowId;
+}
+
+// The serials of a request, each once, blanks left out, with their UTF-8 form.
+QHash<QByteArray, QString> RequestedSerials(const QStringList& serials) {
+    QHash<QByteArray, QString> wanted;
+    for (const QString& s : serials) {
+        if (s.isEmpty() || s == QLatin1String(" "))
+            continue;
+        wanted.insert(s.toUtf8(), s);
+    }
+    return wanted;
+}
+
+} // namespace
+
+SerialIndex::SerialIndex(Database& db) : m_db(db) {}
+
+bool SerialIndex::DecodesUnsealed(const QVariant& kind) {
+    return !kind.isNull() && kind.isValid() && kind.toLongLong() != 1;
+}
+
+void SerialIndex::ForEachSerial(const char* data, int length, bool unsealed,
+                                const std::function<void(const char*, int)>& found) {
+    if (!data || length <= 0)
+        return;
+    int start = 0;
+    if (unsealed) {
+        const char* bar = static_cast<const char*>(memchr(data, '|', size_t(length)));
+        if (bar && Utf16Length(data, int(bar - data)) == kHeaderLength - 1)
+            start = int(bar - data) + 1;
+    }
+    // Each TAB ends a cell; characters after the last TAB are dropped; rows beyond 500 too.
+    int cell = 0;
+    while (start <= length && cell < kLastRow * kColumns) {
+        const char* tab = static_cast<const char*>(memchr(data + start, '\t', size_t(length - start)));
+        if (!tab)
+            break;
+        const int end = int(tab - data);
+        if (cell % kColumns == 0 && !IsBlankBytes(data + start, end - start))
+            found(data + start, end - start);
+        start = end + 1;
+        ++cell;
+    }
+}
+
+QStringList SerialIndex::SerialsOf(const QString& pData, bool unsealed) {
+    const QByteArray utf8 = pData.toUtf8();
+    QStringList serials;
+    ForEachSerial(utf8.constData(), int(utf8.size()), unsealed,
+                  [&](const char* p, int n) { serials << QString::fromUtf8(p, n); });
+    return serials;
+}
+
+StoreResult<SerialIndex::IndexState> SerialIndex::State() {
+    using Result = StoreResult<IndexState>;
+    sqlite3* h = Handle(m_db.Connection());
+    if (!m_db.IsOpen() || !h)
+        return Result::Failure(m_db.WriteRefusal());
+    const auto fail = [&] { return Result::Failure(LastError(m_db, h)); };
+    Statement objects(h, "SELECT type, name, sql FROM sqlite_master WHERE name IN ('PROTOCOL', 'SERIALS', "
+                         "'SERIALS_PENDING', 'SERIALS_META', 'SERIALS_PROTOCOL_INSERT', "
+                         "'SERIALS_PROTOCOL_DELETE', 'SERIALS_PROTOCOL_UPDATE') COLLATE NOCASE");
+    if (!objects.Ok())
+        return fail();
+    QHash<QString, QString> found;
+    int rc;
+    while ((rc = objects.Step()) == SQLITE_ROW)
+        found.insert(objects.Text(1).toUpper(), objects.Text(2));
+    if (rc != SQLITE_DONE)
+        return fail();
+    if (!found.contains(QStringLiteral("PROTOCOL")))
+        return Result::Success(IndexState::NoTable);
+    for (const char* table : {"SERIALS", "SERIALS_PENDING", "SERIALS_META"}) {
+        if (!found.contains(QString::fromLatin1(table)))
+            return Result::Success(IndexState::Missing);
+    }
+    for (const TriggerSql& t : kTriggers) {
+        if (found.value(QString::fromLatin1(t.name)) != QString::fromLatin1(t.sql))
+            return Result::Success(IndexState::Stale);
+    }
+    Statement meta(h, "SELECT (SELECT count(*) FROM SERIALS_META), (SELECT version FROM SERIALS_META), "
+                      "(SELECT row_count FROM SERIALS_META), (SELECT count(*) FROM PROTOCOL)");
+    if (!meta.Ok() || meta.Step() != SQLITE_ROW)
+        return Result::Success(IndexState::Stale);
+    if (meta.Int(0) != 1 || meta.IsNull(1) || meta.Int(1) != kVersion || meta.IsNull(2) ||
+        meta.Int(2) != meta.Int(3))
+        return Result::Success(IndexState::Stale);
+    return Result::Success(IndexState::Trusted);
+}
+
+StoreResult<bool> SerialIndex::IsCurrent() {
+    using Result = StoreResult<bool>;
+    const StoreResult<IndexState> state = State();
+    if (!state.Ok())
+        return Result::Failure(state.error);
+    if (state.value != IndexState::Trusted)
+        return Result::Success(false);
+    Statement pending(Handle(m_db.Connection()), "SELECT EXISTS (SELECT 1 FROM SERIALS_PENDING)");
+    if (!pending.Ok() || pending.Step() != SQLITE_ROW)
+        return Result::Success(false);
+    return Result::Success(pending.Int(0) == 0);
+}
+
+StoreStatus SerialIndex::Sync() {
+    if (m_db.State() == DatabaseState::NotFound)
+        return StoreOk();
+    const StoreResult<bool> current = IsCurrent();
+    if (current.Ok() && current.value)
+        return StoreOk();
+    WriteTransaction transaction(m_db);
+    if (!transaction.Ok())
+        return StoreStatus::Failure(transaction.ErrorText());
+    const StoreStatus synced = SyncInTransaction();
+    if (!synced.Ok())
+        return synced;
+    return transaction.Commit();
+}
+
+StoreStatus SerialIndex::SyncInTransaction() {
+    const StoreResult<IndexState> state = State();
+    if (!state.Ok())
+        return StoreStatus::Failure(state.error);
+    switch (state.value) {
+    case IndexState::NoTable:
+        return StoreOk();
+    case IndexState::Missing:
+    case IndexState::Stale:
+        return RebuildLocked();
+    case IndexState::Trusted:
+        break;
+    }
+    return ApplyPending();
+}
+
+StoreStatus SerialIndex::Rebuild() {
+    WriteTransaction transaction(m_db);
+    if (!transaction.Ok())
+        return StoreStatus::Failure(transaction.ErrorText());
+    const StoreResult<IndexState> state = State();
+    if (!state.Ok())
+        return StoreStatus::Failure(state.error);
+    if (state.value == IndexState::NoTable)
+        return StoreOk();
+    const StoreStatus rebuilt = RebuildLocked();
+    if (!rebuilt.Ok())
+        return rebuilt;
+    return transaction.Commit();
+}
+
+StoreStatus SerialIndex::RebuildLocked() {
+    sqlite3* h = Handle(m_db.Connection());
+    const auto fail = [&] { return StoreStatus::Failure(LastError(m_db, h)); };
+    if (!h)
+        return StoreStatus::Failure(m_db.WriteRefusal());
+    const auto exec = [&](const char* sql) {
+        return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+
+    // An older or damaged layout is dropped whole; the tables are only a copy of PROTOCOL.
+    bool layoutKnown = false;
+    {
+        Statement version(h, "SELECT version FROM SERIALS_META");
+        layoutKnown = version.Ok() && version.Step() == SQLITE_ROW && version.Int(0) == kVersion;
+    }
+    if (!layoutKnown) {
+        for (const char* sql : kDropAll) {
+            if (!exec(sql))
+                return fail();
+        }
+    }
+    for (const char* sql : kCreateTables) {
+        if (!exec(sql))
+            return fail();
+    }
+    for (const TriggerSql& t : kTriggers) {
+        if (!exec(QByteArray("DROP TRIGGER IF EXISTS ").append(t.name).constData()) || !exec(t.sql))
+            return fail();
+    }
+    if (!exec("DELETE FROM SERIALS") || !exec("DELETE FROM SERIALS_PENDING") ||
+        !exec("DELETE FROM SERIALS_META") ||
+        !exec("INSERT INTO SERIALS_META (version, row_count) SELECT 1, count(*) FROM PROTOCOL"))
+        return fail();
+
+    Statement rows(h, "SELECT rowid, P_S_CO, P_Data FROM PROTOCOL");
+    Statement insert(h, "INSERT OR IGNORE INTO SERIALS (serial, ref) VALUES (?, ?)");
+    if (!rows.Ok() || !insert.Ok())
+        return fail();
+    bool failed = false;
+    int rc;
+    while (!failed && (rc = rows.Step()) == SQLITE_ROW) {
+        const qint64 ref = rows.Int(0);
+        int length = 0;
+        const char* data = rows.Bytes(2, length);
+        ForEachSerial(data, length, DecodesUnsealed(rows.Value(1)), [&](const char* p, int n) {
+            if (failed)
+                return;
+            insert.BindText(1, p, n);
+            insert.BindInt(2, ref);
+            failed = !insert.Run();
+            insert.Reset();
+        });
+    }
+    if (failed || rc != SQLITE_DONE)
+        return fail();
+    return StoreOk();
+}
+
+StoreStatus SerialIndex::ApplyPending() {
+    sqlite3* h = Handle(m_db.Connection());
+    const auto fail = [&] { return StoreStatus::Failure(LastError(m_db, h)); };
+    struct Changed {
+        qint64 ref;
+        bool exists;
+        bool unsealed;
+        QByteArray data;
+    };
+    std::vector<Changed> changed;
+    {
+        Statement pending(h, "SELECT q.ref, p.rowid IS NOT NULL, p.P_S_CO, p.P_Data FROM SERIALS_PENDING q "
+                             "LEFT JOIN PROTOCOL p ON p.rowid = q.ref");
+        if (!pending.Ok())
+            return fail();
+        int rc;
+        while ((rc = pending.Step()) == SQLITE_ROW) {
+            int length = 0;
+            const char* data = pending.Bytes(3, length);
+            changed.push_back({pending.Int(0), pending.Int(1) != 0, DecodesUnsealed(pending.Value(2)),
+                               QByteArray(data, length)});
+        }
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    if (changed.empty())
+        return StoreOk();
+    Statement remove(h, "DELETE FROM SERIALS WHERE ref = ?");
+    Statement insert(h, "INSERT OR IGNORE INTO SERIALS (serial, ref) VALUES (?, ?)");
+    if (!remove.Ok() || !insert.Ok())
+        return fail();
+    bool failed = false;
+    for (const Changed& c : changed) {
+        remove.BindInt(1, c.ref);
+        failed = !remove.Run();
+        remove.Reset();
+        if (failed)
+            return fail();
+        if (!c.exists)
+            continue;
+        ForEachSerial(c.data.constData(), int(c.data.size()), c.unsealed, [&](const char* p, int n) {
+            if (failed)
+                return;
+            insert.BindText(1, p, n);
+            insert.BindInt(2, c.ref);
+            failed = !insert.Run();
+            insert.Reset();
+        });
+        if (failed)
+            return fail();
+    }
+    if (sqlite3_exec(h, "DELETE FROM SERIALS_PENDING", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail();
+    return StoreOk();
+}
+
+StoreResult<SerialHits> SerialIndex::Find(const QStringList& serials) {
+    using Result = StoreResult<SerialHits>;
+    if (m_db.State() == DatabaseState::NotFound)
+        return Result::Success({});
+    const StoreResult<IndexState> state = State();
+    if (!state.Ok())
+        return Result::Failure(state.error);
+    switch (state.value) {
+    case IndexState::NoTable:
+        return Result::Success({});
+    case IndexState::Missing:
+    case IndexState::Stale:
+        // Not to be trusted: decode every stored certificate instead.
+        return FindByScan(serials, QString());
+    case IndexState::Trusted:
+        break;
+    }
+    return FindIndexed(serials);
+}
+
+StoreResult<SerialHits> SerialIndex::FindIndexed(const QStringList& serials) {
+    using Result = StoreResult<SerialHits>;
+    sqlite3* h = Handle(m_db.Connection());
+    const auto fail = [&] { return Result::Failure(LastError(m_db, h)); };
+    const QHash<QByteArray, QString> wanted = RequestedSerials(serials);
+    // Rows changed since the log was last applied are decoded as they are now.
+    Result result = FindByScan(serials, QStringLiteral("WHERE rowid IN (SELECT ref FROM SERIALS_PENDING)"));
+    if (!result.Ok())
+        return result;
+    QSet<qint64> pending;
+    {
+        Statement q(h, "SELECT ref FROM SERIALS_PENDING");
+        if (!q.Ok())
+            return fail();
+        int rc;
+        while ((rc = q.Step()) == SQLITE_ROW)
+            pending.insert(q.Int(0));
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    const QList<QByteArray> keys = wanted.keys();
+    for (qsizetype first = 0; first < keys.size(); first += kChunk) {
+        const qsizetype n = qMin<qsizetype>(kChunk, keys.size() - first);
+        QByteArray sql = "SELECT s.serial, p.rowid, p.ID, p.ID_m, p.P_Number, p.P_S_type FROM SERIALS s "
+                         "JOIN PROTOCOL p ON p.rowid = s.ref WHERE s.serial IN (";
+        for (qsizetype i = 0; i < n; ++i)
+            sql += i ? ", ?" : "?";
+        sql += ")";
+        Statement q(h, sql);
+        if (!q.Ok())
+            return fail();
+        for (qsizetype i = 0; i < n; ++i)
+            q.BindText(int(i) + 1, keys.at(first + i));
+        int rc;
+        while ((rc = q.Step()) == SQLITE_ROW) {
+            SerialHit hit = HitFrom(q, 1);
+            if (pending.contains(hit.rowId))
+                continue;
+            int length = 0;
+            const char* serial = q.Bytes(0, length);
+            result.value[wanted.value(QByteArray(serial, length))].push_back(std::move(hit));
+        }
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    for (std::vector<SerialHit>& hits : result.value)
+        std::sort(hits.begin(), hits.end(), HitBefore);
+    return result;
+}
+
+StoreResult<SerialHits> SerialIndex::FindByScan(const QStringList& serials, const QString& where) {
+    using Result = StoreResult<SerialHits>;
+    sqlite3* h = Handle(m_db.Connection());
+    if (!h)
+        return Result::Failure(m_db.WriteRefusal());
+    const QHash<QByteArray, QString> wanted = RequestedSerials(serials);
+    SerialHits hits;
+    if (wanted.isEmpty())
+        return Result::Success(hits);
+    Statement q(h, "SELECT rowid, ID, ID_m, P_Number, P_S_type, P_S_CO, P_Data FROM PROTOCOL " +
+                       where.toUtf8() + " ORDER BY ID_m, rowid");
+    if (!q.Ok())
+        return Result::Failure(LastError(m_db, h));
+    int rc;
+    while ((rc = q.Step()) == SQLITE_ROW) {
+        QSet<QByteArray> seen;
+        int length = 0;
+        const char* data = q.Bytes(6, length);
+        ForEachSerial(data, length, DecodesUnsealed(q.Value(5)), [&](const char* p, int n) {
+            const QByteArray serial = QByteArray::fromRawData(p, n);
+            const auto it = wanted.constFind(serial);
+            if (it == wanted.constEnd() || seen.contains(serial))
+                return;
+            seen.insert(QByteArray(p, n));
+            hits[it.value()].push_back(HitFrom(q, 0));
+        });
+    }
+    if (rc != SQLITE_DONE)
+        return Result::Failure(LastError(m_db, h));
+    return Result::Success(hits);
+}

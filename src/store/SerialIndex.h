@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/Database.h"
+#include "store/StoreResult.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// One stored certificate whose decoded grid holds a serial number in column 1.
+struct SerialHit {
+    qint64 rowId = 0;
+    std::optional<qint32> ID;
+    std::optional<qint32> ID_m;
+    QString P_Number;
+    QString P_S_type;
+};
+
+// Hits per serial number, each list in ID_m order (ties in storing order).
+using SerialHits = QHash<QString, std::vector<SerialHit>>;
+
+// The serial number index of PROTOCOL: table SERIALS (serial, ref = rowid of the certificate) with
+// the column 1 texts of every decoded grid. Triggers on PROTOCOL log each changed row into
+// SERIALS_PENDING (plain SQL, so the stock sqlite3 tool keeps the log too); the log is applied in
+// the writer's transaction. A missing or altered trigger, or a row count that disagrees, means the
+// table was changed behind the index's back: the index is rebuilt. Answers always equal decoding
+// every stored certificate, also before the log is applied and on a read-only file.
+class SerialIndex {
+public:
+    explicit SerialIndex(Database& db);
+
+    // Brings the index up to date in a write transaction of its own; creates or rebuilds it when
+    // needed. Does not write when it is already current.
+    StoreStatus Sync();
+    // The same, for a caller that already holds the write transaction.
+    StoreStatus SyncInTransaction();
+    // Rebuilds the whole index in a transaction of its own.
+    StoreStatus Rebuild();
+    // Whether the index exists, its triggers are intact and no change is waiting in the log.
+    StoreResult<bool> IsCurrent();
+
+    // Stored certificates whose decoded grid holds each serial (compared exactly) in column 1.
+    // Blank serials are never found.
+    StoreResult<SerialHits> Find(const QStringList& serials);
+
+    // Column 1 texts of rows 1 to 500 of a decoded P_Data, blank cells left out, in row order.
+    // Unsealed records lose their unit header first.
+    static QStringList SerialsOf(const QString& pData, bool unsealed);
+    // Whether a stored P_S_CO value decodes its grid as unsealed material (any value but 1;
+    // Null counts as sealed).
+    static bool DecodesUnsealed(const QVariant& kind);
+    // The same walk over UTF-8 bytes; calls found(start, length) for each non-blank serial.
+    static void ForEachSerial(const char* data, int length, bool unsealed,
+                              const std::function<void(const char*, int)>& found);
+
+private:
+    enum class IndexState { NoTable, Missing, Stale, Trusted };
+    StoreResult<IndexState> State();
+    StoreStatus RebuildLocked();
+    StoreStatus ApplyPending();
+    StoreResult<SerialHits> FindIndexed(const QStringList& serials);
+    StoreResult<SerialHits> FindByScan(const QStringList& serials, const QString& where);
+
+    Database& m_db;
+};
