@@ -1,86 +1,24 @@
 #include "editor/MeasurementGridView.h"
 
 #include "editor/Form6.h"
+#include "editor/GridCaptionBand.h"
 #include "editor/GridCopyBuffer.h"
+#include "editor/MeasurementGridModel.h"
 #include "editor/NumberFormat.h"
 #include "editor/Tones.h"
 #include "editor/UnitConversions.h"
 #include "ui/MyButton.h"
 #include "ui/Prompt.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
-#include <QSet>
 #include <QTableView>
 
 namespace MeasurementGridParts {
-
-// The grid value as a table model: model rows and columns are grid rows 1 to 500 and columns 1 to
-// 9; row 0 (captions) is the horizontal header and column 0 (ordinals) the vertical header, so
-// neither can become the current cell.
-class GridModel : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    MeasurementGrid grid;
-    QSet<int> pink;
-
-    static int Key(int row, int column) { return row * MeasurementGrid::kColumns + column; }
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : MeasurementGrid::kRows - 1;
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : MeasurementGrid::kColumns - 1;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid())
-            return {};
-        const int row = index.row() + 1;
-        const int column = index.column() + 1;
-        switch (role) {
-        case Qt::DisplayRole:
-            return grid.cell(row, column);
-        case Qt::BackgroundRole:
-            return QColor(pink.contains(Key(row, column)) ? MeasurementGridView::kPink : QRgb(0xFFFFFFFF));
-        case Qt::TextAlignmentRole:
-            return int(Qt::AlignCenter);
-        default:
-            return {};
-        }
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal) {
-            if (role == Qt::DisplayRole)
-                return grid.cell(0, section + 1);
-            if (role == Qt::TextAlignmentRole)
-                return int(section + 1 == 3 && grid.cell(0, 3) == QStringLiteral("výsledek")
-                               ? Qt::AlignHCenter | Qt::AlignBottom
-                               : Qt::AlignCenter);
-            return {};
-        }
-        if (role == Qt::DisplayRole)
-            return grid.cell(section + 1, 0);
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-        return {};
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-    // Cheap: the view repaints only what is visible.
-    void Refresh() {
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-        Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
-        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-    }
-};
 
 // The grid's table: routes the editor keys, double-click, right button and wheel to the view.
 class GridTable : public QTableView {
@@ -169,53 +107,9 @@ private:
     MeasurementGridView* m_owner;
 };
 
-// The caption band above the grid (Grid2): one row of group captions; a click on it toggles the
-// large grid.
-class BandWidget : public QWidget {
-public:
-    explicit BandWidget(QWidget* parent) : QWidget(parent) { setCursor(Qt::PointingHandCursor); }
-
-    std::function<void()> clicked;
-    QStringList captions;
-    QList<int> parts;
-
-    // Pixel widths of the groups for the band's width (parts of kWidthParts).
-    QList<int> Widths() const {
-        QList<int> widths;
-        for (int part : parts)
-            widths.append(width() * part / MeasurementGridView::kWidthParts);
-        return widths;
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && clicked)
-            clicked();
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().button());
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        const QList<int> widths = Widths();
-        int x = 0;
-        for (int i = 0; i < widths.size() && i < captions.size(); ++i) {
-            const QRect cell(x, 0, widths.at(i), height());
-            painter.setPen(palette().color(QPalette::Dark));
-            painter.drawRect(cell.adjusted(0, 0, -1, -1));
-            painter.setPen(palette().color(QPalette::ButtonText));
-            // The trailing carriage return lifts the caption into the upper part of the band.
-            QString text = captions.at(i);
-            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            painter.drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, text);
-            x += widths.at(i);
-        }
-    }
-};
-
 } // namespace MeasurementGridParts
 
-using namespace MeasurementGridParts;
+using MeasurementGridParts::GridTable;
 
 namespace {
 
@@ -273,9 +167,9 @@ const QStringList& MeasurementGridView::RowCaptions(SourceKind kind) {
 }
 
 MeasurementGridView::MeasurementGridView(QWidget* parent) : QWidget(parent) {
-    m_model = new GridModel(this);
-    m_band = new BandWidget(this);
-    m_band->clicked = [this] { Q_EMIT captionBandClicked(); };
+    m_model = new MeasurementGridModel(this);
+    m_band = new GridCaptionBand(this);
+    connect(m_band, &GridCaptionBand::clicked, this, &MeasurementGridView::captionBandClicked);
 
     m_table = new GridTable(this, this);
     m_table->setModel(m_model);
@@ -316,7 +210,7 @@ MeasurementGridView::MeasurementGridView(QWidget* parent) : QWidget(parent) {
     }
 
     BuildCaptionControls();
-    m_model->grid.SetRow(0, {});
+    m_model->Grid().SetRow(0, {});
     SetKind(SourceKind::Sealed);
     SetEditable(false);
 }
@@ -384,7 +278,7 @@ QWidget* MeasurementGridView::CaptionBand() const {
 }
 
 QStringList MeasurementGridView::CaptionBandTexts() const {
-    return m_band->captions;
+    return m_band->Captions();
 }
 
 QComboBox* MeasurementGridView::UnsealedUnitList(int selection) const {
@@ -395,23 +289,23 @@ QComboBox* MeasurementGridView::UnsealedUnitList(int selection) const {
 
 void MeasurementGridView::SetGrid(const MeasurementGrid& grid) {
     CancelCellEditor();
-    m_model->grid = grid;
+    m_model->Grid() = grid;
     const QStringList& captions = RowCaptions(m_kind);
     for (int column = 0; column < MeasurementGrid::kColumns; ++column)
-        m_model->grid.setCell(0, column, captions.at(column));
+        m_model->Grid().setCell(0, column, captions.at(column));
     m_model->Refresh();
 }
 
 const MeasurementGrid& MeasurementGridView::Grid() const {
-    return m_model->grid;
+    return m_model->Grid();
 }
 
 QString MeasurementGridView::CellText(int row, int column) const {
-    return m_model->grid.cell(row, column);
+    return m_model->Grid().cell(row, column);
 }
 
 void MeasurementGridView::SetCellText(int row, int column, const QString& text) {
-    m_model->grid.setCell(row, column, text);
+    m_model->Grid().setCell(row, column, text);
     m_model->Refresh();
 }
 
@@ -420,9 +314,8 @@ void MeasurementGridView::SetKind(SourceKind kind) {
     m_kind = kind;
     const QStringList& captions = RowCaptions(kind);
     for (int column = 0; column < MeasurementGrid::kColumns; ++column)
-        m_model->grid.setCell(0, column, captions.at(column));
-    m_band->captions = CaptionBandCaptions(kind);
-    m_band->parts = CaptionBandParts(kind);
+        m_model->Grid().setCell(0, column, captions.at(column));
+    m_band->SetColumns(CaptionBandCaptions(kind), CaptionBandParts(kind), kWidthParts);
     const auto& parts = ColumnParts(kind);
     for (int column = 1; column < MeasurementGrid::kColumns; ++column)
         m_table->setColumnHidden(column - 1, parts[size_t(column)] == 0);
@@ -455,25 +348,15 @@ void MeasurementGridView::UpdateControlStates() {
 }
 
 void MeasurementGridView::MarkPink(int row, int column, bool pink) {
-    if (!MeasurementGrid::Contains(row, column))
-        return;
-    if (pink)
-        m_model->pink.insert(GridModel::Key(row, column));
-    else
-        m_model->pink.remove(GridModel::Key(row, column));
-    if (row >= 1 && column >= 1) {
-        const QModelIndex index = m_model->index(row - 1, column - 1);
-        Q_EMIT m_model->dataChanged(index, index, {Qt::BackgroundRole});
-    }
+    m_model->SetPink(row, column, pink);
 }
 
 void MeasurementGridView::ClearPink() {
-    m_model->pink.clear();
-    m_model->Refresh();
+    m_model->ClearPink();
 }
 
 bool MeasurementGridView::IsPink(int row, int column) const {
-    return m_model->pink.contains(GridModel::Key(row, column));
+    return m_model->IsPink(row, column);
 }
 
 // ---- lists ----
@@ -604,7 +487,7 @@ void MeasurementGridView::GridEdited() {
 // ---- commands ----
 
 void MeasurementGridView::RenumberSources() {
-    GridRules::RenumberSources(m_model->grid, m_countText, m_twoRow);
+    GridRules::RenumberSources(m_model->Grid(), m_countText, m_twoRow);
     GridEdited();
 }
 
@@ -615,7 +498,7 @@ void MeasurementGridView::SetTwoRowLayout(bool twoRow) {
     if (!m_editable)
         return;
     CancelCellEditor();
-    const int beeps = GridRules::SetTwoRowLayout(m_model->grid, twoRow, SealedCount());
+    const int beeps = GridRules::SetTwoRowLayout(m_model->Grid(), twoRow, SealedCount());
     GridEdited();
     if (beeps == 1)
         PlayTone(100, 100);
@@ -632,21 +515,21 @@ void MeasurementGridView::FillSerialNumbers() {
                                      pattern) ||
         pattern.isEmpty())
         return;
-    GridRules::FillSerialNumbers(m_model->grid, CurrentRow(), pattern, SealedCount(), m_twoRow);
+    GridRules::FillSerialNumbers(m_model->Grid(), CurrentRow(), pattern, SealedCount(), m_twoRow);
     GridEdited();
 }
 
 void MeasurementGridView::ApplySerialPrefix() {
     if (!m_editable)
         return;
-    GridRules::ApplySerialPrefix(m_model->grid, m_prefixField->text());
+    GridRules::ApplySerialPrefix(m_model->Grid(), m_prefixField->text());
     GridEdited();
 }
 
 void MeasurementGridView::ApplySerialSuffix() {
     if (!m_editable)
         return;
-    GridRules::ApplySerialSuffix(m_model->grid, m_suffixField->text());
+    GridRules::ApplySerialSuffix(m_model->Grid(), m_suffixField->text());
     GridEdited();
 }
 
@@ -657,7 +540,7 @@ void MeasurementGridView::OpenCopyDialog() {
     const int column = CurrentColumn();
     Form6 dialog(row, column, this);
     connect(&dialog, &Form6::copyRequested, this, [this, row, column](GridRules::CopyChoice choice) {
-        GridRules::CopyDown(m_model->grid, choice, row, column, SealedCount(), m_twoRow);
+        GridRules::CopyDown(m_model->Grid(), choice, row, column, SealedCount(), m_twoRow);
         GridEdited();
     });
     dialog.exec();
@@ -668,14 +551,14 @@ void MeasurementGridView::CopySelection() {
     int anchorRow = 0, anchorColumn = 0, endRow = 0, endColumn = 0;
     if (!m_editable || !SelectionCorners(anchorRow, anchorColumn, endRow, endColumn))
         return;
-    GridCopyBuffer::Shared().Copy(m_model->grid, anchorRow, anchorColumn, endRow, endColumn);
+    GridCopyBuffer::Shared().Copy(m_model->Grid(), anchorRow, anchorColumn, endRow, endColumn);
 }
 
 void MeasurementGridView::PasteAtCurrent() {
     int anchorRow = 0, anchorColumn = 0, endRow = 0, endColumn = 0;
     if (!m_editable || !SelectionCorners(anchorRow, anchorColumn, endRow, endColumn))
         return;
-    if (GridCopyBuffer::Shared().Paste(m_model->grid, anchorRow, anchorColumn) > 0)
+    if (GridCopyBuffer::Shared().Paste(m_model->Grid(), anchorRow, anchorColumn) > 0)
         GridEdited();
 }
 
@@ -683,7 +566,7 @@ void MeasurementGridView::DeleteSelection() {
     int anchorRow = 0, anchorColumn = 0, endRow = 0, endColumn = 0;
     if (!m_editable || !SelectionCorners(anchorRow, anchorColumn, endRow, endColumn))
         return;
-    GridCopyBuffer::DeleteBlock(m_model->grid, anchorRow, anchorColumn, endRow, endColumn);
+    GridCopyBuffer::DeleteBlock(m_model->Grid(), anchorRow, anchorColumn, endRow, endColumn);
     GridEdited();
 }
 
@@ -692,10 +575,10 @@ void MeasurementGridView::ChooseResultUnit(int position) {
         return;
     QStringList cells;
     for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row)
-        cells.append(m_model->grid.cell(row, 3));
+        cells.append(m_model->Grid().cell(row, 3));
     cells = AppendResultUnit(cells, m_resultUnitList->itemText(position), position);
     for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row)
-        m_model->grid.setCell(row, 3, cells.at(row - 1));
+        m_model->Grid().setCell(row, 3, cells.at(row - 1));
     GridEdited();
 }
 
@@ -704,10 +587,10 @@ void MeasurementGridView::ChooseResultFormat(int position) {
         return;
     QStringList cells;
     for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row)
-        cells.append(m_model->grid.cell(row, 3));
+        cells.append(m_model->Grid().cell(row, 3));
     const ReformatResult result = ReformatResultValues(cells, m_resultFormatList->itemText(position));
     for (int row = 1; row <= MeasurementGrid::kLastDataRow && row - 1 < result.cells.size(); ++row)
-        m_model->grid.setCell(row, 3, result.cells.at(row - 1));
+        m_model->Grid().setCell(row, 3, result.cells.at(row - 1));
     GridEdited();
     if (!result.warning.isEmpty())
         Prompt::Current().Message(result.warning, QStringLiteral("TELVAR_CR"), PromptIcon::Warning);
@@ -732,7 +615,7 @@ void MeasurementGridView::OpenCellEditor() {
     m_openEditor = date ? m_dateEditor : m_textEditor;
     m_editRow = row;
     m_editColumn = column;
-    m_openEditor->setText(GridRules::ProposedCellText(m_model->grid, row, column, date));
+    m_openEditor->setText(GridRules::ProposedCellText(m_model->Grid(), row, column, date));
     if (date)
         m_openEditor->setCursorPosition(0);
     else
@@ -757,8 +640,8 @@ void MeasurementGridView::CommitCellEditor() {
     const QString text = SanitizeCellText(date ? m_openEditor->displayText() : m_openEditor->text());
     const int row = m_editRow;
     const int column = m_editColumn;
-    m_model->grid.setCell(row, column, text);
-    m_model->pink.remove(GridModel::Key(row, column));
+    m_model->Grid().setCell(row, column, text);
+    m_model->SetPink(row, column, false);
     CancelCellEditor();
     m_table->setFocus();
     if (column < LastVisibleColumn())
@@ -766,11 +649,11 @@ void MeasurementGridView::CommitCellEditor() {
     if (m_kind == SourceKind::Unsealed && (column == 2 || column == 3)) {
         QStringList cells;
         for (int c = 0; c < MeasurementGrid::kColumns; ++c)
-            cells.append(m_model->grid.cell(row, c));
+            cells.append(m_model->Grid().cell(row, c));
         const UnsealedColumnUnits units = UnsealedUnits();
         cells = ConvertUnsealedActivity(cells, column, units[0], units[1], units[2]);
         for (int c = 1; c < MeasurementGrid::kColumns && c < cells.size(); ++c)
-            m_model->grid.setCell(row, c, cells.at(c));
+            m_model->Grid().setCell(row, c, cells.at(c));
     }
     GridEdited();
 }

@@ -16,10 +16,10 @@ class QLineEdit;
 class QTableView;
 class MyButton;
 
+class GridCaptionBand;
+class MeasurementGridModel;
 namespace MeasurementGridParts {
-class GridModel;
 class GridTable;
-class BandWidget;
 } // namespace MeasurementGridParts
 
 // The editor's measurement grid: the caption band above a 501 x 10 grid with its fixed caption
@@ -36,7 +36,7 @@ public:
     static const QList<int>& CaptionBandParts(SourceKind kind);
     static const QStringList& CaptionBandCaptions(SourceKind kind); // each ends with "\r"
     static const QStringList& RowCaptions(SourceKind kind);         // row 0, columns 0 to 9
-    static constexpr QRgb kPink = 0xFFFF9696;
+    static constexpr QRgb kPink = 0xFFFF9696;                       // as MeasurementGridModel::kPink
     static constexpr QRgb kEditorYellow = 0xFFFFFFC0;
 
     explicit MeasurementGridView(QWidget* parent = nullptr);
@@ -158,9 +158,9 @@ private:
     int LastVisibleColumn() const;
     int SealedCount() const;
 
-    MeasurementGridParts::GridModel* m_model = nullptr;
+    MeasurementGridModel* m_model = nullptr;
     MeasurementGridParts::GridTable* m_table = nullptr;
-    MeasurementGridParts::BandWidget* m_band = nullptr;
+    GridCaptionBand* m_band = nullptr;
     MyButton* m_serialButton = nullptr;
     QLineEdit* m_prefixField = nullptr;
     QLineEdit* m_suffixField = nullptr;
