@@ -23,7 +23,9 @@ struct DocumentSettings {
     QList<Signatory> signatories;
     QStringList issuerLines; // the issuer's identity lines of the footer
     bool pdfMode = false;    // drawing for a PDF file
-    // Width in pixels and font of the editor's note field, so that notes wrap as they do there.
+    // Width in pixels and font of the editor's note field, so that notes wrap as they do there:
+    // the width of the field's text area (a QTextEdit's viewport width). 0: a default field whose
+    // lines fit the printed notes cell ("Arial" 9, 650 pixels at 96 dpi).
     int noteFieldWidth = 0;
     QString noteFontFamily;
     double noteFontPointSize = 0;
@@ -38,7 +40,10 @@ int PerSourcePageCount(const Certificate& certificate);
 int PageCount(const Certificate& certificate, LayoutChoice choice);
 
 // Draws pages first..last (counted from 1) of the standard certificate, the sealed or the
-// unsealed layout by the certificate's kind; page p goes into slot p - first on the preview.
-// Returns false when the drawing had to stop (a picture that could not be loaded).
+// unsealed layout by the certificate's kind, on a document the caller began; page p goes into
+// slot p - first on the preview, each page onto its own sheet on the printer. Calls NewPage after
+// every page and ends the document (EndDocument) after the last one. Returns false when the
+// drawing had to stop (a picture that could not be loaded): the document is ended there, no
+// message is shown.
 bool Testtext_new(PageContext& context, const Certificate& certificate, const DocumentSettings& settings,
                   int first, int last);

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+class PageContext;
+struct DocumentSettings;
+
+// Text rules shared by the certificate layouts. Every layout takes a character as 2 mm wide when
+// it centres a text; no measured width is used.
+
+// Start of a text centred at `centre` (mm): one millimetre to the left per character.
+double CentredX(double centre, const QString& text);
+// The source type list text up to the first " ->" (the whole text when it has none).
+QString SourceTypeText(const QString& listText);
+// "Strana / Page 2 / 3".
+QString PageLabel(int page, int pageCount);
+// A text as one printed line: each line break (CR LF, CR or LF) and TAB shows as one space.
+QString PrintableLine(const QString& text);
+
+// One or two printed lines of a form: the first two lines of a text with line breaks; a text of
+// 60 or more characters without one as characters 1-60 and 61-120; a shorter text as one line.
+QStringList FormLines(const QString& text);
+
+// One piece of the dimensions as they are printed character by character: a single character,
+// or the diameter sign (with a space either side) that stands for the marker "'O'".
+struct DimensionPiece {
+    QString text;
+    bool diameter = false;
+};
+// The lines of the dimensions joined into one, each line preceded by one space.
+QString JoinedDimensionText(const QString& text);
+// The pieces of the joined dimensions: the marker and the character after it become one
+// diameter piece.
+QList<DimensionPiece> DimensionPieces(const QString& joinedText);
+
+// The sealing technique on one line: its first CR LF (or lone line break) becomes two spaces.
+QString SealingTechniqueLine(const QString& text);
+
+// The chemical impurities cut into lines: a text of up to 68 characters is one line; a longer
+// text is cut before each CR LF (the pair starts the next line) and before characters 68, 136, ...
+QStringList ImpurityLines(const QString& text);
+
+// The note as the editor's note field shows it, line by line: its own line breaks and the
+// lines the field wraps at its width (word wrap, long words broken anywhere).
+QStringList ConvertText(const QString& note, const DocumentSettings& settings);
+
+// Regular, bold, italic, bold italic.
+enum class TextStyle { R, B, I, BI };
+
+// A fixed text of a layout: position (mm), font, size, style and the text (UTF-8).
+struct FixedText {
+    double x;
+    double y;
+    const char* font;
+    double size;
+    TextStyle style;
+    const char* text;
+};
+
+// Draws one certificate page through the page context, in millimetres from the top-left corner
+// of the page's slot (the preview stacks slots downwards; the printer draws every page at 0).
+class LayoutPage {
+public:
+    LayoutPage(PageContext& context, const DocumentSettings& settings, int slot,
+               QHash<QString, QImage>* pictureCache = nullptr);
+
+    PageContext& Context() { return m_context; }
+    const DocumentSettings& Settings() const { return m_settings; }
+
+    void SetFont(const QString& name, double size, bool bold = false, bool italic = false);
+    // Prints at (x, y) as one line.
+    void Text(double x, double y, const QString& text);
+    void Centred(double centre, double y, const QString& text);
+    // Prints at the current position (continues the line).
+    void Continue(const QString& text);
+    void Texts(std::span<const FixedText> texts);
+
+    // Filled in the certificate colour.
+    void Fill(double x, double y, double width, double height);
+    void Box(double x, double y, double width, double height);
+    void HorizontalLine(double y, double x1, double x2);
+    void VerticalLine(double x, double y1, double y2);
+    // A picture from the auxiliary files folder ("\LOGO\logo.jpg"), on the background colour where
+    // it is transparent. False when the file cannot be loaded: the caller stops drawing.
+    bool Picture(const QString& relativeName, double x, double y, double width, double height,
+                 const QColor& background = Qt::white);
+    // The signature picture of the first of the four signatories whose name is the given one, in
+    // that entry's placement (x, y, width, height). True when no entry matches.
+    bool Signature(const QString& name, const double (&placements)[4][4]);
+
+private:
+    PageContext& m_context;
+    const DocumentSettings& m_settings;
+    double m_top = 0; // mm
+    QHash<QString, QImage>* m_pictureCache;
+};

@@ -1,0 +1,261 @@
+#include "document/SealedLayout.h"
+
+#include "document/CertificateLayout.h"
+#include "document/LayoutText.h"
+#include "document/PageContext.h"
+#include "editor/ActivityUnit.h"
+
+namespace {
+
+constexpr const char* Arial = "Arial";
+constexpr const char* ArialCe = "Arial CE";
+
+using enum TextStyle;
+
+const FixedText FixedTexts[] = {
+    {16, 22, ArialCe, 14, B, "Osvědčení uzavřeného radionuklidového zdroje"},
+    {16, 28, Arial, 14, BI, "Certificate for sealed radioactive sources"},
+    {16, 45.15, Arial, 12, R, "Číslo osvědčení / "},
+    {49, 45.15, Arial, 12, I, "certificate no.:"},
+    {16, 58.15, Arial, 10, B, "Základní údaje / "},
+    {44, 58.15, Arial, 10, BI, "General information"},
+    {27, 70.65, Arial, 8, R, "typ zářiče"},
+    {19.5, 73.65, Arial, 8, I, "product code / model"},
+    {52, 70.65, Arial, 8, R, "ANSI/ISO klasifikace"},
+    {50.5, 73.65, Arial, 8, I, "ANSI/ISO classification"},
+    {93, 70.65, Arial, 8, R, "nuklid"},
+    {92, 73.65, Arial, 8, I, "nuclide"},
+    {123.5, 66.15, Arial, 8, R, "nominální aktivita"},
+    {124.5, 69.15, Arial, 8, I, "nominal activity"},
+    {158.5, 69.65, Arial, 8, R, "počet"},
+    {159.25, 73.15, Arial, 8, R, "kusů"},
+    {157, 76.65, Arial, 8, I, "quantity"},
+    {169.5, 66.15, Arial, 8, R, "doporučená doba"},
+    {172, 69.65, Arial, 8, R, "užívání (roky)"},
+    {171, 73.15, Arial, 8, I, "recommended"},
+    {173.5, 76.65, Arial, 8, I, "working life"},
+    {175.5, 80.15, Arial, 8, I, "(years)"},
+    {19, 97.15, Arial, 8, R, "formy /"},
+    {29, 97.15, Arial, 8, I, "forms"},
+    {114, 97.15, Arial, 8, R, "rozměry a zapouzdření /"},
+    {145, 97.15, Arial, 8, I, "dimensions and sealing technique"},
+    {16, 114.15, Arial, 10, BI, "Výsledky zkoušek / "},
+    {49, 114.15, Arial, 10, BI, "Source test report"},
+    {80, 113.65, Arial, 10, R, "*"},
+    {25.5, 121.65, Arial, 8, R, "výrobní číslo"},
+    {24.5, 124.65, Arial, 8, I, "serial number"},
+    {76.5, 121.65, Arial, 8, R, "měření"},
+    {72, 124.65, Arial, 8, I, "measurement"},
+    {116, 121.65, Arial, 8, R, "zkouška těsnosti"},
+    {119, 124.65, Arial, 8, I, "leakage test"},
+    {145, 120.15, Arial, 8, R, "zkouška povrchové"},
+    {149.5, 123.15, Arial, 8, R, "kontaminace"},
+    {145.5, 126.15, Arial, 8, I, "contamination test"},
+    {177.5, 120.15, Arial, 8, R, "vizuální"},
+    {177, 123.15, Arial, 8, R, "zkouška"},
+    {175.5, 126.15, Arial, 8, I, "visual test"},
+    {51.5, 131.65, Arial, 8, R, "kód"},
+    {50.5, 134.65, Arial, 8, I, "code"},
+    {68, 131.65, Arial, 8, R, "výsledek"},
+    {69.5, 134.65, Arial, 8, I, "result"},
+    {96.5, 131.65, Arial, 8, R, "datum"},
+    {91, 134.65, Arial, 8, I, "date measured"},
+    {114, 131.65, Arial, 8, R, "č."},
+    {113, 134.65, Arial, 8, I, "no."},
+    {127, 131.65, Arial, 8, R, "datum"},
+    {122.5, 134.65, Arial, 8, I, "date passed"},
+    {146, 131.65, Arial, 8, R, "č."},
+    {145, 134.65, Arial, 8, I, "no."},
+    {158, 131.65, Arial, 8, R, "datum"},
+    {154, 134.65, Arial, 8, I, "date passed"},
+    {179, 131.65, Arial, 8, R, "datum"},
+    {175, 134.65, Arial, 8, I, "date passed"},
+    {93.5, 220.15, Arial, 8, R, "Poznámky, přílohy"},
+    {94, 223.15, Arial, 8, I, "Notes, annexes"},
+    {16, 251, Arial, 10, R, "*"},
+    {18, 252, Arial, 6, R, "více informací viz zadní strana / see back for more informations"},
+    {57, 256, Arial, 10, B, "Toto osvědčení je v souladu s normou ISO 2919:2012(E)"},
+    {50, 260, Arial, 10, BI, "This certificate complies with the requirements of ISO 2919:2012(E)"},
+    {18, 268, Arial, 8, R, "datum vystavení"},
+    {18, 271, Arial, 8, I, "date of issue"},
+    {36.5, 271.5, Arial, 6, R, "(dd.mm.yy)"},
+    {85, 268, Arial, 8, R, "podpis"},
+    {85, 271, Arial, 8, I, "signature"},
+    {150, 268, Arial, 8, R, "jméno"},
+    {150, 271, Arial, 8, I, "name"},
+};
+
+// Centre of each grid column 1 to 9 in the test table.
+constexpr double ColumnCentres[9] = {34, 53.5, 75.5, 102, 115, 132, 146.7, 163, 184};
+// The result column moves right for a text longer than this.
+constexpr int LongResult = 15;
+constexpr double LongResultCentre = 80.5;
+constexpr double FirstRowY = 143.65;
+constexpr double RowStep = 3.5;
+constexpr int NoteLines = 5;
+constexpr double FirstNoteY = 229.65;
+
+} // namespace
+
+const double SealedLayout::SignaturePlaces[4][4] = {
+    {112, 266.5, 30, 10}, {105, 266.5, 32, 10}, {115, 267, 22.2, 9}, {115, 267, 22.2, 9}};
+
+int SealedLayout::MeasuredRowCount(const MeasurementGrid& grid) {
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row)
+        if (grid.cell(row, 6).size() < 8)
+            return row - 1;
+    return MeasurementGrid::kLastDataRow;
+}
+
+int SealedLayout::FirstRowOfPage(int measuredRows, int page) {
+    return measuredRows <= RowsPerPage ? 1 : RowsPerPage * (page - 1) + 1;
+}
+
+int SealedLayout::RowsOnPage(int measuredRows) {
+    return measuredRows <= RowsPerPage ? measuredRows : RowsPerPage;
+}
+
+bool SealedLayout::DrawPage(LayoutPage& page, const Certificate& certificate, int pageNumber, int pageCount,
+                            bool pageLabel) {
+    DrawFills(page);
+    if (!DrawPictures(page, certificate))
+        return false;
+    DrawFrame(page);
+    DrawFixedTexts(page);
+    if (pageLabel) {
+        page.SetFont(Arial, 10, false, true);
+        page.Text(162, 58.15, PageLabel(pageNumber, pageCount));
+    }
+    DrawGeneralValues(page, certificate);
+    DrawFormsAndDimensions(page, certificate);
+    DrawMeasuredRows(page, certificate.grid, pageNumber);
+    DrawNotes(page, certificate);
+    DrawIssue(page, certificate);
+    return true;
+}
+
+void SealedLayout::DrawFills(LayoutPage& page) {
+    page.Fill(16, 86.65, 177, 10);
+    page.Fill(16, 101.65, 177, 10);
+    page.Fill(16, 139.65, 177, 80);
+    page.Fill(16, 228.65, 177, 21);
+    page.Fill(52, 266.5, 30, 10);
+    page.Fill(101.5, 266.5, 46.5, 10);
+    page.Fill(160, 266.5, 33, 10);
+}
+
+bool SealedLayout::DrawPictures(LayoutPage& page, const Certificate& certificate) {
+    return page.Picture(QStringLiteral("\\LOGO\\logo.jpg"), 135, 11, 62, 17) &&
+           page.Signature(certificate.signatory, SignaturePlaces) &&
+           page.Picture(QStringLiteral("\\LOGO\\logo01.jpg"), 160, 277.5, 15, 13) &&
+           page.Picture(QStringLiteral("\\LOGO\\logo02.jpg"), 176, 277.5, 17, 14);
+}
+
+void SealedLayout::DrawFrame(LayoutPage& page) {
+    page.Box(16, 63.65, 177, 48);
+    page.Box(16, 119.65, 177, 130);
+    page.Box(16, 266.5, 177, 10);
+
+    page.HorizontalLine(96.65, 16, 193);
+    page.HorizontalLine(219.65, 16, 193);
+    page.HorizontalLine(75.65, 112, 156);
+    page.HorizontalLine(130.65, 49, 193);
+    for (double x : {49.0, 82.0, 156.0, 168.0})
+        page.VerticalLine(x, 63.65, 96.65);
+    page.VerticalLine(112, 63.65, 111.65);
+    page.VerticalLine(134, 75.65, 96.65);
+    for (double x : {49.0, 111.0, 141.5, 172.5})
+        page.VerticalLine(x, 119.65, 219.65);
+    for (double x : {58.0, 90.0, 119.0, 151.5})
+        page.VerticalLine(x, 130.65, 219.65);
+}
+
+void SealedLayout::DrawFixedTexts(LayoutPage& page) {
+    page.Texts(FixedTexts);
+    const QStringList& lines = page.Settings().issuerLines;
+    page.SetFont(Arial, 8);
+    page.Text(16.5, 281, lines.value(0));
+    page.Text(16.5, 284, lines.value(1));
+}
+
+void SealedLayout::DrawGeneralValues(LayoutPage& page, const Certificate& certificate) {
+    page.SetFont(ArialCe, 12, true);
+    page.Text(79, 45.15, certificate.number + certificate.numberYear + QStringLiteral("00"));
+
+    page.SetFont(ArialCe, 10);
+    page.Centred(35, 89.65, SourceTypeText(certificate.sourceType));
+    page.Centred(66, 89.65, certificate.isoClass);
+    page.Text(92, 89.65, certificate.nuclide);
+    const auto equivalent = EquivalentActivityText(certificate.activity, certificate.activityUnit);
+    const QString equivalentUnit = equivalent ? equivalent->unit : QString();
+    const QString equivalentNumber = equivalent ? equivalent->number : QString();
+    page.Centred(123.5, 80.65, equivalentUnit);
+    page.Centred(146, 80.65, ActivityUnitText(certificate.activityUnit));
+    page.Centred(124, 89.65, QString(equivalentNumber).replace(u',', u'.'));
+    page.Centred(146.5, 89.65, QString(certificate.activity).replace(u',', u'.'));
+    page.Centred(162.5, 89.65, certificate.sealedCount);
+    page.Centred(181, 89.65, certificate.workingLife);
+}
+
+void SealedLayout::DrawFormsAndDimensions(LayoutPage& page, const Certificate& certificate) {
+    page.SetFont(ArialCe, 7);
+    const QStringList chemical = FormLines(certificate.chemicalForm);
+    if (chemical.size() < 2) {
+        page.Text(19, 102.6, chemical.value(0));
+    } else {
+        page.Text(19, 101.45, chemical.at(0));
+        page.Text(19, 103.75, chemical.at(1));
+    }
+    const QStringList physical = FormLines(certificate.physicalForm);
+    if (physical.size() < 2) {
+        page.Text(19, 107.2, physical.value(0));
+    } else {
+        page.Text(19, 106.05, physical.at(0));
+        page.Text(19, 108.35, physical.at(1));
+    }
+
+    // Dimensions character by character; the marker "'O'" prints the diameter sign.
+    page.Text(113, 103.15, QString());
+    for (const DimensionPiece& piece : DimensionPieces(JoinedDimensionText(certificate.dimension))) {
+        if (piece.diameter) {
+            page.SetFont(QStringLiteral("Symbol"), 7, true);
+            page.Continue(piece.text);
+            page.SetFont(ArialCe, 7);
+        } else {
+            page.Continue(piece.text);
+        }
+    }
+
+    page.Text(113, 106.65, SealingTechniqueLine(certificate.sealingTechnique));
+}
+
+void SealedLayout::DrawMeasuredRows(LayoutPage& page, const MeasurementGrid& grid, int pageNumber) {
+    page.SetFont(ArialCe, 9);
+    const int measured = MeasuredRowCount(grid);
+    const int first = FirstRowOfPage(measured, pageNumber);
+    const int rows = RowsOnPage(measured);
+    for (int i = 0; i < rows; ++i) {
+        const int row = first + i;
+        const double y = FirstRowY + i * RowStep;
+        for (int column = 1; column <= MeasurementGrid::kStoredColumns; ++column) {
+            const QString& text = grid.cell(row, column);
+            double centre = ColumnCentres[column - 1];
+            if (column == 3 && text.size() > LongResult)
+                centre = LongResultCentre;
+            page.Centred(centre, y, text);
+        }
+    }
+}
+
+void SealedLayout::DrawNotes(LayoutPage& page, const Certificate& certificate) {
+    page.SetFont(ArialCe, 9);
+    const QStringList lines = ConvertText(certificate.note, page.Settings());
+    for (int k = 0; k < std::min<int>(NoteLines, lines.size()); ++k)
+        page.Text(19, FirstNoteY + k * RowStep, lines.at(k));
+}
+
+void SealedLayout::DrawIssue(LayoutPage& page, const Certificate& certificate) {
+    page.SetFont(ArialCe, 9);
+    page.Text(60, 270, certificate.issueDate);
+    page.Text(165, 270, certificate.signatory);
+}

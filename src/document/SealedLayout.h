@@ -1,0 +1,40 @@
+#pragma once
+
+#include "editor/Certificate.h"
+
+class LayoutPage;
+
+// The certificate page of sealed radioactive sources. Positions in mm already include the page
+// body's 0.25-inch upward shift.
+class SealedLayout {
+public:
+    // The upward shift of the page body against its design grid, in mm.
+    static constexpr double BodyShift = 6.35;
+    // Measured rows printed on one page.
+    static constexpr int RowsPerPage = 20;
+    // Signature placements of the four signatories: x, y, width, height (mm).
+    static const double SignaturePlaces[4][4];
+
+    // Rows before the first grid row whose leakage test date (column 6) has fewer than 8 characters.
+    static int MeasuredRowCount(const MeasurementGrid& grid);
+    // First grid row printed on a page: 1 when all rows fit one page, else 20 (page - 1) + 1.
+    // A page prints `measuredRows` rows when they fit one page, else 20.
+    static int FirstRowOfPage(int measuredRows, int page);
+    static int RowsOnPage(int measuredRows);
+
+    // Draws page `page` of `pageCount`; the page label only when `pageLabel` is set. False when a
+    // picture could not be loaded: the drawing stopped there.
+    static bool DrawPage(LayoutPage& page, const Certificate& certificate, int pageNumber, int pageCount,
+                         bool pageLabel);
+
+    // Pieces of the page, in drawing order.
+    static void DrawFills(LayoutPage& page);
+    static bool DrawPictures(LayoutPage& page, const Certificate& certificate);
+    static void DrawFrame(LayoutPage& page);
+    static void DrawFixedTexts(LayoutPage& page);
+    static void DrawGeneralValues(LayoutPage& page, const Certificate& certificate);
+    static void DrawFormsAndDimensions(LayoutPage& page, const Certificate& certificate);
+    static void DrawMeasuredRows(LayoutPage& page, const MeasurementGrid& grid, int pageNumber);
+    static void DrawNotes(LayoutPage& page, const Certificate& certificate);
+    static void DrawIssue(LayoutPage& page, const Certificate& certificate);
+};

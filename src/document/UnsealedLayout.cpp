@@ -1,0 +1,217 @@
+#include "document/UnsealedLayout.h"
+
+#include "document/CertificateLayout.h"
+#include "document/LayoutText.h"
+#include "document/PageContext.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* Arial = "Arial";
+constexpr const char* ArialCe = "Arial CE";
+
+using enum TextStyle;
+
+const FixedText FixedTexts[] = {
+    {16, 22, ArialCe, 14, B, "Osvědčení otevřeného radionuklidového zdroje"},
+    {16, 28, Arial, 14, BI, "Certificate for unsealed radioactive material"},
+    {96, 39, Arial, 8, R, "Základní údaje"},
+    {92, 43, Arial, 8, I, "General information"},
+    {23, 49, Arial, 8, I, "číslo osvědčení"},
+    {24, 53, Arial, 8, I, "certificate no."},
+    {53, 49, Arial, 8, R, "odběratel"},
+    {53, 53, Arial, 8, I, "customer"},
+    {26, 74, Arial, 8, R, "typ zářiče"},
+    {24, 80, Arial, 8, I, "product code"},
+    {66, 74, Arial, 8, R, "typ vnitřního obalu"},
+    {59, 80, Arial, 8, I, "type of the primary container"},
+    {108.4, 72, Arial, 8, R, "fyzikální"},
+    {109.8, 75, Arial, 8, R, "forma"},
+    {108.4, 80, Arial, 8, I, "physical"},
+    {110, 83, Arial, 8, I, "state"},
+    {129, 74, Arial, 8, R, "chemická forma"},
+    {133, 80, Arial, 8, I, "chemical"},
+    {132, 83, Arial, 8, I, "compound"},
+    {161, 74, Arial, 8, R, "počet"},
+    {161.5, 77, Arial, 8, R, "kusů"},
+    {160, 80, Arial, 8, I, "quantity"},
+    {178.5, 74, Arial, 8, R, "nuklid"},
+    {177.5, 80, Arial, 8, I, "nuclide"},
+    {93, 110, Arial, 8, R, "Výsledky zkoušek"},
+    {97, 114.5, Arial, 8, I, "Test report"},
+    {23, 125, Arial, 8, R, "č. vnitřního"},
+    {23, 128, Arial, 8, R, "kontejneru"},
+    {21, 134, Arial, 8, I, "no. of primary"},
+    {24, 137, Arial, 8, I, "container"},
+    {66, 125, Arial, 8, R, "aktivita"},
+    {66, 128, Arial, 8, I, "activity"},
+    {105, 125, Arial, 8, R, "specifická aktivita"},
+    {102.5, 128, Arial, 8, I, "activity concentration"},
+    {142, 125, Arial, 8, R, "objem, hmotnost"},
+    {143, 128, Arial, 8, I, "volume, mass"},
+    {178, 125, Arial, 8, R, "datum"},
+    {178, 128, Arial, 8, R, "měření"},
+    {178, 134, Arial, 8, I, "date of"},
+    {173, 137, Arial, 8, I, "measurement"},
+    {90, 187, Arial, 8, R, "Technické parametry"},
+    {87, 190, Arial, 8, I, "Technical characteristics"},
+    {20, 198, Arial, 8, R, "hmotnostní koncentrace"},
+    {20, 201, Arial, 8, I, "mass concentration"},
+    {20, 207.5, Arial, 8, R, "radiochemická čistota"},
+    {20, 210.5, Arial, 8, I, "radiochemical purity"},
+    {20, 217.5, Arial, 8, R, "vzhled"},
+    {20, 220.5, Arial, 8, I, "appearance of substance"},
+    {20, 232, Arial, 8, R, "chemické nečistoty"},
+    {20, 235, Arial, 8, I, "chemical impurities"},
+    {91, 244.5, Arial, 8, R, "Poznámky, přílohy"},
+    {91.5, 247.5, Arial, 8, I, "Notes, annexes"},
+    {18, 270.5, Arial, 8, R, "datum vystavení"},
+    {18, 273.5, Arial, 8, I, "date of issue"},
+    {36.5, 274, Arial, 6, R, "(dd.mm.yy)"},
+    {85, 270.5, Arial, 8, R, "podpis"},
+    {85, 273.5, Arial, 8, I, "signature"},
+    {150, 270.5, Arial, 8, R, "jméno"},
+    {150, 273.5, Arial, 8, I, "name"},
+};
+
+// Centre of each grid column 1 to 6 in the table of measured containers.
+constexpr double ColumnCentres[6] = {31, 57, 85, 116, 154, 183};
+constexpr double FirstRowY = 148;
+constexpr double RowStep = 3.6;
+constexpr int NoteLines = 5;
+constexpr double FirstNoteY = 252;
+constexpr double NoteStep = 3.5;
+
+// Positions of the seven descriptive fields.
+enum Field { Container, PhysicalForm, ChemicalForm, MassConcentration, Purity, Appearance, Impurities };
+
+} // namespace
+
+const double UnsealedLayout::SignaturePlaces[4][4] = {
+    {112, 269, 30, 10}, {105, 269, 32, 10}, {115, 269, 22.2, 9}, {115, 267, 22.2, 9}};
+
+int UnsealedLayout::PrintedRowCount(const Certificate& certificate) {
+    return std::clamp(ParseCountText(certificate.unsealedCount), 0, MeasurementGrid::kLastDataRow);
+}
+
+bool UnsealedLayout::DrawPage(LayoutPage& page, const Certificate& certificate, int pageNumber, int pageCount,
+                              bool pageLabel) {
+    DrawFills(page);
+    if (!DrawPictures(page, certificate))
+        return false;
+    DrawFrame(page);
+    DrawFixedTexts(page);
+    if (pageLabel) {
+        page.SetFont(Arial, 8, false, true);
+        page.Text(162, 40.5, PageLabel(pageNumber, pageCount));
+    }
+    DrawValues(page, certificate);
+    DrawMeasuredRows(page, certificate);
+    DrawImpurities(page, certificate.unsealedFields[Impurities]);
+    DrawNotes(page, certificate);
+    return true;
+}
+
+void UnsealedLayout::DrawFills(LayoutPage& page) {
+    page.Fill(16, 90, 177, 10);
+    page.Fill(16, 145, 177, 40);
+    page.Fill(70, 196, 123, 48);
+    page.Fill(52, 269, 30, 10);
+    page.Fill(101.5, 269, 46.5, 10);
+    page.Fill(160, 269, 33, 10);
+    page.Fill(16, 251, 177, 11);
+}
+
+bool UnsealedLayout::DrawPictures(LayoutPage& page, const Certificate& certificate) {
+    return page.Picture(QStringLiteral("\\LOGO\\logo.jpg"), 130, 11, 62, 17) &&
+           page.Picture(QStringLiteral("\\LOGO\\logo01.jpg"), 170, 280, 9.5, 9.5) &&
+           page.Picture(QStringLiteral("\\LOGO\\logo02.jpg"), 181, 280, 12.5, 10) &&
+           page.Signature(certificate.signatory, SignaturePlaces);
+}
+
+void UnsealedLayout::DrawFrame(LayoutPage& page) {
+    page.Box(16, 37, 177, 63);
+    page.Box(16, 107, 177, 155);
+    page.Box(16, 269, 177, 10);
+
+    for (double y : {48.0, 68.0, 121.0, 185.0, 196.0, 206.0, 216.0, 226.0, 244.0})
+        page.HorizontalLine(y, 16, 193);
+    page.HorizontalLine(135, 43, 170);
+    page.VerticalLine(48, 48, 100);
+    for (double x : {105.0, 121.5, 157.0, 172.0})
+        page.VerticalLine(x, 68, 100);
+    for (double x : {43.0, 98.0, 134.0, 170.0})
+        page.VerticalLine(x, 121, 185);
+    page.VerticalLine(70.5, 135, 185);
+    for (double x : {82.0, 148.0})
+        page.VerticalLine(x, 269, 279);
+}
+
+void UnsealedLayout::DrawFixedTexts(LayoutPage& page) {
+    page.Texts(FixedTexts);
+    const QStringList& lines = page.Settings().issuerLines;
+    page.SetFont(Arial, 8);
+    page.Text(16.5, 281, lines.value(0));
+    page.Text(16.5, 284, lines.value(1));
+}
+
+void UnsealedLayout::DrawValues(LayoutPage& page, const Certificate& certificate) {
+    const UnsealedFields& fields = certificate.unsealedFields;
+    page.SetFont(Arial, 10);
+    page.Text(30 - certificate.number.size(), 61,
+              certificate.number + certificate.numberYear + QStringLiteral("00"));
+    page.Text(53, 61, certificate.customer);
+    page.Centred(32, 92, SourceTypeText(certificate.sourceType));
+    page.Centred(80, 92, fields[Container]);
+    page.Centred(113, 92, fields[PhysicalForm]);
+    page.Centred(140, 92, fields[ChemicalForm]);
+    page.Centred(165, 92, certificate.unsealedCount);
+    page.Centred(183, 92, certificate.nuclide);
+    page.Text(60, 272, certificate.issueDate);
+    page.Text(165, 272, certificate.signatory);
+
+    constexpr double unitX[4] = {54.5, 81.5, 111, 151};
+    for (int selection = 0; selection < 4; ++selection)
+        page.Text(unitX[selection], 138, UnsealedUnitText(selection, certificate.unsealedUnits[selection]));
+
+    page.Text(75, 199, fields[MassConcentration]);
+    page.Text(75, 209, fields[Purity]);
+    page.Text(75, 219, fields[Appearance]);
+}
+
+void UnsealedLayout::DrawMeasuredRows(LayoutPage& page, const Certificate& certificate) {
+    page.SetFont(Arial, 10);
+    const int rows = PrintedRowCount(certificate);
+    for (int row = 1; row <= rows; ++row) {
+        const double y = FirstRowY + (row - 1) * RowStep;
+        for (int column = 1; column <= 6; ++column)
+            page.Centred(ColumnCentres[column - 1], y, certificate.grid.cell(row, column));
+    }
+}
+
+void UnsealedLayout::DrawImpurities(LayoutPage& page, const QString& impurities) {
+    page.SetFont(Arial, 10);
+    const QStringList lines = ImpurityLines(impurities);
+    if (lines.size() == 1) {
+        page.Text(75, 232, lines.at(0));
+        return;
+    }
+    // A line that starts at a line break shows without it.
+    auto shown = [](QString line) {
+        if (line.startsWith(QLatin1String("\r\n")))
+            line.remove(0, 2);
+        else if (line.startsWith(u'\n'))
+            line.remove(0, 1);
+        return line;
+    };
+    page.Text(75, 229, shown(lines.at(0)));
+    page.Text(75, 234, shown(lines.at(1)));
+}
+
+void UnsealedLayout::DrawNotes(LayoutPage& page, const Certificate& certificate) {
+    page.SetFont(Arial, 9);
+    const QStringList lines = ConvertText(certificate.note, page.Settings());
+    for (int k = 0; k < std::min<int>(NoteLines, lines.size()); ++k)
+        page.Text(19, FirstNoteY + k * NoteStep, lines.at(k));
+}
