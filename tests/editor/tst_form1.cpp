@@ -1,0 +1,406 @@
+#include "editor/Form1_U.h"
+#include "editor/MeasurementGridView.h"
+#include "store/CustomerStore.h"
+#include "store/DatabaseCreation.h"
+#include "store/SourceTypeStore.h"
+#include "ui/MyButton.h"
+#include "ui/ScriptedPrompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+CertificateRecord Record(int idM, const QString& number, int kind = 1) {
+    CertificateRecord r;
+    r.ID = idM;
+    r.ID_m = idM;
+    r.P_Year = 2024;
+    r.P_Number = number;
+    r.P_date = QStringLiteral("15.03.24");
+    r.P_Order = QStringLiteral("OBJ-%1").arg(idM);
+    r.P_Customer = QStringLiteral("Zákazník %1").arg(idM);
+    r.P_S_type = QStringLiteral("BEBIG");
+    r.P_S_typeS = QStringLiteral("A86");
+    r.P_Nuclide = QStringLiteral("Co-60");
+    r.P_Activity = 74.0;
+    r.P_A_degree = 7;
+    r.P_Count = 1;
+    r.P_S_CO = kind;
+    r.Toler_A = 10.0;
+    r.P_datum = QDateTime(QDate(2024, 3, 15), QTime(0, 0));
+    r.P_Data = QStringLiteral("A%1\tK\t74 GBq\t14.03.24\t1\t14.03.24\t2\t15.03.24\t15.03.24\t"
+                              " \t \t \t \t \t \t \t \t \t")
+                   .arg(idM);
+    return r;
+}
+
+// Both databases and the list files in a temporary folder, and an editor on them.
+struct EditorFixture {
+    QTemporaryDir dir;
+    Form1_U::Settings settings;
+    Database db;
+    std::unique_ptr<CertificateStore> store;
+    std::unique_ptr<Form1_U> editor;
+    QDate today{2024, 5, 6};
+    QStringList status;
+    QList<std::pair<Certificate, Form1_U::PrintLayout>> printed;
+
+    explicit EditorFixture(bool administrator = false) {
+        settings.certificatesDatabase = dir.filePath(QStringLiteral("CERTIFIKATY.MDB"));
+        settings.sourceTypesDatabase = dir.filePath(QStringLiteral("TYPE_of_SOURCE.MDB"));
+        settings.productionDataFolder = dir.filePath(QStringLiteral("vyroba"));
+        settings.filesFolder = dir.path();
+        settings.administrator = administrator;
+        DatabaseCreation::CreateCertificatesDatabase(settings.certificatesDatabase);
+        DatabaseCreation::CreateSourceTypesDatabase(settings.sourceTypesDatabase);
+        db.Open(settings.certificatesDatabase);
+        store = std::make_unique<CertificateStore>(db);
+
+        Database types;
+        types.Open(settings.sourceTypesDatabase);
+        SourceTypeStore typeStore(types);
+        SourceTypeRecord full;
+        full.S_type = QStringLiteral("BEBIG");
+        full.S_typeS = QStringLiteral("A86");
+        typeStore.Insert(full);
+        SourceTypeRecord bare;
+        bare.S_type = QStringLiteral("AMCS");
+        bare.SetNull(QStringLiteral("S_typeS"));
+        typeStore.Insert(bare);
+        CustomerStore customers(types);
+        CustomerRecord customer;
+        customer.S_Customer = QStringLiteral("Nemocnice");
+        customers.Insert(customer);
+
+        WriteFile(QStringLiteral("NAMELST.TAB"), "Ing. Novák\r\nMgr. Dvořák\r\n");
+        WriteFile(QStringLiteral("UNIT.Tab"), "MBq\r\nGBq\r\n");
+    }
+    void WriteFile(const QString& name, const char* text) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    void Add(const CertificateRecord& record) { QVERIFY(store->Insert(record).Ok()); }
+    Form1_U& Open() {
+        editor = std::make_unique<Form1_U>(settings);
+        editor->SetTodayFunction([this] { return today; });
+        editor->SetStatusHook([this](const QString& text) { status << text; });
+        editor->SetPrintHook([this](const Certificate& c, Form1_U::PrintLayout layout) {
+            printed.append({c, layout});
+        });
+        editor->resize(1280, 740);
+        editor->show();
+        return *editor;
+    }
+    void Press(int index) { QTest::mouseClick(editor->CommandButton(index), Qt::LeftButton); }
+    int SelectedRow() const { return editor->CertificateList()->currentIndex().row(); }
+};
+
+} // namespace
+
+// The certificate editor window driven through its buttons, list and fields.
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensWithListsAndLastCertificate();
+    void missingDatabaseGivesEmptyEditor();
+    void selectingEntryLoadsIt();
+    void newProposals_data();
+    void newProposals();
+    void numberFieldsFollowAdministratorMode();
+    void saveNewPadsOldNumbersAndSelectsIt();
+    void changeThenCancelRestores();
+    void deleteAsksTwiceAndMovesOn();
+    void printChecksDates();
+    void dataCommandShowsFileDialog();
+    void largeGridAndCustomerPanel();
+};
+
+void TestForm1::opensWithListsAndLastCertificate() {
+    EditorFixture f;
+    f.Add(Record(1, QStringLiteral("000124")));
+    f.Add(Record(2, QStringLiteral("000224"), 0));
+    f.Add(Record(3, QStringLiteral("000324"), 7));
+    ScriptedPrompt prompt;
+    Form1_U& editor = f.Open();
+
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Certifikát - Uzavřené zářiče"));
+    QCOMPARE(editor.ListModel()->Count(), 3);
+    QCOMPARE(editor.ListModel()->TextAt(0), QStringLiteral("000124 (1)  - CLOSE"));
+    QCOMPARE(editor.ListModel()->TextAt(1), QStringLiteral("000224 (2)  - OPEN "));
+    QCOMPARE(editor.ListModel()->TextAt(2), QStringLiteral("000324 (3)  - ?"));
+    QCOMPARE(f.SelectedRow(), 2);
+    QCOMPARE(editor.RecordNumberDisplay()->text(), QStringLiteral("3 (3)"));
+    QCOMPARE(editor.NumberField()->text(), QStringLiteral("0003"));
+    QCOMPARE(editor.RecordCountLabel()->text(), QStringLiteral("Počet záznamů :3"));
+
+    const QComboBox* types = editor.SourceTypeList();
+    QCOMPARE(types->itemText(0), QStringLiteral("--------------"));
+    QStringList entries;
+    for (int i = 1; i < types->count(); ++i)
+        entries << types->itemText(i);
+    QCOMPARE(entries, (QStringList{QStringLiteral("AMCS -> ?"), QStringLiteral("BEBIG -> A86")}));
+    QCOMPARE(editor.CustomerList()->itemText(0), QString(43, QLatin1Char('-')));
+    QCOMPARE(editor.CustomerList()->itemText(1), QStringLiteral("Nemocnice"));
+    QCOMPARE(editor.SignatoryList()->count(), 2);
+    QCOMPARE(editor.Grid()->ResultUnits(), (QStringList{QStringLiteral("MBq"), QStringLiteral("GBq")}));
+    QCOMPARE(editor.ActivityUnitList()->count(), 9);
+
+    // View mode, normal user.
+    QCOMPARE(editor.CommandButton(0)->text(), QStringLiteral("Nový"));
+    QVERIFY(!editor.CommandButton(1)->isEnabled() && !editor.CommandButton(3)->isEnabled());
+    QVERIFY(!editor.CommandButton(2)->isEnabled() && !editor.CommandButton(12)->isEnabled());
+    QVERIFY(editor.CommandButton(8)->isEnabled() && editor.CertificateList()->isEnabled());
+    QVERIFY(editor.OrderField()->isReadOnly());
+    QVERIFY(prompt.Shown().isEmpty());
+}
+
+void TestForm1::missingDatabaseGivesEmptyEditor() {
+    EditorFixture f;
+    f.settings.certificatesDatabase = f.dir.filePath(QStringLiteral("chybi.MDB"));
+    f.settings.sourceTypesDatabase = f.dir.filePath(QStringLiteral("chybi2.MDB"));
+    ScriptedPrompt prompt;
+    Form1_U& editor = f.Open();
+    QCOMPARE(editor.ListModel()->Count(), 0);
+    QCOMPARE(editor.RecordCountLabel()->text(), QStringLiteral("Počet záznamů :0"));
+    QCOMPARE(editor.SourceTypeList()->count(), 1);
+    QVERIFY(prompt.Shown().isEmpty());
+}
+
+void TestForm1::selectingEntryLoadsIt() {
+    EditorFixture f;
+    for (int i = 1; i <= 3; ++i)
+        f.Add(Record(i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')) + QStringLiteral("24")));
+    Form1_U& editor = f.Open();
+    QListView* list = editor.CertificateList();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QTRY_VERIFY(list->visualRect(editor.ListModel()->index(0)).isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(editor.ListModel()->index(0)).center());
+    QCOMPARE(editor.RecordNumberDisplay()->text(), QStringLiteral("1 (1)"));
+    QCOMPARE(editor.OrderField()->text(), QStringLiteral("OBJ-1"));
+    QCOMPARE(editor.Grid()->CellText(1, 1), QStringLiteral("A1"));
+    QCOMPARE(editor.RememberedPosition(), 0);
+}
+
+void TestForm1::newProposals_data() {
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("recordNumber");
+    QTest::newRow("same year") << QStringList{QStringLiteral("000124"), QStringLiteral("012324")} << "0124"
+                               << "24"
+                               << "58";
+    QTest::newRow("last year") << QStringList{QStringLiteral("012323")} << "0001"
+                               << "24"
+                               << "58";
+    QTest::newRow("empty table") << QStringList{} << "0001"
+                                 << "24"
+                                 << "1";
+}
+
+void TestForm1::newProposals() {
+    QFETCH(QStringList, numbers);
+    EditorFixture f;
+    for (int i = 0; i < numbers.size(); ++i)
+        f.Add(Record(57 - numbers.size() + 1 + i, numbers.at(i)));
+    Form1_U& editor = f.Open();
+    f.Press(0);
+    QCOMPARE(editor.Mode(), EditorMode::New);
+    QCOMPARE(editor.CommandButton(0)->text(), QStringLiteral("Zpět NEW"));
+    QTEST(editor.NumberField()->text(), "number");
+    QTEST(editor.YearField()->text(), "year");
+    QTEST(editor.RecordNumberDisplay()->text(), "recordNumber");
+    QCOMPARE(editor.Field(QStringLiteral("issueDate"))->text(), QStringLiteral("06.05.24"));
+    QCOMPARE(editor.CustomerList()->itemText(0), QString(14, QLatin1Char('-')));
+    QCOMPARE(editor.CustomerList()->currentIndex(), 0);
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Certifikát - ..."));
+    QVERIFY(editor.CommandButton(2)->isEnabled() && editor.CommandButton(12)->isEnabled());
+    QVERIFY(!editor.CommandButton(8)->isEnabled() && !editor.CertificateList()->isEnabled());
+    QCOMPARE(f.status, (QStringList{QStringLiteral("Provádím příkaz : Nový"), QStringLiteral("Hotovo...")}));
+}
+
+void TestForm1::numberFieldsFollowAdministratorMode() {
+    for (bool administrator : {false, true}) {
+        EditorFixture f(administrator);
+        f.Add(Record(1, QStringLiteral("000124")));
+        Form1_U& editor = f.Open();
+        f.Press(0);
+        QCOMPARE(editor.NumberField()->isReadOnly(), !administrator);
+        QCOMPARE(editor.YearField()->isReadOnly(), !administrator);
+        QVERIFY(!editor.OrderField()->isReadOnly());
+        QCOMPARE(editor.CommandButton(1)->isEnabled(), false);
+    }
+}
+
+void TestForm1::saveNewPadsOldNumbersAndSelectsIt() {
+    EditorFixture f;
+    f.Add(Record(1, QStringLiteral("1224")));
+    f.Add(Record(2, QStringLiteral("000124")));
+    ScriptedPrompt prompt;
+    Form1_U& editor = f.Open();
+    f.Press(0);
+    QTest::keyClicks(editor.OrderField(), QStringLiteral("NOVÁ"));
+    editor.SealedCountField()->setText(QStringLiteral("1"));
+    f.Press(2);
+    QVERIFY2(prompt.Shown().isEmpty(), qPrintable(prompt.MessageTexts().join(u'|')));
+    QCOMPARE(editor.Mode(), EditorMode::View);
+    QCOMPARE(editor.ListModel()->Count(), 3);
+    QCOMPARE(editor.ListModel()->TextAt(0), QStringLiteral("001224 (1)  - CLOSE"));
+    QCOMPARE(f.store->FindByIdM(1).value->P_Number, QStringLiteral("001224"));
+    QCOMPARE(f.SelectedRow(), 2);
+    QCOMPARE(editor.ListModel()->TextAt(2), QStringLiteral("000224 (3)  - CLOSE"));
+    const auto stored = f.store->FindByIdM(3).value;
+    QVERIFY(stored);
+    QCOMPARE(stored->P_Order, QStringLiteral("NOVÁ"));
+    QCOMPARE(stored->P_datum.date(), f.today);
+    QCOMPARE(editor.RecordCountLabel()->text(), QStringLiteral("Počet záznamů :3"));
+}
+
+void TestForm1::changeThenCancelRestores() {
+    EditorFixture f(true);
+    for (int i = 1; i <= 3; ++i)
+        f.Add(Record(i, QStringLiteral("00%1").arg(i) + QStringLiteral("24")));
+    Form1_U& editor = f.Open();
+    editor.SelectListRow(1);
+    f.Press(1);
+    QCOMPARE(editor.CommandButton(0)->text(), QStringLiteral("Zpět EDIT"));
+    QVERIFY(editor.NumberField()->isReadOnly() && editor.YearField()->isReadOnly());
+    QVERIFY(!editor.SealedOption()->isEnabled() && !editor.UnsealedOption()->isEnabled());
+    QVERIFY(!editor.OrderField()->isReadOnly());
+    editor.OrderField()->setText(QStringLiteral("ZMĚNA"));
+    f.Press(0);
+    QCOMPARE(editor.Mode(), EditorMode::View);
+    QCOMPARE(f.SelectedRow(), 1);
+    QCOMPARE(editor.OrderField()->text(), QStringLiteral("OBJ-2"));
+    QCOMPARE(f.store->FindByIdM(2).value->P_Order, QStringLiteral("OBJ-2"));
+
+    // A saved change stays and the remembered position moves up.
+    f.Press(1);
+    editor.OrderField()->setText(QStringLiteral("ZMĚNA"));
+    f.Press(2);
+    QCOMPARE(editor.Mode(), EditorMode::View);
+    QCOMPARE(f.store->FindByIdM(2).value->P_Order, QStringLiteral("ZMĚNA"));
+    QCOMPARE(f.store->Count().value, 3);
+    QCOMPARE(editor.RememberedPosition(), 0);
+}
+
+void TestForm1::deleteAsksTwiceAndMovesOn() {
+    EditorFixture f(true);
+    for (int i = 1; i <= 10; ++i)
+        f.Add(Record(i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')) + QStringLiteral("24")));
+    ScriptedPrompt prompt;
+    Form1_U& editor = f.Open();
+    editor.SelectListRow(4);
+
+    prompt.Answer(PromptAnswer::Yes);
+    prompt.Answer(PromptAnswer::No);
+    f.Press(3);
+    QCOMPARE(f.store->Count().value, 10);
+    QCOMPARE(prompt.Shown().size(), 2);
+    const PromptMessage first = prompt.Shown().at(0).message;
+    QCOMPARE(first.text, QStringLiteral("Chcete vymazat záznam certifikátu č.:000524 ?"));
+    QCOMPARE(first.title, QStringLiteral("Dotaz"));
+    QCOMPARE(first.defaultAnswer, PromptAnswer::No);
+    const PromptMessage second = prompt.Shown().at(1).message;
+    QCOMPARE(second.text, QStringLiteral("Záznam certifikátu č.:000524 bude nenávratně vymazán. "));
+    QCOMPARE(second.title, QStringLiteral("Oznámení"));
+    QCOMPARE(second.defaultAnswer, PromptAnswer::No);
+
+    prompt.Answer(PromptAnswer::Yes);
+    prompt.Answer(PromptAnswer::Yes);
+    f.Press(3);
+    QCOMPARE(f.store->Count().value, 9);
+    QCOMPARE(editor.ListModel()->Count(), 9);
+    QCOMPARE(f.SelectedRow(), 5);
+    QCOMPARE(editor.RecordNumberDisplay()->text(), QStringLiteral("7 (7)"));
+    QCOMPARE(editor.RecordCountLabel()->text(), QStringLiteral("Počet záznamů :9"));
+}
+
+void TestForm1::printChecksDates() {
+    EditorFixture f;
+    CertificateRecord late = Record(1, QStringLiteral("000124"));
+    late.P_date = QStringLiteral("13.03.24"); // reference date 14.03.24 is one day later
+    f.Add(late);
+    f.Add(Record(2, QStringLiteral("000224")));
+    ScriptedPrompt prompt;
+    Form1_U& editor = f.Open();
+
+    f.Press(9);
+    QCOMPARE(f.printed.size(), 1);
+    QCOMPARE(f.printed.first().second, Form1_U::PrintLayout::PerSource);
+    QCOMPARE(f.printed.first().first.number, QStringLiteral("0002"));
+
+    editor.SelectListRow(0);
+    f.Press(8);
+    QCOMPARE(f.printed.size(), 1);
+    QCOMPARE(prompt.Shown().size(), 1);
+    QCOMPARE(prompt.Last()->message.text,
+             QStringLiteral("Referenční datum je níže datumu vydaní certifikátu."));
+    QCOMPARE(prompt.Last()->message.title, QStringLiteral("Chyba"));
+    QVERIFY(editor.Grid()->IsPink(1, 4));
+    QVERIFY(!editor.Grid()->IsPink(1, 6));
+}
+
+void TestForm1::dataCommandShowsFileDialog() {
+    EditorFixture f;
+    f.Add(Record(1, QStringLiteral("000124")));
+    ScriptedPrompt prompt;
+    Form1_U& editor = f.Open();
+    QStringList paths;
+    editor.SetImportHook([&](const QString& path, Form1_U::ImportSource source, Certificate& c) {
+        paths << path;
+        if (source == Form1_U::ImportSource::Customer)
+            c.nuclide = QStringLiteral("Cs-137");
+        return true;
+    });
+    f.Press(0);
+    prompt.AnswerText(QStringLiteral("/data/vyroba.xlsx"));
+    f.Press(7);
+    prompt.AnswerCancel();
+    f.Press(10);
+    QCOMPARE(paths, (QStringList{QStringLiteral("/data/vyroba.xlsx"), QString()}));
+    QCOMPARE(prompt.Shown().at(0).message.title, QStringLiteral("Načtení dat z výroby ve formátu MS Excel"));
+    QCOMPARE(prompt.Shown().at(0).detail, f.settings.productionDataFolder);
+    QVERIFY(prompt.Shown().at(0).filter.startsWith(QStringLiteral("Data z výroby (*.XLS*)")));
+    QVERIFY(prompt.Shown().at(1).filter.startsWith(QStringLiteral("Data E + H z výroby (*.XLS*)")));
+    QCOMPARE(editor.Field(QStringLiteral("nuclide"))->text(), QStringLiteral("Cs-137"));
+}
+
+void TestForm1::largeGridAndCustomerPanel() {
+    EditorFixture f;
+    f.Add(Record(1, QStringLiteral("000124")));
+    Form1_U& editor = f.Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const int normalTop = editor.Grid()->y();
+    const int listHeight = editor.CertificateList()->height();
+    QTest::mouseClick(editor.Grid()->CaptionBand(), Qt::LeftButton);
+    QVERIFY(editor.IsLargeGrid());
+    QVERIFY(editor.Grid()->y() < normalTop);
+    QVERIFY(editor.CertificateList()->height() < listHeight / 5);
+    QVERIFY(!editor.SealedPanel()->isVisible() && !editor.NoteField()->isVisible());
+    QVERIFY(editor.OrderField()->isVisible());
+    QTest::mouseClick(editor.Grid()->CaptionBand(), Qt::LeftButton);
+    QCOMPARE(editor.Grid()->y(), normalTop);
+    QCOMPARE(editor.CertificateList()->height(), listHeight);
+    QVERIFY(editor.SealedPanel()->isVisible() && !editor.UnsealedPanel()->isVisible());
+
+    QVERIFY(!editor.CustomerPanel()->isVisible());
+    QTest::mouseDClick(editor.NumberLabel(), Qt::LeftButton);
+    QVERIFY(editor.CustomerPanel()->isVisible());
+    QTest::mouseDClick(editor.NumberLabel(), Qt::LeftButton);
+    QVERIFY(!editor.CustomerPanel()->isVisible());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
