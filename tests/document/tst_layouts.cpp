@@ -763,7 +763,14 @@ void TestLayouts::readsIssuerFile() {
     QVERIFY(settings.signatories.isEmpty());
     QCOMPARE(settings.issuerLines, (QStringList{QString(), QString()}));
     settings.filesFolder = m_settings.filesFolder;
-    QVERIFY(DrawPdf(m_dir.filePath("defaults.pdf"), SealedCertificate(), settings, 1, 1));
+    const QString pdf = m_dir.filePath("defaults.pdf");
+    QVERIFY(DrawPdf(pdf, SealedCertificate(), settings, 1, 1));
+    // A signatory outside the table leaves the signature cell in the fill colour only.
+    const QImage page = RenderPage(pdf, 1, 50);
+    const QRgb cell = page.pixel(int(127 / 25.4 * 50), int(271.5 / 25.4 * 50));
+    QVERIFY2(Near(cell, QColor(255, 200, 200)), qPrintable(ColourText(cell)));
+    const QList<Word> words = ReadWords(pdf);
+    QVERIFY(FindWords(words, 1, "Testizotop").isEmpty() && !FindWords(words, 1, "Jan").isEmpty());
 }
 
 QTEST_MAIN(TestLayouts)
