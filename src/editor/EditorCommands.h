@@ -1,7 +1,6 @@
 #pragma once
 
-#include "editor/Certificate.h"
-#include "store/CertificateStore.h"
+#include "store/MeasurementGrid.h"
 
 #include <QDate>
 #include <QString>
@@ -9,7 +8,7 @@
 #include <optional>
 
 // The plain rules behind the editor's commands: the date checks before printing, how the
-// remembered list position moves, and the write of a certificate.
+// remembered list position moves.
 namespace EditorCommands {
 
 // A grid cell that stops printing: it is coloured pink and the message shown (title "Chyba").
@@ -33,18 +32,5 @@ void AfterChangeSave(int& remembered);
 int RowAfterDelete(int remembered, int count);
 // The list row to select again after a cancel: the remembered one, or the last.
 int RowAfterCancel(int remembered, int count);
-
-// Outcome of writing a certificate.
-struct WriteOutcome {
-    bool ok = false;
-    qint64 rowId = 0; // the record written
-    QString error;    // why nothing was written
-};
-
-// Writes the value as a new record (isNew) or over the record at rowId, in one transaction. A
-// new certificate whose number is already stored is refused inside the transaction, so two
-// workstations cannot store the same number. Texts too long for their columns refuse the write.
-WriteOutcome WriteCertificate(CertificateStore& store, Certificate& certificate, bool isNew, qint64 rowId,
-                              const QDate& today);
 
 } // namespace EditorCommands

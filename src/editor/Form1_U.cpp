@@ -4,11 +4,12 @@
 #include "editor/CertificateBinding.h"
 #include "editor/EditorCommands.h"
 #include "editor/MeasurementGridView.h"
+#include "editor/SourceTypeSelection.h"
+#include "editor/Tones.h"
 #include "editor/UnitConversions.h"
 #include "store/CustomerStore.h"
 #include "store/ListFile.h"
 #include "store/PathJoin.h"
-#include "store/SourceTypeStore.h"
 #include "ui/MainFrame.h"
 #include "ui/MyButton.h"
 #include "ui/Prompt.h"
@@ -69,7 +70,7 @@ void SetComboText(QComboBox* combo, const QString& text) {
 } // namespace
 
 Form1_U::Form1_U(const Settings& settings, QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_store(m_certificatesDb) {
+    : QWidget(parent), m_settings(settings), m_store(m_certificatesDb), m_sourceTypes(m_sourceTypesDb) {
     setObjectName(QStringLiteral("Form1_U"));
     setWindowTitle(kCaption);
     m_status = [](const QString& text) { ::SetStatusMessage(text); };
@@ -191,15 +192,10 @@ void Form1_U::BuildFields() {
             ApplyKindLayout();
         }
     });
-    connect(m_sourceType, &QComboBox::activated, this, [this] {
-        if (!m_filling && m_mode == EditorMode::New && m_sourceTypeHook)
-            m_sourceTypeHook(*this, true);
-    });
+    connect(m_sourceType, &QComboBox::activated, this, [this] { ApplySourceType(false); });
     connect(m_sourceType, &QComboBox::editTextChanged, this, [this] {
-        if (!m_filling && m_mode == EditorMode::New && m_sourceTypeHook &&
-            m_sourceType->findText(m_sourceType->currentText(), Qt::MatchExactly) < 0) {
-            m_sourceTypeHook(*this, false);
-        }
+        if (m_sourceType->findText(m_sourceType->currentText(), Qt::MatchExactly) < 0)
+            ApplySourceType(true);
     });
 
     m_listModel = new CertificateListModel(this);
@@ -336,8 +332,7 @@ void Form1_U::FillLists(const QString& customerSeparator) {
     m_sourceType->clear();
     m_sourceType->addItem(CertificateBinding::kSourceTypeSeparator);
     if (m_sourceTypesDb.IsOpen()) {
-        SourceTypeStore types(m_sourceTypesDb);
-        if (const auto list = types.ListByType()) {
+        if (const auto list = m_sourceTypes.ListByType()) {
             for (const SourceTypeRecord& type : list.value) {
                 if (type.IsNull(QStringLiteral("S_type")))
                     continue;
@@ -635,8 +630,7 @@ bool Form1_U::eventFilter(QObject* watched, QEvent* event) {
         if (watched == m_languagePictures[size_t(i)] && event->type() == QEvent::MouseButtonPress) {
             m_languagePictures[size_t(i)]->setFrameShape(QFrame::Box);
             m_languagePictures[size_t(1 - i)]->setFrameShape(QFrame::NoFrame);
-            if (m_typeTextsHook)
-                m_typeTextsHook(*this, i == 0);
+            ApplyTypeTexts(i == 0);
             return true;
         }
     }
@@ -660,4 +654,28 @@ QLineEdit* Form1_U::Field(const QString& name) const {
 void Form1_U::Status(const QString& text) {
     if (m_status)
         m_status(text);
+}
+
+// ---- source type selection ----
+
+void Form1_U::ApplySourceType(bool typed) {
+    if (m_filling || m_mode != EditorMode::New || !m_sourceTypesDb.IsOpen())
+        return;
+    Certificate value = Value();
+    SourceTypeSelection selection(m_sourceTypes, Prompt::Current());
+    const SourceTypeChange change = selection.ApplySourceType(value, true, typed);
+    if (!change.applied)
+        return;
+    SetValue(value);
+    if (change.beeps > 0)
+        PlayTones(QList<Tone>(change.beeps, Tone{100, 100}), 100);
+}
+
+void Form1_U::ApplyTypeTexts(bool czech) {
+    if (!m_sourceTypesDb.IsOpen())
+        return;
+    Certificate value = Value();
+    SourceTypeSelection selection(m_sourceTypes, Prompt::Current());
+    if (selection.ApplyTypeTexts(value, czech ? TypeTextLanguage::Czech : TypeTextLanguage::English))
+        SetValue(value);
 }

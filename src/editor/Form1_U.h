@@ -5,6 +5,7 @@
 #include "editor/EditorMode.h"
 #include "store/CertificateStore.h"
 #include "store/Database.h"
+#include "store/SourceTypeStore.h"
 
 #include <QDate>
 #include <QWidget>
@@ -52,12 +53,6 @@ public:
     // true when it changed the certificate.
     using ImportHook =
         std::function<bool(const QString& path, ImportSource source, Certificate& certificate)>;
-    // Checks and writes the shown certificate; true when it was written.
-    using SaveHook = std::function<bool(Form1_U& editor, bool isNew)>;
-    // A source type was chosen from the list (true) or typed (false) while a new certificate is made.
-    using SourceTypeHook = std::function<void(Form1_U& editor, bool chosenFromList)>;
-    // A language picture beside the type list was clicked (true for Czech).
-    using TypeTextsHook = std::function<void(Form1_U& editor, bool czech)>;
 
     explicit Form1_U(const Settings& settings, QWidget* parent = nullptr);
     ~Form1_U() override;
@@ -69,9 +64,6 @@ public:
     void SetLabelsHook(LabelsHook hook) { m_labels = std::move(hook); }
     void SetSearchHook(SearchHook hook) { m_search = std::move(hook); }
     void SetImportHook(ImportHook hook) { m_import = std::move(hook); }
-    void SetSaveHook(SaveHook hook) { m_save = std::move(hook); }
-    void SetSourceTypeHook(SourceTypeHook hook) { m_sourceTypeHook = std::move(hook); }
-    void SetTypeTextsHook(TypeTextsHook hook) { m_typeTextsHook = std::move(hook); }
 
     // The shown certificate as a value, and showing a value.
     Certificate Value() const;
@@ -162,7 +154,8 @@ private:
     void ChangeCertificate();
     void CancelEditing();
     void SaveCertificate();
-    bool WriteShownCertificate(bool isNew);
+    void ApplySourceType(bool typed);
+    void ApplyTypeTexts(bool czech);
     void DeleteCertificate();
     void PrintCertificate(PrintLayout layout);
     void ImportData(ImportSource source);
@@ -171,6 +164,7 @@ private:
     Database m_certificatesDb;
     Database m_sourceTypesDb;
     CertificateStore m_store;
+    SourceTypeStore m_sourceTypes;
     std::optional<CertificateRecord> m_currentRecord;
     int m_recordSetCount = 0;
     EditorMode m_mode = EditorMode::View;
@@ -184,9 +178,6 @@ private:
     LabelsHook m_labels;
     SearchHook m_search;
     ImportHook m_import;
-    SaveHook m_save;
-    SourceTypeHook m_sourceTypeHook;
-    TypeTextsHook m_typeTextsHook;
 
     // Header
     QWidget* m_strip = nullptr;

@@ -3,6 +3,7 @@
 #include "editor/EditorCommands.h"
 #include "editor/Form1_U.h"
 #include "editor/MeasurementGridView.h"
+#include "editor/SaveValidation.h"
 #include "ui/MainFrame.h"
 #include "ui/MyButton.h"
 #include "ui/Prompt.h"
@@ -155,43 +156,33 @@ void Form1_U::SaveCertificate() {
     const bool isNew = m_mode == EditorMode::New;
     m_commands[EditorModes::kSave]->setEnabled(false);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const bool written = m_save ? m_save(*this, isNew) : WriteShownCertificate(isNew);
-    if (!written) {
-        if (m_mode != EditorMode::View)
-            m_commands[EditorModes::kSave]->setEnabled(true);
+    Certificate value = Value();
+    SaveValidation validation(m_store, Prompt::Current());
+    validation.SetCellMarker([this](int row, int column, bool pink) { m_grid->MarkPink(row, column, pink); });
+    validation.SetStatusSink([this](const QString& text) { Status(text); });
+    validation.SetToday(Today());
+    const SaveResult result =
+        validation.SaveCertificate(value, isNew, m_currentRecord && !isNew ? m_currentRecord->rowId : 0);
+    if (result.outcome == SaveOutcome::NoRecordNumber) {
+        SetMode(EditorMode::View);
         return;
     }
+    SetValue(value); // the HASS sentence stays also when the save stopped
+    if (!result.Saved()) {
+        m_commands[EditorModes::kSave]->setEnabled(true);
+        return;
+    }
+    m_commands[EditorModes::kNew]->setText(EditorModes::FirstCaption(EditorMode::View));
     LockEditor();
     if (isNew) {
         RebuildCertificateList(true);
         SelectListRow(EditorCommands::RowAfterNewSave(m_rememberedPosition, m_listModel->Count()));
     } else {
         EditorCommands::AfterChangeSave(m_rememberedPosition);
-        if (m_currentRecord) {
-            if (const auto reloaded = m_store.Load(m_currentRecord->rowId); reloaded && reloaded.value)
-                m_currentRecord = *reloaded.value;
-        }
+        if (const auto reloaded = m_store.Load(result.rowId); reloaded && reloaded.value)
+            m_currentRecord = *reloaded.value;
     }
     SetMode(EditorMode::View);
-}
-
-// Until the save checks are connected through the save hook: the record number rule and one
-// guarded write, nothing else is checked.
-bool Form1_U::WriteShownCertificate(bool isNew) {
-    Certificate value = Value();
-    if (CertificateBinding::LeadingWholeNumber(value.recordNumber) <= 0) {
-        SetMode(EditorMode::View);
-        return false;
-    }
-    const EditorCommands::WriteOutcome outcome = EditorCommands::WriteCertificate(
-        m_store, value, isNew, m_currentRecord ? m_currentRecord->rowId : 0, Today());
-    if (!outcome.ok) {
-        Prompt::Current().Message(outcome.error, QStringLiteral("POZOR !"), PromptIcon::Warning);
-        return false;
-    }
-    m_commands[EditorModes::kNew]->setText(EditorModes::FirstCaption(EditorMode::View));
-    SetValue(value);
-    return true;
 }
 
 void Form1_U::DeleteCertificate() {

@@ -124,7 +124,6 @@ private Q_SLOTS:
     void printDates_data();
     void printDates();
     void positions();
-    void writeRefusesTakenNumber();
 };
 
 void TestBinding::numberSplit_data() {
@@ -267,10 +266,6 @@ void TestBinding::tooLongValuesAreRefusedNotDropped() {
     QCOMPARE(skipped.size(), 1);
     QCOMPARE(skipped.first().column, QStringLiteral("P_Nuclide"));
     QCOMPARE(record.P_Nuclide, QStringLiteral("Co-60"));
-
-    StoreFixture f;
-    QVERIFY(!EditorCommands::WriteCertificate(*f.store, value, true, 0, QDate(2024, 1, 1)).ok);
-    QCOMPARE(f.store->Count().value, 0);
 }
 
 void TestBinding::clearKeepsWhatItShould() {
@@ -435,20 +430,6 @@ void TestBinding::positions() {
     EditorCommands::AfterChangeSave(remembered);
     QCOMPARE(remembered, 0);
     QCOMPARE(EditorCommands::RowAfterCancel(12, 5), 4);
-}
-
-void TestBinding::writeRefusesTakenNumber() {
-    StoreFixture f;
-    QVERIFY(f.store->Insert(SealedRecord()).Ok());
-    Certificate value;
-    LoadCertificate(SealedRecord(), value);
-    value.recordNumber = QStringLiteral("18");
-    const auto refused = EditorCommands::WriteCertificate(*f.store, value, true, 0, QDate(2024, 3, 20));
-    QVERIFY(!refused.ok);
-    QCOMPARE(refused.error, QStringLiteral("Certifikát č.:000124 již existuje ! Záznam nelze uložit."));
-    value.number = QStringLiteral("0002");
-    QVERIFY(EditorCommands::WriteCertificate(*f.store, value, true, 0, QDate(2024, 3, 20)).ok);
-    QCOMPARE(f.store->Count().value, 2);
 }
 
 QTEST_GUILESS_MAIN(TestBinding)

@@ -71,6 +71,13 @@ struct EditorFixture {
         SourceTypeRecord full;
         full.S_type = QStringLiteral("BEBIG");
         full.S_typeS = QStringLiteral("A86");
+        full.ISO_clas = QStringLiteral("C66646");
+        full.Nuclide = QStringLiteral("Co-60");
+        full.Code_M = QStringLiteral("K");
+        full.N_test1 = QStringLiteral("1");
+        full.N_test3 = QStringLiteral("2");
+        full.Live_W = QStringLiteral("15");
+        full.Ch_form_En = QStringLiteral("metal");
         typeStore.Insert(full);
         SourceTypeRecord bare;
         bare.S_type = QStringLiteral("AMCS");
@@ -120,6 +127,8 @@ private Q_SLOTS:
     void numberFieldsFollowAdministratorMode();
     void saveNewPadsOldNumbersAndSelectsIt();
     void changeThenCancelRestores();
+    void stoppedSaveKeepsNewMode();
+    void choosingTypeFillsNewCertificate();
     void deleteAsksTwiceAndMovesOn();
     void printChecksDates();
     void dataCommandShowsFileDialog();
@@ -293,6 +302,49 @@ void TestForm1::changeThenCancelRestores() {
     QCOMPARE(f.store->FindByIdM(2).value->P_Order, QStringLiteral("ZMĚNA"));
     QCOMPARE(f.store->Count().value, 3);
     QCOMPARE(editor.RememberedPosition(), 0);
+}
+
+void TestForm1::stoppedSaveKeepsNewMode() {
+    EditorFixture f;
+    f.Add(Record(1, QStringLiteral("000124")));
+    ScriptedPrompt prompt;
+    Form1_U& editor = f.Open();
+    f.Press(0);
+    editor.OrderField()->setText(QStringLiteral("bez počtu"));
+    f.Press(2);
+    QCOMPARE(prompt.MessageTexts(), QStringList{QStringLiteral("Pozor, nemáte zadaný počet zářičů !")});
+    QCOMPARE(editor.Mode(), EditorMode::New);
+    QVERIFY(editor.CommandButton(2)->isEnabled());
+    QCOMPARE(editor.OrderField()->text(), QStringLiteral("bez počtu"));
+    QCOMPARE(f.store->Count().value, 1);
+    QVERIFY(f.status.contains(QStringLiteral("Provádím příkaz : Uložit")));
+    QVERIFY(f.status.last() != QStringLiteral("Hotovo...")); // a stopped command does not finish
+}
+
+void TestForm1::choosingTypeFillsNewCertificate() {
+    EditorFixture f;
+    ScriptedPrompt prompt;
+    Form1_U& editor = f.Open();
+    QComboBox* types = editor.SourceTypeList();
+    const int bebig = types->findText(QStringLiteral("BEBIG -> A86"));
+    types->setCurrentIndex(bebig);
+    Q_EMIT types->activated(bebig); // view mode: nothing happens
+    QVERIFY(prompt.Shown().isEmpty());
+    QVERIFY(editor.Field(QStringLiteral("nuclide"))->text().isEmpty());
+
+    f.Press(0);
+    prompt.Answer(PromptAnswer::No);
+    types->setCurrentIndex(bebig);
+    Q_EMIT types->activated(bebig);
+    QCOMPARE(prompt.MessageTexts(), QStringList{QStringLiteral("Budete načítat data z výroby ?")});
+    QCOMPARE(editor.Field(QStringLiteral("nuclide"))->text(), QStringLiteral("Co-60"));
+    QCOMPARE(editor.Field(QStringLiteral("workingLife"))->text(), QStringLiteral("15"));
+    QCOMPARE(editor.Field(QStringLiteral("chemicalForm"))->text(), QStringLiteral("metal"));
+    QCOMPARE(editor.Grid()->CellText(1, 2), QStringLiteral("K"));
+    QCOMPARE(editor.Grid()->CellText(1, 7), QStringLiteral("2"));
+    editor.SealedCountField()->setText(QStringLiteral("3"));
+    QCOMPARE(editor.Grid()->CellText(3, 2), QStringLiteral("K"));
+    QCOMPARE(editor.Grid()->CellText(3, 0), QStringLiteral("3"));
 }
 
 void TestForm1::deleteAsksTwiceAndMovesOn() {
