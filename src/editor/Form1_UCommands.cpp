@@ -253,16 +253,16 @@ constexpr int kButtonWidth = 1380;
 constexpr int kButtonPitch = 510;
 constexpr int kButtonHeight = 450;
 constexpr int kLabelX = 1950;
-constexpr int kLabelWidth = 1600;
-constexpr int kFieldX = 3600;
-constexpr int kFieldWidth = 4200;
+constexpr int kLabelWidth = 1900;
+constexpr int kFieldX = 3900;
+constexpr int kFieldWidth = 4000;
 constexpr int kRowTop = 120;
 constexpr int kRowPitch = 390;
 constexpr int kRowHeight = 315;
-constexpr int kPanelX = 8000;
+constexpr int kPanelX = 8150;
 constexpr int kPanelWidth = 4800;
 constexpr int kPanelHeight = 6000;
-constexpr int kPanelLabelWidth = 1650;
+constexpr int kPanelLabelWidth = 1950;
 constexpr int kListX = 13000;
 constexpr int kListTop = 480;
 constexpr int kListHeight = 5160;
@@ -318,8 +318,8 @@ void Form1_U::LayoutWindow() {
     row(m_number, 0, kFieldX, 1500);
     place(m_labelsOf[m_year], kFieldX + 1550, RowY(0), 150, kRowHeight);
     row(m_year, 0, kFieldX + 1750, 500);
-    place(m_labelsOf[m_recordNumber], kFieldX + 2400, RowY(0), 350, kRowHeight);
-    row(m_recordNumber, 0, kFieldX + 2750, 1450);
+    place(m_labelsOf[m_recordNumber], kFieldX + 2350, RowY(0), 300, kRowHeight);
+    row(m_recordNumber, 0, kFieldX + 2650, 1650);
     row(m_order, 1);
     row(m_customer, kCustomerRow);
     row(m_sourceType, 3, kFieldX, 3500);
@@ -354,8 +354,9 @@ void Form1_U::LayoutWindow() {
                   kRowHeight);
         }
     }
-    place(m_twoRow, 2600, 0, 1500, kRowHeight);
-    place(m_equivalent, 1700, 6 * kRowPitch, kPanelWidth - 1700, kRowHeight);
+    place(m_twoRow, kPanelLabelWidth + 950, 0, 1500, kRowHeight);
+    place(m_equivalent, kPanelLabelWidth + 50, 6 * kRowPitch, kPanelWidth - kPanelLabelWidth - 50,
+          kRowHeight);
 
     // Customer data panel over the header.
     place(m_customerPanel, kLabelX, kRowTop, kListX - kLabelX - kMargin, kPanelHeight);
@@ -371,8 +372,11 @@ void Form1_U::LayoutWindow() {
     place(m_countLabel, kListX, kRowTop, 3000, kRowHeight);
     place(m_creationDate, kListX + listWidth - 3000, kRowTop, 3000, kRowHeight);
     place(m_list, kListX, kListTop, listWidth, m_largeGrid ? kListLineHeight : kListHeight);
-    m_list->setGridSize(
-        QSize(qMax(40, (m_list->viewport()->width() - 2) / 3), m_list->fontMetrics().height() + 2));
+    // Three columns of entries across the list.
+    const int columnWidth = (px(listWidth) - 2 * m_list->frameWidth()) / 3;
+    m_list->setGridSize(QSize(qMax(40, columnWidth), m_list->fontMetrics().height() + 2));
+    if (m_list->currentIndex().isValid())
+        m_list->scrollTo(m_list->currentIndex());
     const int bandTop = m_largeGrid ? RowY(kCustomerRow) : kBandTop;
     const int gridLeft = kStripWidth + kMargin;
     place(m_grid, gridLeft, bandTop, width - gridLeft - kMargin,
