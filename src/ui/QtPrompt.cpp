@@ -1,5 +1,7 @@
 #include "ui/QtPrompt.h"
 
+#include "ui/Form5.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -74,8 +76,5 @@ QString QtPrompt::FolderName(const QString& title, const QString& folder) {
 }
 
 int QtPrompt::ChooseItem(const QString& title, const QStringList& items, int current) {
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(QApplication::activeWindow(), title, QString(), items,
-                                                 qBound(0, current, int(items.size()) - 1), false, &ok);
-    return ok ? int(items.indexOf(chosen)) : -1;
+    return Form5::Run(title, items, current, QApplication::activeWindow());
 }

@@ -1,0 +1,267 @@
+#include "import/CustomerImport.h"
+
+#include "editor/ActivityUnit.h"
+#include "editor/NumberFormat.h"
+#include "ui/Prompt.h"
+
+namespace {
+
+// Sheet layout: header cells in rows 2 to 4, one source a row from row 8, common cells in the
+// first source row.
+constexpr int kFirstSourceRow = 8;
+enum Column { B = 2, C, D, E, F, G, H, I, J, K, L, M };
+
+class CustomerSteps {
+public:
+    CustomerSteps(const ImportSheet& sheet, Certificate& certificate, const ImportOptions& options,
+                  ImportResult& result)
+        : m_sheet(sheet), m_c(certificate), m_options(options), m_result(result) {}
+
+    void Run() {
+        Step(ImportStep::SourceType, [this] { SourceType(); });
+        Step(ImportStep::Order, [this] { Set(2, M, m_c.order); });
+        Step(ImportStep::Activity, [this] { Set(2, I, m_c.activity); });
+        Step(ImportStep::Unit, [this] { Unit(); });
+        Step(ImportStep::Tolerance, [this] { Tolerance(); });
+        Step(ImportStep::Count, [this] { Count(); });
+        Step(ImportStep::TwoRow, [this] { TwoRow(); });
+        Step(ImportStep::Grid, [this] { Grid(); });
+        Step(ImportStep::Segments, [this] { Segments(); });
+    }
+
+private:
+    template <typename F> void Step(ImportStep step, F run) {
+        m_wrote = false;
+        m_stepFailed = false;
+        run();
+        if (m_wrote)
+            m_result.filled << step;
+        if (m_stepFailed)
+            m_result.failed << step;
+    }
+
+    void Fail(const QString& failure) {
+        m_stepFailed = true;
+        if (!m_result.failures.contains(failure))
+            m_result.failures << failure;
+    }
+
+    // The cell's text, or false (the failure noted) for an error value.
+    bool Read(int row, int column, QString& text) {
+        QString failure;
+        if (m_sheet.Text(row, column, text, failure))
+            return true;
+        Fail(failure);
+        return false;
+    }
+
+    void Set(int row, int column, QString& field) {
+        if (Read(row, column, field))
+            m_wrote = true;
+    }
+
+    bool Field(const FieldCell& cell, int index, QString& value) {
+        QString failure;
+        if (cell.Field(index, value, failure))
+            return true;
+        Fail(failure);
+        return false;
+    }
+
+    void GridFromField(const FieldCell& cell, int index, int row, int column) {
+        QString value;
+        if (Field(cell, index, value)) {
+            SetGridCell(m_c, row, column, value);
+            m_wrote = true;
+        }
+    }
+
+    void SourceType() {
+        QString type;
+        if (!Read(2, C, type))
+            return;
+        if (m_options.applySourceType)
+            m_options.applySourceType(m_c, type);
+        else
+            m_c.sourceType = type;
+        m_wrote = true;
+    }
+
+    // Only a unit in becquerel is taken over; exact texts keep their prefix, any other one is "Bq".
+    void Unit() {
+        QString text;
+        if (!Read(2, J, text))
+            return;
+        if (!text.contains(QLatin1String("Bq"))) {
+            m_result.activityIgnored = !text.isEmpty();
+            return;
+        }
+        int unit = int(ActivityUnit::Bq);
+        for (ActivityUnit prefixed :
+             {ActivityUnit::kBq, ActivityUnit::MBq, ActivityUnit::GBq, ActivityUnit::TBq})
+            if (text == ActivityUnitText(int(prefixed)))
+                unit = int(prefixed);
+        m_c.activityUnit = unit;
+        m_wrote = true;
+    }
+
+    void Tolerance() {
+        if (!Read(3, C, m_toleranceText))
+            return;
+        m_toleranceRead = true;
+        m_c.tolerance = ToleranceDigits(m_toleranceText);
+        m_wrote = true;
+    }
+
+    void Count() {
+        int count = 0;
+        while (!m_sheet.IsEmpty(kFirstSourceRow + count, F))
+            ++count;
+        m_count = count;
+        m_result.count = count;
+        SetSealedCount(m_c, count);
+        m_wrote = true;
+    }
+
+    void TwoRow() {
+        QString second;
+        if (!Read(kFirstSourceRow, L, second))
+            return;
+        SetTwoRowSwitch(m_c, second.size() > 2, m_count, m_result);
+        m_wrote = true;
+    }
+
+    // Adds a source's reference to a per-source list; a reference that cannot be read leaves an
+    // empty entry, so the entries of later sources keep their positions.
+    void Append(QString& list, int row, int column) {
+        QString value;
+        Read(row, column, value);
+        list += value + u'@';
+    }
+
+    void Grid() {
+        m_measure = m_sheet.Fields(kFirstSourceRow, H);
+        const FieldCell leak = m_sheet.Fields(kFirstSourceRow, I);
+        const FieldCell surface = m_sheet.Fields(kFirstSourceRow, J);
+        const FieldCell visual = m_sheet.Fields(kFirstSourceRow, K);
+        const FieldCell secondLeak = m_sheet.Fields(kFirstSourceRow, L);
+        const bool twoRow = m_c.twoRow;
+        const int step = twoRow ? 2 : 1;
+        for (int k = 1; k <= m_count; ++k) {
+            const int sheetRow = kFirstSourceRow - 1 + k;
+            const int r = 1 + (k - 1) * step;
+            if (r > LastSourceRow(twoRow)) {
+                const QString full = GridFullText(k - 1, m_count);
+                m_result.messages << full;
+                Prompt::Current().Message(full, ImportTitle(), PromptIcon::Warning);
+                break;
+            }
+            QString serial;
+            if (Read(sheetRow, F, serial)) {
+                SetGridCell(m_c, r, 1, serial);
+                m_wrote = true;
+            }
+            const WorkbookCell measured = m_sheet.Cell(sheetRow, G);
+            QString result;
+            bool resultRead = true;
+            if (!measured.text.isEmpty()) {
+                resultRead = Read(sheetRow, G, result);
+                result = NormalizeDecimal(result);
+            } else {
+                // No measured value: the nominal activity stands in, the tolerance text below it.
+                result = m_c.activity;
+                if (twoRow && m_toleranceRead)
+                    SetGridCell(m_c, r + 1, 3, m_toleranceText);
+            }
+            if (resultRead) {
+                SetGridCell(m_c, r, 3, result);
+                m_wrote = true;
+            }
+            Append(m_listMat, sheetRow, B);
+            Append(m_listKom, sheetRow, C);
+            Append(m_listKpos, sheetRow, D);
+            Append(m_listBestPos, sheetRow, E);
+            QString resultUnit;
+            if (resultRead && Field(m_measure, 0, resultUnit))
+                SetGridCell(m_c, r, 3, m_c.grid.cell(r, 3) + u' ' + resultUnit);
+            GridFromField(m_measure, 1, r, 2);
+            GridFromField(m_measure, 2, r, 4);
+            GridFromField(leak, 0, r, 5);
+            GridFromField(leak, 1, r, 6);
+            GridFromField(surface, 0, r, 7);
+            GridFromField(surface, 1, r, 8);
+            GridFromField(visual, 0, r, 9);
+            if (twoRow) {
+                GridFromField(secondLeak, 0, r + 1, 5);
+                GridFromField(secondLeak, 1, r + 1, 6);
+            }
+        }
+    }
+
+    void Segment(CustomerTag tag, const QString& value) {
+        m_c.tagSegments[size_t(tag)] = MakeTagSegment(tag, value);
+        m_wrote = true;
+    }
+
+    // A segment from a cell; a cell that cannot be read leaves the segment as it was.
+    void SegmentFromCell(CustomerTag tag, int row, int column) {
+        QString value;
+        if (Read(row, column, value))
+            Segment(tag, value);
+    }
+
+    void Segments() {
+        Segment(CustomerTag::Kom, m_listKom);
+        Segment(CustomerTag::Kpos, m_listKpos);
+        Segment(CustomerTag::Mat, m_listMat);
+        Segment(CustomerTag::XPno, QString());
+        SegmentFromCell(CustomerTag::XDno, 3, H);
+        SegmentFromCell(CustomerTag::XDat1, 4, M);
+        QString date;
+        if (Field(m_sheet.Fields(kFirstSourceRow, H), 2, date))
+            Segment(CustomerTag::XDat2, date);
+        SegmentFromCell(CustomerTag::XSform, 3, J);
+        Segment(CustomerTag::XStyp, m_c.nuclide);
+        SegmentFromCell(CustomerTag::XAkt, 2, I);
+        SegmentFromCell(CustomerTag::Best, 3, M);
+        Segment(CustomerTag::BestPos, m_listBestPos);
+        SegmentFromCell(CustomerTag::XProductCode, 2, C);
+        Segment(CustomerTag::XOrderNoQtv, m_c.number + m_c.numberYear);
+    }
+
+    const ImportSheet& m_sheet;
+    Certificate& m_c;
+    const ImportOptions& m_options;
+    ImportResult& m_result;
+    bool m_wrote = false;
+    bool m_stepFailed = false;
+    int m_count = 0;
+    QString m_toleranceText;
+    bool m_toleranceRead = false;
+    FieldCell m_measure;
+    // The per-source lists start empty at every import.
+    QString m_listKom;
+    QString m_listKpos;
+    QString m_listMat;
+    QString m_listBestPos;
+};
+
+} // namespace
+
+ImportResult ImportCustomerData(const QString& path, Certificate& certificate, const ImportOptions& options) {
+    ImportResult result;
+    ImportSheet sheet;
+    if (!sheet.Open(path, result))
+        return result;
+    CustomerSteps(sheet, certificate, options, result).Run();
+    result.complete = result.failed.isEmpty();
+    if (!result.complete) {
+        const QString text =
+            QStringLiteral("Některé údaje listu „%1“ nebylo možné načíst a byly vynechány:\n")
+                .arg(sheet.SheetName()) +
+            result.failures.join(u'\n');
+        result.messages << text;
+        Prompt::Current().Message(text, ImportTitle(), PromptIcon::Warning);
+    }
+    return result;
+}

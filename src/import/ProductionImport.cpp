@@ -1,0 +1,192 @@
+#include "import/ProductionImport.h"
+
+#include "editor/ActivityUnit.h"
+#include "editor/NumberFormat.h"
+#include "ui/Prompt.h"
+
+namespace {
+
+// Sheet layout: header cells in row 2, one source a row from row 7, common cells in row 7.
+constexpr int kHeaderRow = 2;
+constexpr int kFirstSourceRow = 7;
+constexpr int kTypeColumn = 2;       // B
+constexpr int kActivityColumn = 5;   // E
+constexpr int kOrderColumn = 9;      // I
+constexpr int kSerialColumn = 2;     // B
+constexpr int kResultColumn = 3;     // C
+constexpr int kMeasureColumn = 4;    // D: result unit; code; date
+constexpr int kLeakColumn = 5;       // E: number; date
+constexpr int kSurfaceColumn = 6;    // F: number; date
+constexpr int kVisualColumn = 7;     // G: date
+constexpr int kSecondLeakColumn = 8; // H: number; date
+
+// The import of one sheet, step by step; each step returns false with a failure text.
+class ProductionSteps {
+public:
+    ProductionSteps(const ImportSheet& sheet, Certificate& certificate, const ImportOptions& options,
+                    ImportResult& result)
+        : m_sheet(sheet), m_c(certificate), m_options(options), m_result(result) {}
+
+    bool Run() {
+        return Step(ImportStep::SourceType, [this] { return SourceType(); }) &&
+               Step(ImportStep::Order, [this] { return Order(); }) &&
+               Step(ImportStep::Activity, [this] { return Activity(); }) &&
+               Step(ImportStep::Count, [this] { return Count(); }) &&
+               Step(ImportStep::TwoRow, [this] { return TwoRow(); }) &&
+               Step(ImportStep::Grid, [this] { return Grid(); });
+    }
+
+private:
+    template <typename F> bool Step(ImportStep step, F run) {
+        m_wrote = false;
+        const bool ok = run();
+        if (m_wrote)
+            m_result.filled << step;
+        if (!ok) {
+            m_result.failed << step;
+            m_result.failures << m_failure;
+        }
+        return ok;
+    }
+
+    bool SourceType() {
+        QString type;
+        if (!m_sheet.Text(kHeaderRow, kTypeColumn, type, m_failure))
+            return false;
+        if (m_options.applySourceType)
+            m_options.applySourceType(m_c, type);
+        else
+            m_c.sourceType = type;
+        m_wrote = true;
+        return true;
+    }
+
+    bool Order() {
+        if (!m_sheet.Text(kHeaderRow, kOrderColumn, m_c.order, m_failure))
+            return false;
+        m_wrote = true;
+        return true;
+    }
+
+    // "370 kBq": the letter before "Bq" picks the prefix (case-sensitive); anything but becquerel
+    // (a value in curie, a bare number) keeps the activity and unit as they are.
+    bool Activity() {
+        QString text;
+        if (!m_sheet.Text(kHeaderRow, kActivityColumn, text, m_failure))
+            return false;
+        if (!text.contains(QLatin1String("Bq"))) {
+            m_result.activityIgnored = !text.isEmpty();
+            return true;
+        }
+        const QChar prefix = text.size() >= 3 ? text.at(text.size() - 3) : QChar();
+        ActivityUnit unit = ActivityUnit::Bq;
+        if (prefix == u'k')
+            unit = ActivityUnit::kBq;
+        else if (prefix == u'M')
+            unit = ActivityUnit::MBq;
+        else if (prefix == u'G')
+            unit = ActivityUnit::GBq;
+        else if (prefix == u'T')
+            unit = ActivityUnit::TBq;
+        m_c.activityUnit = int(unit);
+        m_c.activity = text.left(text.size() - (unit == ActivityUnit::Bq ? 2 : 3));
+        m_wrote = true;
+        return true;
+    }
+
+    bool Count() {
+        int count = 0;
+        while (!m_sheet.IsEmpty(kFirstSourceRow + count, kSerialColumn))
+            ++count;
+        m_count = count;
+        m_result.count = count;
+        SetSealedCount(m_c, count);
+        m_wrote = true;
+        return true;
+    }
+
+    bool TwoRow() {
+        QString second;
+        if (!m_sheet.Text(kFirstSourceRow, kSecondLeakColumn, second, m_failure))
+            return false;
+        SetTwoRowSwitch(m_c, second.size() > 2, m_count, m_result);
+        m_wrote = true;
+        return true;
+    }
+
+    // Writes one grid cell from a field of a common cell; false when the field is missing.
+    bool FromField(const FieldCell& cell, int index, int row, int column) {
+        QString value;
+        if (!cell.Field(index, value, m_failure))
+            return false;
+        SetGridCell(m_c, row, column, value);
+        m_wrote = true;
+        return true;
+    }
+
+    bool Grid() {
+        const FieldCell measure = m_sheet.Fields(kFirstSourceRow, kMeasureColumn);
+        const FieldCell leak = m_sheet.Fields(kFirstSourceRow, kLeakColumn);
+        const FieldCell surface = m_sheet.Fields(kFirstSourceRow, kSurfaceColumn);
+        const FieldCell visual = m_sheet.Fields(kFirstSourceRow, kVisualColumn);
+        const FieldCell secondLeak = m_sheet.Fields(kFirstSourceRow, kSecondLeakColumn);
+        const bool twoRow = m_c.twoRow;
+        const int step = twoRow ? 2 : 1;
+        for (int k = 1; k <= m_count; ++k) {
+            const int sheetRow = kFirstSourceRow - 1 + k;
+            const int r = 1 + (k - 1) * step;
+            if (r > LastSourceRow(twoRow)) {
+                const QString full = GridFullText(k - 1, m_count);
+                m_result.messages << full;
+                Prompt::Current().Message(full, ImportTitle(), PromptIcon::Warning);
+                break;
+            }
+            QString serial;
+            QString result;
+            QString resultUnit;
+            if (!m_sheet.Text(sheetRow, kSerialColumn, serial, m_failure))
+                return false;
+            SetGridCell(m_c, r, 1, serial);
+            m_wrote = true;
+            if (!m_sheet.Text(sheetRow, kResultColumn, result, m_failure) ||
+                !measure.Field(0, resultUnit, m_failure))
+                return false;
+            SetGridCell(m_c, r, 3, NormalizeDecimal(result) + u' ' + resultUnit);
+            if (!FromField(measure, 1, r, 2) || !FromField(measure, 2, r, 4) || !FromField(leak, 0, r, 5) ||
+                !FromField(leak, 1, r, 6) || !FromField(surface, 0, r, 7) || !FromField(surface, 1, r, 8) ||
+                !FromField(visual, 0, r, 9))
+                return false;
+            if (twoRow && (!FromField(secondLeak, 0, r + 1, 5) || !FromField(secondLeak, 1, r + 1, 6)))
+                return false;
+        }
+        return true;
+    }
+
+    const ImportSheet& m_sheet;
+    Certificate& m_c;
+    const ImportOptions& m_options;
+    ImportResult& m_result;
+    QString m_failure;
+    bool m_wrote = false;
+    int m_count = 0;
+};
+
+} // namespace
+
+ImportResult ImportProductionData(const QString& path, Certificate& certificate,
+                                  const ImportOptions& options) {
+    ImportResult result;
+    ImportSheet sheet;
+    if (!sheet.Open(path, result))
+        return result;
+    result.complete = ProductionSteps(sheet, certificate, options, result).Run();
+    if (!result.complete) {
+        const QString text =
+            result.failures.last() +
+            QStringLiteral("\nNačítání dat bylo ukončeno; údaje načtené do té doby zůstávají "
+                           "v osvědčení.");
+        result.messages << text;
+        Prompt::Current().Message(text, ImportTitle(), PromptIcon::Warning);
+    }
+    return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QListWidget;
+class MyButton;
+
+// The sheet chooser "Transport dat": the workbook's sheet names; "Načti" or a double-click takes
+// the selected one, "Storno" or the close box takes none.
+class Form5 : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Form5(const QStringList& items, int current = 0, QWidget* parent = nullptr);
+
+    // The chosen position (0-based) after "Načti" or a double-click, -1 otherwise.
+    int Chosen() const { return m_chosen; }
+    QListWidget* List() const { return m_list; }
+    MyButton* LoadButton() const { return m_load; }
+    MyButton* CancelButton() const { return m_cancel; }
+
+    // Asks through the current Prompt (the program shows this window), so tests can answer it.
+    // Returns the chosen position (0-based) or -1.
+    static int Choose(const QStringList& items, int current);
+    // Shows the window modally and returns the chosen position (0-based) or -1.
+    static int Run(const QString& title, const QStringList& items, int current, QWidget* parent = nullptr);
+
+private:
+    void Take();
+
+    QListWidget* m_list = nullptr;
+    MyButton* m_load = nullptr;
+    MyButton* m_cancel = nullptr;
+    int m_chosen = -1;
+};

@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""Makes the workbook fixtures of the import tests.
+
+Run with Debian's interpreter (it has the writers): /usr/bin/python3 make_imports.py
+Writers: python3-openpyxl (.xlsx), python3-xlwt (.xls), LibreOffice headless (.ods from the .xlsx).
+
+production.* and customer.* hold one case per sheet; the .xlsx, .xls and .ods files carry the
+same cells, so the tests expect the same import from each.
+"""
+import datetime
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+
+import openpyxl
+import xlwt
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ERROR = object()  # an error value (#DIV/0!) in the cell
+
+COMMON_PRODUCTION = {"D7": "GBq;1;01.02.24;", "E7": "3;02.02.24;", "F7": "5;03.02.24;",
+                     "G7": "04.02.24;"}
+
+PRODUCTION = [
+    ("Souhrn", {"A1": "Souhrn výroby", "B2": "JINÝ TYP"}),
+    ("kBq", {"B2": "CSK.2 -> A", "I2": "OBJ-15/2024", "E2": "370 kBq",
+             "B6": "Výr. číslo", "B7": "CS101", "B8": "CS102", "B9": "CS103",
+             "C7": 3.62, "C8": 3.71, "C9": 370, **COMMON_PRODUCTION}),
+    ("Bq dva řádky", {"B2": "CSK.3", "I2": "OBJ-16/2024", "E2": "5 Bq",
+                      "B7": "A1", "B8": "A2", "C7": 1.5, "C8": 2.25, **COMMON_PRODUCTION,
+                      "H7": "12;01.02.2024;"}),
+    ("mBq bez zdrojů", {"B2": "CSK.4", "I2": "OBJ-17/2024", "E2": "2 mBq", "B6": "Výr. číslo",
+                        "B8": "nepočítá se", **COMMON_PRODUCTION}),
+    ("Ci", {"B2": "CSK.5", "I2": "OBJ-18/2024", "E2": "3,7 Ci", "B7": "C1", "C7": 3.5,
+            **COMMON_PRODUCTION}),
+    ("Bez středníku", {"B2": "CSK.6", "I2": "OBJ-19/2024", "E2": "1 GBq", "B7": "D1", "B8": "D2",
+                       "C7": 1.01, "C8": 0.99, **COMMON_PRODUCTION, "D7": "GBq;1;01.02.24"}),
+    ("Chyba", {"B2": "CSK.7", "I2": ERROR, "E2": "1 TBq", "B7": "E1", "C7": 1,
+               **COMMON_PRODUCTION}),
+]
+
+COMMON_CUSTOMER = {"H3": "D-889912", "J3": "FS-12", "M3": "4500123999",
+                   "M4": datetime.datetime(2024, 2, 1),
+                   "H8": "GBq;1;01.02.24;", "I8": "3;02.02.24;", "J8": "5;03.02.24;", "K8": "04.02.24;"}
+
+
+def sources(rows):
+    """Source rows from row 8: (B, C, D, E, F, G); None leaves a cell empty."""
+    cells = {}
+    for k, values in enumerate(rows):
+        for column, value in zip("BCDEFG", values):
+            if value is not None:
+                cells[column + str(8 + k)] = value
+    return cells
+
+
+CUSTOMER = [
+    ("EH", {"C2": "CSK.2", "I2": 3.7, "J2": "MBq", "M2": "OBJ-778/2026", "C3": "±10 %",
+            **COMMON_CUSTOMER,
+            **sources([("MAT1", 11, "10", "1", "CS1", 3.61), ("MAT2", 12, "20", "2", "CS2", None),
+                       ("MAT3", 13, "30", "3", "CS3", 3.65)])}),
+    ("Dva řádky", {"C2": "CSK.3", "I2": 2, "J2": "mBq", "M2": "OBJ-779/2026", "C3": "7,5 %",
+                   **COMMON_CUSTOMER, "L8": "12;01.02.2024;",
+                   **sources([("M1", "K1", "P1", "B1", "S1", 1.9), ("M2", "K2", "P2", "B2", "S2", None)])}),
+    ("Ci bez zdrojů", {"C2": "CSK.4", "I2": 1, "J2": "Ci", "M2": "OBJ-780/2026", "C3": "±5 %",
+                       **COMMON_CUSTOMER, "F9": "nepočítá se"}),
+    ("Chyby", {"C2": "CSK.5", "I2": 4, "J2": "GBq", "M2": "OBJ-781/2026", "C3": "±10 %",
+               **COMMON_CUSTOMER, "H3": ERROR, "H8": "GBq;1",
+               **sources([("N1", "K1", "P1", "B1", "T1", 4.1), (ERROR, "K2", "P2", "B2", "T2", 3.9),
+                          ("N3", "K3", "P3", "B3", "T3", 4.0)])}),
+]
+
+
+def rc(ref):
+    """'B3' -> (row, col), both 0-based."""
+    m = re.match(r"([A-Z]+)(\d+)$", ref)
+    col = 0
+    for ch in m.group(1):
+        col = col * 26 + ord(ch) - 64
+    return int(m.group(2)) - 1, col - 1
+
+
+def write_xlsx(path, sheets):
+    wb = openpyxl.Workbook()
+    wb.remove(wb.active)
+    for name, cells in sheets:
+        ws = wb.create_sheet(name)
+        for ref, value in cells.items():
+            if value is ERROR:
+                ws[ref] = "#DIV/0!"  # openpyxl stores this text as an error value
+            else:
+                ws[ref] = value
+                if isinstance(value, datetime.datetime):
+                    ws[ref].number_format = "DD.MM.YYYY"
+    wb.save(path)
+
+
+def write_xls(path, sheets):
+    wb = xlwt.Workbook(encoding="utf-8")
+    date = xlwt.easyxf(num_format_str="DD.MM.YYYY")
+    for name, cells in sheets:
+        ws = wb.add_sheet(name)
+        for ref, value in cells.items():
+            row, col = rc(ref)
+            if value is ERROR:
+                ws.row(row).set_cell_error(col, "#DIV/0!")
+            elif isinstance(value, datetime.datetime):
+                ws.write(row, col, value, date)
+            else:
+                ws.write(row, col, value)
+    wb.save(path)
+
+
+def convert(source, target_ext, dest):
+    """LibreOffice converts source into dest."""
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in" + os.path.splitext(source)[1])
+        shutil.copy(source, src)
+        outdir = os.path.join(tmp, "out")
+        profile = os.path.join(tmp, "profile")
+        subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless",
+                        "--convert-to", target_ext, "--outdir", outdir, src],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.copy(os.path.join(outdir, "in." + target_ext), dest)
+
+
+def main():
+    out = lambda name: os.path.join(HERE, name)
+    for base, sheets in [("production", PRODUCTION), ("customer", CUSTOMER)]:
+        write_xlsx(out(base + ".xlsx"), sheets)
+        write_xls(out(base + ".xls"), sheets)
+        convert(out(base + ".xlsx"), "ods", out(base + ".ods"))
+    # a workbook cut off in the middle
+    with open(out("production.xlsx"), "rb") as f:
+        data = f.read()
+    with open(out("broken.xlsx"), "wb") as f:
+        f.write(data[: len(data) // 2])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,545 @@
+#include "import/CustomerImport.h"
+#include "import/ProductionImport.h"
+#include "ui/Form5.h"
+#include "ui/MyButton.h"
+#include "ui/ScriptedPrompt.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vector>
+
+Q_DECLARE_METATYPE(ImportStep)
+
+namespace {
+
+QString Fixture(const QString& name) {
+    return QStringLiteral(TELVAR_TEST_DATA "/imports/") + name;
+}
+
+const char* const Formats[] = {"xlsx", "xls", "ods"};
+
+// A certificate being edited before the import: fields the import must keep or overwrite.
+Certificate Edited() {
+    Certificate c;
+    c.number = QStringLiteral("0123");
+    c.numberYear = QStringLiteral("24");
+    c.customer = QStringLiteral("Zákazník s.r.o.");
+    c.nuclide = QStringLiteral("Cs-137");
+    c.order = QStringLiteral("staré");
+    c.activity = QStringLiteral("9");
+    c.activityUnit = 7;
+    c.tolerance = QStringLiteral("3");
+    c.tagSegments[size_t(CustomerTag::XDno)] = QStringLiteral("|X_DNO|staré");
+    c.tagSegments[size_t(CustomerTag::XDat2)] = QStringLiteral("|X_DAT2|staré");
+    return c;
+}
+
+// Every member of the value, so "left exactly as it was" is checked in full.
+bool Same(const Certificate& a, const Certificate& b) {
+    return a.recordNumber == b.recordNumber && a.creationDate == b.creationDate &&
+           a.yearDisplay == b.yearDisplay && a.number == b.number && a.numberYear == b.numberYear &&
+           a.order == b.order && a.customer == b.customer && a.sourceType == b.sourceType &&
+           a.kind == b.kind && a.kindSelected == b.kindSelected && a.sealedPanelShown == b.sealedPanelShown &&
+           a.isoClass == b.isoClass && a.nuclide == b.nuclide && a.activity == b.activity &&
+           a.activityUnit == b.activityUnit && a.tolerance == b.tolerance && a.note == b.note &&
+           a.issueDate == b.issueDate && a.signatory == b.signatory && a.sealedCount == b.sealedCount &&
+           a.twoRow == b.twoRow && a.workingLife == b.workingLife && a.chemicalForm == b.chemicalForm &&
+           a.physicalForm == b.physicalForm && a.dimension == b.dimension &&
+           a.sealingTechnique == b.sealingTechnique && a.unsealedCount == b.unsealedCount &&
+           a.unsealedFields == b.unsealedFields && a.unsealedUnits == b.unsealedUnits && a.grid == b.grid &&
+           a.resultUnit == b.resultUnit && a.resultFormat == b.resultFormat &&
+           a.tagSegments == b.tagSegments && a.derivedFields == b.derivedFields;
+}
+
+struct GridCell {
+    int row;
+    int column;
+    const char* text;
+};
+
+struct ProductionCase {
+    const char* name;
+    int sheet;
+    const char* type;
+    const char* order;
+    const char* activity;
+    int unit;
+    const char* count;
+    bool twoRow;
+    bool ignored;
+    std::vector<ImportStep> failed;
+    std::vector<GridCell> cells;
+};
+
+const std::vector<GridCell> kBqRow1 = {
+    {1, 0, "1"},        {1, 1, "CS101"},    {1, 2, "1"},        {1, 3, "3.62 GBq"},
+    {1, 4, "01.02.24"}, {1, 5, "3"},        {1, 6, "02.02.24"}, {1, 7, "5"},
+    {1, 8, "03.02.24"}, {1, 9, "04.02.24"}, {3, 0, "3"},        {3, 1, "CS103"},
+    {3, 3, "370 GBq"},  {3, 9, "04.02.24"}, {4, 0, ""},         {4, 1, ""}};
+
+// The sheets of production.*; the certificate starts as Edited().
+const ProductionCase ProductionCases[] = {
+    {"kBq, one row each", 2, "CSK.2 -> A", "OBJ-15/2024", "370 ", 5, "3", false, false, {}, kBqRow1},
+    {"Bq, H7 switches two rows on",
+     3,
+     "CSK.3",
+     "OBJ-16/2024",
+     "5 ",
+     4,
+     "2",
+     true,
+     false,
+     {},
+     {{1, 0, "1"},
+      {1, 1, "A1"},
+      {1, 3, "1.5 GBq"},
+      {2, 0, ""},
+      {2, 1, ""},
+      {2, 5, "12"},
+      {2, 6, "01.02.2024"},
+      {3, 0, "2"},
+      {3, 1, "A2"},
+      {3, 3, "2.25 GBq"},
+      {3, 5, "3"},
+      {4, 5, "12"},
+      {4, 6, "01.02.2024"}}},
+    {"mBq, empty B7", 4, "CSK.4", "OBJ-17/2024", "2 m", 4, "0", false, false, {}, {{1, 1, ""}, {1, 3, ""}}},
+    {"Ci is ignored",
+     5,
+     "CSK.5",
+     "OBJ-18/2024",
+     "9",
+     7,
+     "1",
+     false,
+     true,
+     {},
+     {{1, 1, "C1"}, {1, 3, "3.5 GBq"}}},
+    {"D7 without its last ;: stops, keeps what was filled",
+     6,
+     "CSK.6",
+     "OBJ-19/2024",
+     "1 ",
+     7,
+     "2",
+     false,
+     false,
+     {ImportStep::Grid},
+     {{1, 1, "D1"}, {1, 2, "1"}, {1, 3, "1.01 GBq"}, {1, 4, ""}, {1, 5, ""}, {2, 1, ""}}},
+    {"error value in I2: stops after the type",
+     7,
+     "CSK.7",
+     "staré",
+     "9",
+     7,
+     "",
+     false,
+     false,
+     {ImportStep::Order},
+     {{1, 1, ""}}},
+};
+
+struct Segments {
+    const char* values[kTagCount];
+};
+
+struct CustomerCase {
+    const char* name;
+    int sheet;
+    const char* type;
+    const char* order;
+    const char* activity;
+    int unit;
+    const char* tolerance;
+    const char* count;
+    bool twoRow;
+    std::vector<ImportStep> failed;
+    std::vector<GridCell> cells;
+    Segments segments;
+    std::vector<const char*> failureCells; // cells the failure message names
+};
+
+// The sheets of customer.*; the certificate starts as Edited().
+const CustomerCase CustomerCases[] = {
+    {"three sources, blank G",
+     1,
+     "CSK.2",
+     "OBJ-778/2026",
+     "3,7",
+     6,
+     "10",
+     "3",
+     false,
+     {},
+     {{1, 0, "1"},
+      {1, 1, "CS1"},
+      {1, 2, "1"},
+      {1, 3, "3.61 GBq"},
+      {1, 4, "01.02.24"},
+      {1, 5, "3"},
+      {1, 6, "02.02.24"},
+      {1, 7, "5"},
+      {1, 8, "03.02.24"},
+      {1, 9, "04.02.24"},
+      {2, 1, "CS2"},
+      {2, 3, "3,7 GBq"},
+      {3, 1, "CS3"},
+      {3, 3, "3.65 GBq"},
+      {4, 1, ""}},
+     {{"|KOM|11@12@13@", "|KPOS|10@20@30@", "|MAT|MAT1@MAT2@MAT3@", "|X_PNO|", "|X_DNO|D-889912",
+       "|X_DAT1|01.02.2024", "|X_DAT2|01.02.24", "|X_SFORM|FS-12", "|X_STYP|Cs-137", "|X_AKT|3,7",
+       "|BEST|4500123999", "|BESTPOS|1@2@3@", "|X_PRODUCTCODE|CSK.2", "|X_ORDER_NO_QTV|012324"}},
+     {}},
+    {"mBq, 7,5 %, two rows, blank G",
+     2,
+     "CSK.3",
+     "OBJ-779/2026",
+     "2",
+     4,
+     "7,5",
+     "2",
+     true,
+     {},
+     {{1, 1, "S1"},
+      {1, 3, "1.9 GBq"},
+      {2, 3, ""},
+      {2, 5, "12"},
+      {2, 6, "01.02.2024"},
+      {3, 0, "2"},
+      {3, 1, "S2"},
+      {3, 3, "2 GBq"},
+      {4, 3, "7,5 %"},
+      {4, 5, "12"},
+      {4, 6, "01.02.2024"}},
+     {{"|KOM|K1@K2@", "|KPOS|P1@P2@", "|MAT|M1@M2@", "|X_PNO|", "|X_DNO|D-889912", "|X_DAT1|01.02.2024",
+       "|X_DAT2|01.02.24", "|X_SFORM|FS-12", "|X_STYP|Cs-137", "|X_AKT|2", "|BEST|4500123999",
+       "|BESTPOS|B1@B2@", "|X_PRODUCTCODE|CSK.3", "|X_ORDER_NO_QTV|012324"}},
+     {}},
+    {"Ci, empty F8",
+     3,
+     "CSK.4",
+     "OBJ-780/2026",
+     "1",
+     7,
+     "5",
+     "0",
+     false,
+     {},
+     {{1, 1, ""}, {1, 3, ""}},
+     {{"|KOM|", "|KPOS|", "|MAT|", "|X_PNO|", "|X_DNO|D-889912", "|X_DAT1|01.02.2024", "|X_DAT2|01.02.24",
+       "|X_SFORM|FS-12", "|X_STYP|Cs-137", "|X_AKT|1", "|BEST|4500123999", "|BESTPOS|",
+       "|X_PRODUCTCODE|CSK.4", "|X_ORDER_NO_QTV|012324"}},
+     {}},
+    {"failing cells are skipped",
+     4,
+     "CSK.5",
+     "OBJ-781/2026",
+     "4",
+     7,
+     "10",
+     "3",
+     false,
+     {ImportStep::Grid, ImportStep::Segments},
+     {{1, 1, "T1"},
+      {1, 2, ""},
+      {1, 3, "4.1 GBq"},
+      {1, 4, ""},
+      {1, 5, "3"},
+      {2, 1, "T2"},
+      {2, 3, "3.9 GBq"},
+      {3, 1, "T3"},
+      {3, 9, "04.02.24"}},
+     {{"|KOM|K1@K2@K3@", "|KPOS|P1@P2@P3@", "|MAT|N1@@N3@", "|X_PNO|", "|X_DNO|staré", "|X_DAT1|01.02.2024",
+       "|X_DAT2|staré", "|X_SFORM|FS-12", "|X_STYP|Cs-137", "|X_AKT|4", "|BEST|4500123999",
+       "|BESTPOS|B1@B2@B3@", "|X_PRODUCTCODE|CSK.5", "|X_ORDER_NO_QTV|012324"}},
+     {"H3", "H8", "B9"}},
+};
+
+void CheckCells(const Certificate& c, const std::vector<GridCell>& cells) {
+    for (const GridCell& cell : cells)
+        QVERIFY2(c.grid.cell(cell.row, cell.column) == QString::fromUtf8(cell.text),
+                 qPrintable(QStringLiteral("cell %1,%2 is „%3“, expected „%4“")
+                                .arg(cell.row)
+                                .arg(cell.column)
+                                .arg(c.grid.cell(cell.row, cell.column), QString::fromUtf8(cell.text))));
+}
+
+QList<ImportStep> Steps(const std::vector<ImportStep>& steps) {
+    return QList<ImportStep>(steps.begin(), steps.end());
+}
+
+} // namespace
+
+class TestImports : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { SetLastChosenSheet(0); }
+
+    void production_data();
+    void production();
+    void customer_data();
+    void customer();
+    void customerListsStartAnew();
+    void sourceTypeGoesThroughTheEditor();
+    void unreadable_data();
+    void unreadable();
+    void sheetChoice();
+    void sheetChooserWindow();
+    void demoSheets();
+};
+
+void TestImports::production_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("index");
+    for (const char* format : Formats)
+        for (int i = 0; i < int(std::size(ProductionCases)); ++i)
+            QTest::addRow("%s: %s", format, ProductionCases[i].name)
+                << Fixture(QStringLiteral("production.") + QLatin1String(format)) << i;
+}
+
+void TestImports::production() {
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    const ProductionCase& expected = ProductionCases[index];
+    ScriptedPrompt prompt;
+    prompt.AnswerChoice(expected.sheet - 1);
+    Certificate c = Edited();
+
+    const ImportResult result = ImportProductionData(file, c);
+
+    QCOMPARE(result.sheet, expected.sheet);
+    QCOMPARE(result.failed, Steps(expected.failed));
+    QCOMPARE(result.complete, expected.failed.empty());
+    QCOMPARE(c.sourceType, QString::fromUtf8(expected.type));
+    QCOMPARE(c.order, QString::fromUtf8(expected.order));
+    QCOMPARE(c.activity, QString::fromUtf8(expected.activity));
+    QCOMPARE(c.activityUnit, expected.unit);
+    QCOMPARE(result.activityIgnored, expected.ignored);
+    QCOMPARE(c.sealedCount, QString::fromUtf8(expected.count));
+    QCOMPARE(c.twoRow, expected.twoRow);
+    QCOMPARE(result.beeps, expected.twoRow ? 2 : 0);
+    CheckCells(c, expected.cells);
+    // Fields the import does not own keep their values.
+    QCOMPARE(c.customer, QStringLiteral("Zákazník s.r.o."));
+    QCOMPARE(c.tolerance, QStringLiteral("3"));
+    QCOMPARE(c.tagSegments, Edited().tagSegments);
+
+    // Chooser, then a warning only when a step failed.
+    QCOMPARE(prompt.Shown().first().kind, ScriptedPrompt::Kind::Choose);
+    QCOMPARE(prompt.Shown().first().message.title, QStringLiteral("Transport dat"));
+    QCOMPARE(prompt.Shown().size(), expected.failed.empty() ? 1 : 2);
+    if (!expected.failed.empty()) {
+        QCOMPARE(prompt.Last()->message.icon, PromptIcon::Warning);
+        QVERIFY(prompt.Last()->message.text.contains(expected.sheet == 6 ? QStringLiteral("D7")
+                                                                         : QStringLiteral("I2")));
+    }
+}
+
+void TestImports::customer_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("index");
+    for (const char* format : Formats)
+        for (int i = 0; i < int(std::size(CustomerCases)); ++i)
+            QTest::addRow("%s: %s", format, CustomerCases[i].name)
+                << Fixture(QStringLiteral("customer.") + QLatin1String(format)) << i;
+}
+
+void TestImports::customer() {
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    const CustomerCase& expected = CustomerCases[index];
+    ScriptedPrompt prompt;
+    prompt.AnswerChoice(expected.sheet - 1);
+    Certificate c = Edited();
+
+    const ImportResult result = ImportCustomerData(file, c);
+
+    QCOMPARE(result.sheet, expected.sheet);
+    QCOMPARE(result.failed, Steps(expected.failed));
+    QCOMPARE(c.sourceType, QString::fromUtf8(expected.type));
+    QCOMPARE(c.order, QString::fromUtf8(expected.order));
+    QCOMPARE(c.activity, QString::fromUtf8(expected.activity));
+    QCOMPARE(c.activityUnit, expected.unit);
+    QCOMPARE(c.tolerance, QString::fromUtf8(expected.tolerance));
+    QCOMPARE(c.sealedCount, QString::fromUtf8(expected.count));
+    QCOMPARE(c.twoRow, expected.twoRow);
+    CheckCells(c, expected.cells);
+    for (int i = 0; i < kTagCount; ++i)
+        QCOMPARE(c.tagSegments[size_t(i)], QString::fromUtf8(expected.segments.values[i]));
+
+    // Skipped steps are listed in one warning at the end.
+    QCOMPARE(prompt.Shown().size(), expected.failed.empty() ? 1 : 2);
+    for (const char* cell : expected.failureCells) {
+        QCOMPARE(prompt.Last()->message.icon, PromptIcon::Warning);
+        QVERIFY2(prompt.Last()->message.text.contains(QLatin1String(cell)), cell);
+    }
+}
+
+void TestImports::customerListsStartAnew() {
+    ScriptedPrompt prompt;
+    prompt.AnswerChoice(0);
+    prompt.AnswerChoice(0);
+    Certificate c = Edited();
+    ImportCustomerData(Fixture(QStringLiteral("customer.xlsx")), c);
+    const ImportResult second = ImportCustomerData(Fixture(QStringLiteral("customer.xlsx")), c);
+    QVERIFY(second.complete);
+    QCOMPARE(c.tagSegments[size_t(CustomerTag::Kom)], QStringLiteral("|KOM|11@12@13@"));
+    QCOMPARE(c.grid.cell(2, 3), QStringLiteral("3,7 GBq"));
+}
+
+void TestImports::sourceTypeGoesThroughTheEditor() {
+    // The editor's own type selection runs (and may ask its question) before the rest is read.
+    ScriptedPrompt prompt;
+    prompt.AnswerChoice(1);
+    prompt.AnswerChoice(0);
+    QStringList applied;
+    ImportOptions options;
+    options.applySourceType = [&](Certificate& c, const QString& text) {
+        applied << text;
+        c.sourceType = text;
+        c.nuclide = QStringLiteral("Co-60"); // the catalogue's nuclide
+        c.twoRow = true;                     // the catalogue's second leak test
+    };
+    Certificate c = Edited();
+    ImportProductionData(Fixture(QStringLiteral("production.xlsx")), c, options);
+    QCOMPARE(c.twoRow, false); // H7 is empty
+    Certificate e = Edited();
+    ImportCustomerData(Fixture(QStringLiteral("customer.xlsx")), e, options);
+    QCOMPARE(applied, (QStringList{QStringLiteral("CSK.2 -> A"), QStringLiteral("CSK.2")}));
+    QCOMPARE(e.tagSegments[size_t(CustomerTag::XStyp)], QStringLiteral("|X_STYP|Co-60"));
+}
+
+void TestImports::unreadable_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    const QString workbooks = QStringLiteral(TELVAR_TEST_DATA "/workbooks/");
+    QTest::newRow("missing") << Fixture(QStringLiteral("chybí.xlsx")) << QStringLiteral("neexistuje");
+    QTest::newRow("cut off xlsx") << Fixture(QStringLiteral("broken.xlsx")) << QStringLiteral("poškozený");
+    QTest::newRow("cut off xls") << workbooks + QStringLiteral("truncated.xls")
+                                 << QStringLiteral("poškozený");
+    QTest::newRow("not a workbook") << workbooks + QStringLiteral("text.xls") << QStringLiteral("není sešit");
+    QTest::newRow("encrypted xls") << workbooks + QStringLiteral("encrypted.xls") << QStringLiteral("heslem");
+    QTest::newRow("encrypted ods") << workbooks + QStringLiteral("encrypted.ods") << QStringLiteral("heslem");
+}
+
+void TestImports::unreadable() {
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    for (auto import : {&ImportProductionData, &ImportCustomerData}) {
+        ScriptedPrompt prompt;
+        Certificate c = Edited();
+        c.grid.setCell(1, 1, QStringLiteral("SN-1"));
+        c.sealedCount = QStringLiteral("1");
+        const Certificate before = c;
+        const ImportResult result = import(file, c, {});
+        QVERIFY(Same(c, before));
+        QVERIFY(!result.opened);
+        QVERIFY(!result.Imported());
+        QCOMPARE(prompt.Shown().size(), 1);
+        QCOMPARE(prompt.Last()->kind, ScriptedPrompt::Kind::Message);
+        QCOMPARE(prompt.Last()->message.icon, PromptIcon::Error);
+        QVERIFY2(prompt.Last()->message.text.contains(QFileInfo(file).fileName()),
+                 qPrintable(prompt.Last()->message.text));
+        QVERIFY2(prompt.Last()->message.text.contains(reason), qPrintable(prompt.Last()->message.text));
+    }
+}
+
+void TestImports::sheetChoice() {
+    ScriptedPrompt prompt;
+    const QString file = Fixture(QStringLiteral("production.xls"));
+    Certificate c = Edited();
+    const Certificate before = c;
+
+    // First use: the sheet names in order, the first preselected; cancelling imports nothing.
+    ImportResult result = ImportProductionData(file, c);
+    QVERIFY(result.opened && !result.Imported());
+    QVERIFY(Same(c, before));
+    QCOMPARE(prompt.Last()->items,
+             (QStringList{QStringLiteral("Souhrn"), QStringLiteral("kBq"), QStringLiteral("Bq dva řádky"),
+                          QStringLiteral("mBq bez zdrojů"), QStringLiteral("Ci"),
+                          QStringLiteral("Bez středníku"), QStringLiteral("Chyba")}));
+    QCOMPARE(prompt.Last()->current, 0);
+
+    // The chosen sheet is preselected next time, also in the other import; a cancel keeps it.
+    prompt.AnswerChoice(2);
+    ImportProductionData(file, c);
+    ImportProductionData(file, c);
+    QCOMPARE(prompt.Last()->current, 2);
+    ImportCustomerData(Fixture(QStringLiteral("customer.ods")), c);
+    QCOMPARE(prompt.Last()->current, 2);
+    QCOMPARE(LastChosenSheet(), 3);
+    // A workbook with fewer sheets preselects its first.
+    SetLastChosenSheet(7);
+    ImportCustomerData(Fixture(QStringLiteral("customer.ods")), c);
+    QCOMPARE(prompt.Last()->current, 0);
+}
+
+void TestImports::sheetChooserWindow() {
+    const QStringList names{QStringLiteral("Souhrn"), QStringLiteral("Měření")};
+    {
+        Form5 window(names, 1);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Transport dat"));
+        QCOMPARE(window.List()->currentRow(), 1);
+        QCOMPARE(window.LoadButton()->text(), QStringLiteral("Načti"));
+        window.LoadButton()->click();
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(window.Chosen(), 1);
+    }
+    {
+        Form5 window(names, 1);
+        QListWidgetItem* first = window.List()->item(0);
+        window.List()->setCurrentItem(first);
+        Q_EMIT window.List()->itemDoubleClicked(first);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(window.Chosen(), 0);
+    }
+    {
+        Form5 window(names);
+        QCOMPARE(window.CancelButton()->text(), QStringLiteral("Storno"));
+        window.CancelButton()->click();
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QCOMPARE(window.Chosen(), -1);
+    }
+    {
+        Form5 window({});
+        window.LoadButton()->click();
+        QCOMPARE(window.Chosen(), -1);
+    }
+}
+
+void TestImports::demoSheets() {
+    const QString generator = QStringLiteral(TELVAR_BINARY_DIR "/demo/telvar-demo");
+    if (!QFile::exists(generator))
+        QSKIP("telvar-demo is not built");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QCOMPARE(QProcess::execute(generator, {folder.path()}), 0);
+
+    ScriptedPrompt prompt;
+    prompt.AnswerChoice(1);
+    prompt.AnswerChoice(0);
+    Certificate c = Edited();
+    ImportResult result = ImportProductionData(folder.filePath(QStringLiteral("vyroba/vyroba_CSK2.xlsx")), c);
+    QVERIFY(result.complete);
+    QCOMPARE(result.count, 6);
+    QCOMPARE(c.sourceType, QStringLiteral("CSK.2"));
+    QCOMPARE(c.activityUnit, 7);
+    QCOMPARE(c.grid.cell(6, 1), QStringLiteral("CS4406"));
+    QVERIFY(c.grid.cell(6, 3).endsWith(QStringLiteral(" GBq")));
+
+    Certificate e = Edited();
+    result = ImportCustomerData(folder.filePath(QStringLiteral("vyroba/EH_CSK2.xlsx")), e);
+    QVERIFY2(result.complete, qPrintable(result.failures.join(u'\n')));
+    QCOMPARE(result.count, 4);
+    QCOMPARE(e.tolerance, QStringLiteral("10"));
+    QCOMPARE(e.tagSegments[size_t(CustomerTag::Kom)], QStringLiteral("|KOM|471201@471202@471203@471204@"));
+    QCOMPARE(prompt.Shown().size(), 2); // the two choosers, no warning
+}
+
+QTEST_MAIN(TestImports)
+#include "tst_imports.moc"
