@@ -479,6 +479,23 @@ bool CreateDemoFolder(const QString& folder, QString& error) {
             return false;
     }
 
+    QStringList issuer = {
+        QStringLiteral("; Issuer data of the certificate documents (UTF-8)."),
+        QStringLiteral("; SIGNATORY1..4: display name as in NAMELST.TAB|signature picture under \\PODPISY\\")};
+    for (int i = 0; i < 4; ++i)
+        issuer << QStringLiteral("SIGNATORY%1=%2|podpis%1.png").arg(i + 1).arg(signatories.at(i));
+    issuer << QStringLiteral("COMPANY=TELVAR demo, s.r.o.") << QStringLiteral("STREET=Radiová 1")
+           << QStringLiteral("CITY=102 00 Praha 10") << QStringLiteral("COUNTRY=Czech Republic")
+           << QStringLiteral("REGNO=12345678") << QStringLiteral("TEL=+420 200 000 000")
+           << QStringLiteral("WEB=www.telvar-demo.example") << QStringLiteral("EMAIL=info@telvar-demo.example");
+    {
+        const QString path = JoinRelative(files, QStringLiteral("\\ISSUER.INI"));
+        QSaveFile file(path);
+        const QByteArray bytes = issuer.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            return Fail(error, path + QStringLiteral(": ") + file.errorString());
+    }
+
     if (!WriteProductionSheet(JoinRelative(production, QStringLiteral("\\vyroba_CSK2.xlsx")), error) ||
         !WriteCustomerSheet(JoinRelative(production, QStringLiteral("\\EH_CSK2.xlsx")), error))
         return false;
