@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -291,6 +292,7 @@ private Q_SLOTS:
     void sheetChoice();
     void sheetChooserWindow();
     void demoSheets();
+    void mutatedFilesNeverCrash();
 };
 
 void TestImports::production_data() {
@@ -539,6 +541,43 @@ void TestImports::demoSheets() {
     QCOMPARE(e.tolerance, QStringLiteral("10"));
     QCOMPARE(e.tagSegments[size_t(CustomerTag::Kom)], QStringLiteral("|KOM|471201@471202@471203@471204@"));
     QCOMPARE(prompt.Shown().size(), 2); // the two choosers, no warning
+}
+
+void TestImports::mutatedFilesNeverCrash() {
+    // Bytes changed at random in uncompressed workbooks reach the cells and records the imports read.
+    const QString workbooks = QStringLiteral(TELVAR_TEST_DATA "/workbooks/");
+    const QString files[] = {
+        Fixture(QStringLiteral("production.xls")), Fixture(QStringLiteral("customer.xls")),
+        workbooks + QStringLiteral("stored.xlsx"), workbooks + QStringLiteral("stored.ods")};
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QRandomGenerator random(20240201);
+    int imported = 0;
+    for (const QString& file : files) {
+        QFile source(file);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray original = source.readAll();
+        for (int run = 0; run < 150; ++run) {
+            QByteArray data = original;
+            for (int n = 1 + int(random.bounded(8)); n > 0; --n)
+                data[qsizetype(random.bounded(quint32(data.size())))] = char(random.bounded(256));
+            const QString path =
+                folder.filePath(QStringLiteral("mutated") + QFileInfo(file).suffix().prepend(u'.'));
+            QFile target(path);
+            QVERIFY(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            target.write(data);
+            target.close();
+            const bool opens = OpenWorkbook(path).Ok();
+            for (auto import : {&ImportProductionData, &ImportCustomerData}) {
+                ScriptedPrompt prompt;
+                if (opens)
+                    prompt.AnswerChoice(int(random.bounded(4)));
+                Certificate c = Edited();
+                imported += import(path, c, {}).Imported() ? 1 : 0;
+            }
+        }
+    }
+    QVERIFY(imported > 0);
 }
 
 QTEST_MAIN(TestImports)
