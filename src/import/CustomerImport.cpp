@@ -80,10 +80,9 @@ private:
         QString type;
         if (!Read(2, C, type))
             return;
+        m_c.sourceType = type;
         if (m_options.applySourceType)
             m_options.applySourceType(m_c, type);
-        else
-            m_c.sourceType = type;
         m_wrote = true;
     }
 

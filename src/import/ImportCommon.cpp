@@ -76,6 +76,8 @@ bool FieldCell::Field(int index, QString& value, QString& failure) const {
 }
 
 bool ImportSheet::Open(const QString& path, ImportResult& result) {
+    if (path.isEmpty())
+        return false; // the file dialog was cancelled
     WorkbookOpenResult opened = OpenWorkbook(path);
     if (!opened.Ok()) {
         result.messages << opened.errorText;

@@ -16,7 +16,7 @@ using ApplySourceTypeFn = std::function<void(Certificate& certificate, const QSt
 
 // What the imports need from the editor besides the certificate.
 struct ImportOptions {
-    // Empty: only the type text is set.
+    // Runs after the type text is set; empty: only the text is set.
     ApplySourceTypeFn applySourceType;
 };
 
@@ -73,7 +73,8 @@ struct FieldCell {
 class ImportSheet {
 public:
     // Opens the file, asks for the sheet and reads it. A file or sheet that cannot be read gives one
-    // message (error icon) naming the file and the reason. False when nothing is to be imported.
+    // message (error icon) naming the file and the reason. False when nothing is to be imported;
+    // an empty path (the file dialog was cancelled) shows nothing.
     bool Open(const QString& path, ImportResult& result);
 
     WorkbookCell Cell(int row, int column) const;

@@ -53,10 +53,9 @@ private:
         QString type;
         if (!m_sheet.Text(kHeaderRow, kTypeColumn, type, m_failure))
             return false;
+        m_c.sourceType = type;
         if (m_options.applySourceType)
             m_options.applySourceType(m_c, type);
-        else
-            m_c.sourceType = type;
         m_wrote = true;
         return true;
     }

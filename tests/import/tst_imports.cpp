@@ -403,7 +403,7 @@ void TestImports::sourceTypeGoesThroughTheEditor() {
     ImportOptions options;
     options.applySourceType = [&](Certificate& c, const QString& text) {
         applied << text;
-        c.sourceType = text;
+        QCOMPARE(c.sourceType, text);
         c.nuclide = QStringLiteral("Co-60"); // the catalogue's nuclide
         c.twoRow = true;                     // the catalogue's second leak test
     };
@@ -456,6 +456,10 @@ void TestImports::sheetChoice() {
     const QString file = Fixture(QStringLiteral("production.xls"));
     Certificate c = Edited();
     const Certificate before = c;
+
+    // A cancelled file dialog imports nothing and asks nothing.
+    QVERIFY(!ImportCustomerData(QString(), c).opened);
+    QVERIFY(prompt.Shown().isEmpty());
 
     // First use: the sheet names in order, the first preselected; cancelling imports nothing.
     ImportResult result = ImportProductionData(file, c);
