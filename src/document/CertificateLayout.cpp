@@ -27,7 +27,7 @@ int PageCount(const Certificate& certificate, LayoutChoice choice) {
 }
 
 bool Testtext_new(PageContext& context, const Certificate& certificate, const DocumentSettings& settings,
-                  int first, int last) {
+                  int first, int last, QString* error) {
     const int pageCount = StandardPageCount(certificate);
     const bool pageLabel = last > 1;
     QHash<QString, QImage> pictures;
@@ -41,6 +41,8 @@ bool Testtext_new(PageContext& context, const Certificate& certificate, const Do
         if (!drawn) {
             // A picture that cannot be loaded ends the document where it happened, silently.
             context.EndDocument();
+            if (error)
+                *error = page.LastError();
             return false;
         }
         context.NewPage(slot);

@@ -44,6 +44,6 @@ int PageCount(const Certificate& certificate, LayoutChoice choice);
 // slot p - first on the preview, each page onto its own sheet on the printer. Calls NewPage after
 // every page and ends the document (EndDocument) after the last one. Returns false when the
 // drawing had to stop (a picture that could not be loaded): the document is ended there, no
-// message is shown.
+// message is shown; `error` (when given) receives the reason.
 bool Testtext_new(PageContext& context, const Certificate& certificate, const DocumentSettings& settings,
-                  int first, int last);
+                  int first, int last, QString* error = nullptr);

@@ -7,6 +7,7 @@
 #include "store/PathJoin.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -225,8 +226,10 @@ bool LayoutPage::Picture(const QString& relativeName, double x, double y, double
         picture = m_pictureCache->value(key);
     } else {
         const LoadedImage loaded = LoadImageFile(path, background);
-        if (!loaded.Ok())
+        if (!loaded.Ok()) {
+            m_error = loaded.error;
             return false;
+        }
         picture = loaded.picture;
         if (m_pictureCache)
             m_pictureCache->insert(key, picture);
@@ -247,4 +250,13 @@ bool LayoutPage::Signature(const QString& name, const double (&placements)[4][4]
                        place[3], m_settings.shade);
     }
     return true;
+}
+
+void LayoutPage::Path(const QPainterPath& path, const QRectF& pathRect, double x, double y, double width,
+                      double height, const QColor& colour) {
+    const double top = y + m_top;
+    m_context.FillBox(PageContext::Mm(x), PageContext::Mm(top), PageContext::Mm(width),
+                      PageContext::Mm(height), Qt::white);
+    m_context.DrawPath(path, pathRect, PageContext::Mm(x), PageContext::Mm(top), PageContext::Mm(width),
+                       PageContext::Mm(height), colour);
 }

@@ -9,6 +9,8 @@
 #include <span>
 
 class PageContext;
+class QPainterPath;
+class QRectF;
 struct DocumentSettings;
 
 // Text rules shared by the certificate layouts. Every layout takes a character as 2 mm wide when
@@ -93,10 +95,16 @@ public:
     // The signature picture of the first of the four signatories whose name is the given one, in
     // that entry's placement (x, y, width, height). True when no entry matches.
     bool Signature(const QString& name, const double (&placements)[4][4]);
+    // A vector picture (outlines in pathRect, filled in the colour) on a white square box.
+    void Path(const QPainterPath& path, const QRectF& pathRect, double x, double y, double width,
+              double height, const QColor& colour);
+    // Why the last picture could not be loaded.
+    QString LastError() const { return m_error; }
 
 private:
     PageContext& m_context;
     const DocumentSettings& m_settings;
     double m_top = 0; // mm
     QHash<QString, QImage>* m_pictureCache;
+    QString m_error;
 };

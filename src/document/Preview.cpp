@@ -1,5 +1,7 @@
 #include "document/Preview.h"
 
+#include "document/PerSourceLayout.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -147,9 +149,13 @@ Preview::Preview(QWidget* parent) : QWidget(parent, Qt::Window) {
     setPalette(black);
     setAutoFillBackground(true);
 
-    m_standardLayout = [](PageContext& context, const Certificate& certificate,
-                          const DocumentSettings& settings, int first,
+    m_standardLayout = [](PageContext& context, Certificate& certificate, const DocumentSettings& settings,
+                          int first,
                           int last) { return Testtext_new(context, certificate, settings, first, last); };
+    m_perSourceLayout = [](PageContext& context, Certificate& certificate, const DocumentSettings& settings,
+                           int first, int last) {
+        return Testtext_new_multi(context, certificate, settings, first, last);
+    };
 
     BuildToolbar();
 
@@ -264,6 +270,18 @@ void Preview::SetLayoutHook(LayoutChoice choice, LayoutHook hook) {
     (choice == LayoutChoice::Standard ? m_standardLayout : m_perSourceLayout) = std::move(hook);
     DropAllPages();
     m_viewport->update();
+}
+
+Preview::LayoutHook Preview::Layout(LayoutChoice choice) const {
+    return choice == LayoutChoice::Standard ? m_standardLayout : m_perSourceLayout;
+}
+
+void Preview::KeepSegments(const TagSegmentList& segments) {
+    if (m_certificate.tagSegments == segments)
+        return;
+    m_certificate.tagSegments = segments;
+    if (m_segmentsHook)
+        m_segmentsHook(segments);
 }
 
 QString Preview::CounterText() const {
@@ -595,10 +613,14 @@ QImage Preview::RenderPage(int page) {
     // The standard page label shows when the range drawn ends after page 1: page 1 of a longer
     // document is drawn as the start of a range, its second page falling outside the picture.
     const int rangeLast = standard && page == 1 && m_state.Last() > 1 ? 2 : page;
-    if (layout)
+    if (layout) {
+        const TagSegmentList before = m_certificate.tagSegments;
         layout(m_context, m_certificate, m_settings, page, rangeLast);
-    else
+        if (m_certificate.tagSegments != before && m_segmentsHook)
+            m_segmentsHook(m_certificate.tagSegments);
+    } else {
         m_context.NewPage(0);
+    }
     if (m_context.IsActive())
         m_context.EndDocument();
     ++m_renderedPages;

@@ -29,9 +29,12 @@ class Preview : public QWidget {
     Q_OBJECT
 
 public:
-    // Draws pages first..last (page p into slot p - first) on the context's preview document.
-    using LayoutHook = std::function<bool(PageContext& context, const Certificate& certificate,
+    // Draws pages first..last (page p into slot p - first) on the context's preview document. The
+    // per-source layout writes the page's customer data segments back into the certificate.
+    using LayoutHook = std::function<bool(PageContext& context, Certificate& certificate,
                                           const DocumentSettings& settings, int first, int last)>;
+    // Told the certificate's tag segments after a layout changed them (the editor keeps them).
+    using SegmentsHook = std::function<void(const TagSegmentList& segments)>;
 
     explicit Preview(QWidget* parent = nullptr);
     ~Preview() override;
@@ -39,9 +42,12 @@ public:
     // Shows this certificate in the layout the editor asked for. The page count is taken and the
     // window goes back to page 1 now when the window is shown, else when it is shown next.
     void Open(const Certificate& certificate, LayoutChoice choice, const DocumentSettings& settings);
-    // The layout drawn for a choice. The standard layout draws with Testtext_new; the per-source
-    // layout draws blank pages until one is set.
+    // The layout drawn for a choice: Testtext_new and Testtext_new_multi unless another is set.
     void SetLayoutHook(LayoutChoice choice, LayoutHook hook);
+    LayoutHook Layout(LayoutChoice choice) const;
+    void SetSegmentsHook(SegmentsHook hook) { m_segmentsHook = std::move(hook); }
+    // Takes the tag segments a print run left in its copy of the certificate.
+    void KeepSegments(const TagSegmentList& segments);
     // Run by the "Print" and "Print_pdf" buttons.
     void SetPrintHook(std::function<void()> hook) { m_printHook = std::move(hook); }
     void SetPrintPdfHook(std::function<void()> hook) { m_printPdfHook = std::move(hook); }
@@ -126,6 +132,7 @@ private:
     LayoutHook m_perSourceLayout;
     std::function<void()> m_printHook;
     std::function<void()> m_printPdfHook;
+    SegmentsHook m_segmentsHook;
 
     // State
     PreviewState m_state;

@@ -70,8 +70,6 @@ const FixedText FixedTexts[] = {
     {154, 134.65, Arial, 8, I, "date passed"},
     {179, 131.65, Arial, 8, R, "datum"},
     {175, 134.65, Arial, 8, I, "date passed"},
-    {93.5, 220.15, Arial, 8, R, "Poznámky, přílohy"},
-    {94, 223.15, Arial, 8, I, "Notes, annexes"},
     {16, 251, Arial, 10, R, "*"},
     {18, 252, Arial, 6, R, "více informací viz zadní strana / see back for more informations"},
     {57, 256, Arial, 10, B, "Toto osvědčení je v souladu s normou ISO 2919:2012(E)"},
@@ -97,6 +95,9 @@ constexpr double FirstNoteY = 229.65;
 
 } // namespace
 
+const SealedFrame SealedFrame::Standard{219.65, 0, 228.65, 21, 220.15, 223.15};
+const SealedFrame SealedFrame::PerSource{169.65, 178.65, 178.65, 71, 170.65, 173.15};
+
 const double SealedLayout::SignaturePlaces[4][4] = {
     {112, 266.5, 30, 10}, {105, 266.5, 32, 10}, {115, 267, 22.2, 9}, {115, 267, 22.2, 9}};
 
@@ -117,16 +118,18 @@ int SealedLayout::RowsOnPage(int measuredRows) {
 
 bool SealedLayout::DrawPage(LayoutPage& page, const Certificate& certificate, int pageNumber, int pageCount,
                             bool pageLabel) {
-    DrawFills(page);
+    const SealedFrame& frame = SealedFrame::Standard;
+    DrawFills(page, frame);
     if (!DrawPictures(page, certificate))
         return false;
-    DrawFrame(page);
-    DrawFixedTexts(page);
+    DrawFrame(page, frame);
+    DrawFixedTexts(page, frame);
     if (pageLabel) {
         page.SetFont(Arial, 10, false, true);
         page.Text(162, 58.15, PageLabel(pageNumber, pageCount));
     }
-    DrawGeneralValues(page, certificate);
+    DrawGeneralValues(page, certificate, certificate.number + certificate.numberYear + QStringLiteral("00"),
+                      certificate.sealedCount);
     DrawFormsAndDimensions(page, certificate);
     DrawMeasuredRows(page, certificate.grid, pageNumber);
     DrawNotes(page, certificate);
@@ -134,11 +137,11 @@ bool SealedLayout::DrawPage(LayoutPage& page, const Certificate& certificate, in
     return true;
 }
 
-void SealedLayout::DrawFills(LayoutPage& page) {
+void SealedLayout::DrawFills(LayoutPage& page, const SealedFrame& frame) {
     page.Fill(16, 86.65, 177, 10);
     page.Fill(16, 101.65, 177, 10);
-    page.Fill(16, 139.65, 177, 80);
-    page.Fill(16, 228.65, 177, 21);
+    page.Fill(16, TableTop, 177, frame.tableBottom - TableTop);
+    page.Fill(16, frame.notesFillTop, 177, frame.notesFillHeight);
     page.Fill(52, 266.5, 30, 10);
     page.Fill(101.5, 266.5, 46.5, 10);
     page.Fill(160, 266.5, 33, 10);
@@ -151,13 +154,15 @@ bool SealedLayout::DrawPictures(LayoutPage& page, const Certificate& certificate
            page.Picture(QStringLiteral("\\LOGO\\logo02.jpg"), 176, 277.5, 17, 14);
 }
 
-void SealedLayout::DrawFrame(LayoutPage& page) {
+void SealedLayout::DrawFrame(LayoutPage& page, const SealedFrame& frame) {
     page.Box(16, 63.65, 177, 48);
     page.Box(16, 119.65, 177, 130);
     page.Box(16, 266.5, 177, 10);
 
     page.HorizontalLine(96.65, 16, 193);
-    page.HorizontalLine(219.65, 16, 193);
+    page.HorizontalLine(frame.tableBottom, 16, 193);
+    if (frame.notesLine > 0)
+        page.HorizontalLine(frame.notesLine, 16, 193);
     page.HorizontalLine(75.65, 112, 156);
     page.HorizontalLine(130.65, 49, 193);
     for (double x : {49.0, 82.0, 156.0, 168.0})
@@ -165,22 +170,27 @@ void SealedLayout::DrawFrame(LayoutPage& page) {
     page.VerticalLine(112, 63.65, 111.65);
     page.VerticalLine(134, 75.65, 96.65);
     for (double x : {49.0, 111.0, 141.5, 172.5})
-        page.VerticalLine(x, 119.65, 219.65);
+        page.VerticalLine(x, 119.65, frame.tableBottom);
     for (double x : {58.0, 90.0, 119.0, 151.5})
-        page.VerticalLine(x, 130.65, 219.65);
+        page.VerticalLine(x, 130.65, frame.tableBottom);
 }
 
-void SealedLayout::DrawFixedTexts(LayoutPage& page) {
+void SealedLayout::DrawFixedTexts(LayoutPage& page, const SealedFrame& frame) {
     page.Texts(FixedTexts);
+    page.SetFont(Arial, 8);
+    page.Text(93.5, frame.notesCzechY, QStringLiteral("Poznámky, přílohy"));
+    page.SetFont(Arial, 8, false, true);
+    page.Text(94, frame.notesEnglishY, QStringLiteral("Notes, annexes"));
     const QStringList& lines = page.Settings().issuerLines;
     page.SetFont(Arial, 8);
     page.Text(16.5, 281, lines.value(0));
     page.Text(16.5, 284, lines.value(1));
 }
 
-void SealedLayout::DrawGeneralValues(LayoutPage& page, const Certificate& certificate) {
+void SealedLayout::DrawGeneralValues(LayoutPage& page, const Certificate& certificate,
+                                     const QString& numberText, const QString& quantityText) {
     page.SetFont(ArialCe, 12, true);
-    page.Text(79, 45.15, certificate.number + certificate.numberYear + QStringLiteral("00"));
+    page.Text(79, 45.15, numberText);
 
     page.SetFont(ArialCe, 10);
     page.Centred(35, 89.65, SourceTypeText(certificate.sourceType));
@@ -193,7 +203,8 @@ void SealedLayout::DrawGeneralValues(LayoutPage& page, const Certificate& certif
     page.Centred(146, 80.65, ActivityUnitText(certificate.activityUnit));
     page.Centred(124, 89.65, QString(equivalentNumber).replace(u',', u'.'));
     page.Centred(146.5, 89.65, QString(certificate.activity).replace(u',', u'.'));
-    page.Centred(162.5, 89.65, certificate.sealedCount);
+    // Placed by the length of the quantity field, whatever text stands there.
+    page.Text(CentredX(162.5, certificate.sealedCount), 89.65, quantityText);
     page.Centred(181, 89.65, certificate.workingLife);
 }
 
@@ -234,24 +245,30 @@ void SealedLayout::DrawMeasuredRows(LayoutPage& page, const MeasurementGrid& gri
     const int measured = MeasuredRowCount(grid);
     const int first = FirstRowOfPage(measured, pageNumber);
     const int rows = RowsOnPage(measured);
-    for (int i = 0; i < rows; ++i) {
-        const int row = first + i;
-        const double y = FirstRowY + i * RowStep;
-        for (int column = 1; column <= MeasurementGrid::kStoredColumns; ++column) {
-            const QString& text = grid.cell(row, column);
-            double centre = ColumnCentres[column - 1];
-            if (column == 3 && text.size() > LongResult)
-                centre = LongResultCentre;
-            page.Centred(centre, y, text);
-        }
+    for (int i = 0; i < rows; ++i)
+        DrawGridRow(page, grid, first + i, FirstRowY + i * RowStep);
+}
+
+void SealedLayout::DrawGridRow(LayoutPage& page, const MeasurementGrid& grid, int row, double y) {
+    for (int column = 1; column <= MeasurementGrid::kStoredColumns; ++column) {
+        const QString& text = grid.cell(row, column);
+        double centre = ColumnCentres[column - 1];
+        if (column == 3 && text.size() > LongResult)
+            centre = LongResultCentre;
+        page.Centred(centre, y, text);
     }
 }
 
 void SealedLayout::DrawNotes(LayoutPage& page, const Certificate& certificate) {
+    DrawNotes(page, certificate, NoteLines, FirstNoteY, RowStep);
+}
+
+void SealedLayout::DrawNotes(LayoutPage& page, const Certificate& certificate, int maxLines, double firstY,
+                             double step) {
     page.SetFont(ArialCe, 9);
     const QStringList lines = ConvertText(certificate.note, page.Settings());
-    for (int k = 0; k < std::min<int>(NoteLines, lines.size()); ++k)
-        page.Text(19, FirstNoteY + k * RowStep, lines.at(k));
+    for (int k = 0; k < std::min<int>(maxLines, lines.size()); ++k)
+        page.Text(19, firstY + k * step, lines.at(k));
 }
 
 void SealedLayout::DrawIssue(LayoutPage& page, const Certificate& certificate) {

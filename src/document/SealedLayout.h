@@ -4,6 +4,20 @@
 
 class LayoutPage;
 
+// Where the test table ends and the notes cell lies: the standard page and the per-source page
+// differ only here.
+struct SealedFrame {
+    double tableBottom;  // bottom line of the test table, end of its vertical lines (mm)
+    double notesLine;    // a second line across the page above the notes; 0 for none
+    double notesFillTop; // the shaded notes cell
+    double notesFillHeight;
+    double notesCzechY;   // "Poznámky, přílohy"
+    double notesEnglishY; // "Notes, annexes"
+
+    static const SealedFrame Standard;
+    static const SealedFrame PerSource;
+};
+
 // The certificate page of sealed radioactive sources. Positions in mm already include the page
 // body's 0.25-inch upward shift.
 class SealedLayout {
@@ -12,6 +26,8 @@ public:
     static constexpr double BodyShift = 6.35;
     // Measured rows printed on one page.
     static constexpr int RowsPerPage = 20;
+    // Top of the shaded measured rows.
+    static constexpr double TableTop = 139.65;
     // Signature placements of the four signatories: x, y, width, height (mm).
     static const double SignaturePlaces[4][4];
 
@@ -28,13 +44,20 @@ public:
                          bool pageLabel);
 
     // Pieces of the page, in drawing order.
-    static void DrawFills(LayoutPage& page);
+    static void DrawFills(LayoutPage& page, const SealedFrame& frame);
     static bool DrawPictures(LayoutPage& page, const Certificate& certificate);
-    static void DrawFrame(LayoutPage& page);
-    static void DrawFixedTexts(LayoutPage& page);
-    static void DrawGeneralValues(LayoutPage& page, const Certificate& certificate);
+    static void DrawFrame(LayoutPage& page, const SealedFrame& frame);
+    static void DrawFixedTexts(LayoutPage& page, const SealedFrame& frame);
+    // The certificate number as printed, and the quantity text placed by the quantity field's length.
+    static void DrawGeneralValues(LayoutPage& page, const Certificate& certificate, const QString& numberText,
+                                  const QString& quantityText);
     static void DrawFormsAndDimensions(LayoutPage& page, const Certificate& certificate);
     static void DrawMeasuredRows(LayoutPage& page, const MeasurementGrid& grid, int pageNumber);
+    // One grid row across the test table's columns at y.
+    static void DrawGridRow(LayoutPage& page, const MeasurementGrid& grid, int row, double y);
+    // The first five note lines; or up to maxLines lines from firstY, step apart.
     static void DrawNotes(LayoutPage& page, const Certificate& certificate);
+    static void DrawNotes(LayoutPage& page, const Certificate& certificate, int maxLines, double firstY,
+                          double step);
     static void DrawIssue(LayoutPage& page, const Certificate& certificate);
 };

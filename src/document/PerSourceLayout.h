@@ -1,0 +1,62 @@
+#pragma once
+
+#include "document/CertificateLayout.h"
+#include "editor/Certificate.h"
+
+#include <QString>
+#include <QStringList>
+
+class clsQRGen;
+class LayoutPage;
+class PageContext;
+
+// The tag of a customer data segment followed by the item of source `page`: items follow the tag,
+// each ended by an at sign; reading stops at the first item without one or after `quantity`
+// items. The tag alone when fewer than `page` items were read; empty text for a segment without a
+// tag (no "|" after its first character).
+QString SourceItem(int page, const QString& segment, int quantity);
+
+// The per-source certificate: the sealed-source page once for every source of the batch, each
+// with its own certificate number, its two grid rows, a QR code of the customer's data for that
+// source and a "Remark" block repeating them.
+class PerSourceLayout {
+public:
+    // The QR picture on the page (mm), not moved by the page body's shift.
+    static constexpr double QrX = 166;
+    static constexpr double QrY = 31;
+    static constexpr double QrSide = 27;
+    static constexpr int NoteLines = 10;
+
+    // The certificate number printed on page k: number, year, k as two digits ("012324" + "03").
+    static QString PageNumberText(const Certificate& certificate, int page);
+    // The serial number of source k: grid column 1 of row 2k - 1, or of row 2k when that is blank.
+    static QString SerialOfPage(const MeasurementGrid& grid, int page);
+    // Writes segment 4 ("|X_PNO|" + serial) and segment 14 ("|X_ORDER_NO_QTV|" + page number) of
+    // page k into the certificate and returns the page's fourteen parts: the item of source k for
+    // segments 1, 2, 3 and 12, the other segments unchanged.
+    static TagSegmentList PageParts(Certificate& certificate, int page);
+    // The fourteen parts joined in order: the text of the page's QR code.
+    static QString QrText(const TagSegmentList& parts);
+
+    // The lines of the "Remark" block below its first one, each a part without its tag. Stops at
+    // the first part shorter than its tag: `complete` is then false and the lines before it stand.
+    struct RemarkLines {
+        QStringList lines;
+        bool complete = true;
+    };
+    static RemarkLines Remark(const TagSegmentList& segments, const TagSegmentList& parts);
+
+    // Draws page k of a sealed certificate. False when the drawing had to stop (a picture that
+    // could not be loaded, a remark line shorter than its tag); `error` then says why.
+    static bool DrawPage(LayoutPage& page, Certificate& certificate, int pageNumber, clsQRGen& generator,
+                         QString* error);
+};
+
+// Draws pages first..last of the per-source certificate on a document the caller began; page k
+// goes into slot k - first on the preview. An unsealed certificate gives blank pages. After each
+// page: NewPage, or, for a PDF run on the printer target, the end of the document so that every
+// source is a document of its own. Ends the document after the last page. Segments 4 and 14 of
+// the certificate keep the values of the last page drawn. Returns false when the drawing had to
+// stop: the document is ended there, no further page is drawn, `error` says why.
+bool Testtext_new_multi(PageContext& context, Certificate& certificate, const DocumentSettings& settings,
+                        int first, int last, QString* error = nullptr);
