@@ -1,5 +1,6 @@
 #include "store/SerialIndex.h"
 
+#include <QMutex>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -205,11 +206,53 @@ QStringList SerialIndex::SerialsOf(const QString& pData, bool unsealed) {
     return serials;
 }
 
+namespace {
+QMutex g_trustMutex;
+} // namespace
+
+QHash<QString, SerialIndex::TrustMark>& SerialIndex::TrustedMarks() {
+    static QHash<QString, TrustMark> marks;
+    return marks;
+}
+
+std::optional<SerialIndex::TrustMark> SerialIndex::TrustedMark(const QString& connection) {
+    QMutexLocker lock(&g_trustMutex);
+    const auto& marks = TrustedMarks();
+    const auto it = marks.constFind(connection);
+    return it == marks.constEnd() ? std::nullopt : std::optional<TrustMark>(it.value());
+}
+
+void SerialIndex::SetTrustedMark(const QString& connection, const std::optional<TrustMark>& mark) {
+    QMutexLocker lock(&g_trustMutex);
+    if (mark)
+        TrustedMarks().insert(connection, *mark);
+    else
+        TrustedMarks().remove(connection);
+}
+
+SerialIndex::TrustMark SerialIndex::CurrentMark() {
+    TrustMark mark;
+    sqlite3* h = Handle(m_db.Connection());
+    mark.connection = m_db.Connection().connectionName();
+    Statement data(h, "PRAGMA data_version");
+    if (data.Ok() && data.Step() == SQLITE_ROW)
+        mark.dataVersion = data.Int(0);
+    Statement schema(h, "PRAGMA schema_version");
+    if (schema.Ok() && schema.Step() == SQLITE_ROW)
+        mark.schemaVersion = schema.Int(0);
+    return mark;
+}
+
 StoreResult<SerialIndex::IndexState> SerialIndex::State() {
     using Result = StoreResult<IndexState>;
     sqlite3* h = Handle(m_db.Connection());
     if (!m_db.IsOpen() || !h)
         return Result::Failure(m_db.WriteRefusal());
+    const TrustMark mark = CurrentMark();
+    const std::optional<TrustMark> trusted = TrustedMark(mark.connection);
+    if (trusted && *trusted == mark && mark.dataVersion >= 0 && mark.schemaVersion >= 0)
+        return Result::Success(IndexState::Trusted);
+    SetTrustedMark(mark.connection, std::nullopt);
     const auto fail = [&] { return Result::Failure(LastError(m_db, h)); };
     Statement objects(h, "SELECT type, name, sql FROM sqlite_master WHERE name IN ('PROTOCOL', 'SERIALS', "
                          "'SERIALS_PENDING', 'SERIALS_META', 'SERIALS_PROTOCOL_INSERT', "
@@ -239,6 +282,7 @@ StoreResult<SerialIndex::IndexState> SerialIndex::State() {
     if (meta.Int(0) != 1 || meta.IsNull(1) || meta.Int(1) != kVersion || meta.IsNull(2) ||
         meta.Int(2) != meta.Int(3))
         return Result::Success(IndexState::Stale);
+    SetTrustedMark(mark.connection, mark);
     return Result::Success(IndexState::Trusted);
 }
 

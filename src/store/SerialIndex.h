@@ -67,4 +67,17 @@ private:
     StoreResult<SerialHits> FindByScan(const QStringList& serials, const QString& where);
 
     Database& m_db;
+    // A trusted state stays trusted while no other connection committed and the schema is unchanged:
+    // every change of this connection goes through the verified triggers.
+    struct TrustMark {
+        QString connection;
+        qint64 dataVersion = -1;
+        qint64 schemaVersion = -1;
+        bool operator==(const TrustMark& other) const = default;
+    };
+    TrustMark CurrentMark();
+    // Trusted marks by connection name (unique per open), shared by every index object.
+    static std::optional<TrustMark> TrustedMark(const QString& connection);
+    static void SetTrustedMark(const QString& connection, const std::optional<TrustMark>& mark);
+    static QHash<QString, TrustMark>& TrustedMarks();
 };
