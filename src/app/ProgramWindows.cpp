@@ -1,9 +1,87 @@
 #include "app/ProgramWindows.h"
 
+#include "app/AdminMode.h"
+#include "app/AppPaths.h"
+#include "app/CertificateColour.h"
 #include "app/MDIForm1.h"
+#include "app/ProgramState.h"
+#include "catalogues/Form2_U.h"
+#include "catalogues/Form3.h"
+#include "document/CertificateLayout.h"
+#include "document/IssuerConfig.h"
+#include "document/Preview.h"
+#include "editor/Form1_U.h"
+#include "editor/Tones.h"
+#include "import/CustomerImport.h"
+#include "import/ProductionImport.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+// What the certificate pages need from the program's settings and the editor's note field.
+DocumentSettings DocumentSettingsFor(const Form1_U& editor) {
+    DocumentSettings settings;
+    settings.shade = CertificateColour::Current().ToQColor();
+    settings.filesFolder = AppPaths::FilesFolder();
+    settings.pdfMode = ProgramState::PdfMode();
+    IssuerConfig::Apply(settings.filesFolder, settings);
+    if (const QPlainTextEdit* note = editor.NoteField()) {
+        settings.noteFieldWidth = note->viewport()->width();
+        settings.noteFontFamily = note->font().family();
+        settings.noteFontPointSize = note->font().pointSizeF();
+    }
+    return settings;
+}
+
+Form1_U* CreateEditor(MDIForm1& frame) {
+    Form1_U::Settings settings;
+    settings.certificatesDatabase = AppPaths::CertificatesDatabase();
+    settings.sourceTypesDatabase = AppPaths::SourceTypesDatabase();
+    settings.productionDataFolder = AppPaths::ProductionDataFolder();
+    settings.filesFolder = AppPaths::FilesFolder();
+    settings.administrator = AdminMode::Enabled();
+    auto* editor = new Form1_U(settings);
+    editor->SetPrintHook([&frame, editor](const Certificate& certificate, Form1_U::PrintLayout layout) {
+        auto* preview = qobject_cast<Preview*>(frame.LoadWindow(QStringLiteral("preview")));
+        if (!preview)
+            return;
+        const LayoutChoice choice =
+            layout == Form1_U::PrintLayout::PerSource ? LayoutChoice::PerSource : LayoutChoice::Standard;
+        preview->Open(certificate, choice, DocumentSettingsFor(*editor));
+        preview->showMaximized();
+        preview->raise();
+        preview->activateWindow();
+    });
+    editor->SetImportHook(
+        [editor](const QString& path, Form1_U::ImportSource source, Certificate& certificate) {
+            ImportOptions options;
+            options.applySourceType = [editor](Certificate& value, const QString&) {
+                editor->ApplySourceTypeTo(value, true);
+            };
+            const ImportResult result = source == Form1_U::ImportSource::Production
+                                            ? ImportProductionData(path, certificate, options)
+                                            : ImportCustomerData(path, certificate, options);
+            if (result.beeps > 0)
+                PlayTones(QList<Tone>(result.beeps, Tone{100, 100}), 100);
+            return result.Imported();
+        });
+    return editor;
+}
+
+} // namespace
 
 void RegisterProgramWindows(MDIForm1& frame) {
-    // Each working window plugs in here with frame.SetWindowFactory(key, ...); the editor also sets
-    // frame.SetLockEditorHook(...).
-    (void)frame;
+    frame.SetWindowFactory(QStringLiteral("cert"), [](MDIForm1& f) -> QWidget* { return CreateEditor(f); });
+    frame.SetWindowFactory(QStringLiteral("typ"), [](MDIForm1&) -> QWidget* {
+        return new Form2_U(AppPaths::SourceTypesDatabase(), AppPaths::FilesFolder());
+    });
+    frame.SetWindowFactory(QStringLiteral("cus"), [](MDIForm1&) -> QWidget* {
+        return new Form3(AppPaths::SourceTypesDatabase(), AppPaths::FilesFolder());
+    });
+    frame.SetWindowFactory(QStringLiteral("preview"), [](MDIForm1&) -> QWidget* { return new Preview; });
+    frame.SetLockEditorHook([](QWidget* window) {
+        if (auto* editor = qobject_cast<Form1_U*>(window))
+            editor->LockEditor();
+    });
 }

@@ -168,7 +168,8 @@ void Form1_U::BuildFields() {
     m_equivalent = new QLabel(this);
     m_equivalent->setObjectName(QStringLiteral("equivalent"));
     m_equivalent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_tolerance = line(QStringLiteral("tolerance"), 2, QStringLiteral("+/-              %"));
+    // Four characters, so that an imported decimal tolerance such as "7,5" fits.
+    m_tolerance = line(QStringLiteral("tolerance"), 4, QStringLiteral("+/-              %"));
     m_issueDate = line(QStringLiteral("issueDate"), 0, QStringLiteral("Datum vystavení :"));
     m_signatory = combo(QStringLiteral("signatory"), QStringLiteral("Jméno :"));
     m_note = new QPlainTextEdit(this);
@@ -660,13 +661,18 @@ void Form1_U::ApplySourceType(bool typed) {
     if (m_filling || m_mode != EditorMode::New || !m_sourceTypesDb.IsOpen())
         return;
     Certificate value = Value();
+    if (ApplySourceTypeTo(value, typed))
+        SetValue(value);
+}
+
+bool Form1_U::ApplySourceTypeTo(Certificate& value, bool typed) {
+    if (m_mode != EditorMode::New || !m_sourceTypesDb.IsOpen())
+        return false;
     SourceTypeSelection selection(m_sourceTypes, Prompt::Current());
     const SourceTypeChange change = selection.ApplySourceType(value, true, typed);
-    if (!change.applied)
-        return;
-    SetValue(value);
     if (change.beeps > 0)
         PlayTones(QList<Tone>(change.beeps, Tone{100, 100}), 100);
+    return change.applied;
 }
 
 void Form1_U::ApplyTypeTexts(bool czech) {

@@ -83,6 +83,9 @@ public:
     // Commands of MyButton1 by index (as pressing the button).
     void RunCommand(int index);
     EditorMode Mode() const { return m_mode; }
+    // Applies the source type text already in the value, as choosing it in the editor would
+    // (only while a new certificate is created); the imports call it. Returns whether it applied.
+    bool ApplySourceTypeTo(Certificate& value, bool typed);
     bool IsAdministrator() const { return m_settings.administrator; }
     int RememberedPosition() const { return m_rememberedPosition; }
     QDate Today() const { return m_today ? m_today() : QDate::currentDate(); }
