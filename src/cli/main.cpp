@@ -1,0 +1,19 @@
+#include "cli/PdfCommand.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+// telvar-cli COMMAND ...: the program's own code run from a command line, without a display.
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() < 2 || args.at(1) != QLatin1String("pdf")) {
+        err << "telvar-cli: unknown command\n" << PdfCommand::Usage();
+        return 2;
+    }
+    return PdfCommand::Run(args.mid(2), out, err);
+}
