@@ -417,7 +417,9 @@ bool WriteCustomerSheet(const QString& path, QString& error) {
 
 } // namespace
 
-bool CreateDemoFolder(const QString& folder, QString& error) {
+bool CreateDemoFolder(const QString& givenFolder, QString& error) {
+    // CERTI.INI holds absolute paths, so the program finds its files from any working folder.
+    const QString folder = QDir(givenFolder).absolutePath();
     QDir root(folder);
     if (root.exists(QStringLiteral("CERTI.INI")))
         return Fail(error, QStringLiteral("Složka už obsahuje CERTI.INI: ") + folder);
