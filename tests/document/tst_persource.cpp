@@ -1,0 +1,356 @@
+// The per-source certificate: items of the customer data segments, the QR text of each page and
+// its symbol decoded from the rendered PDF, the Remark block and its failure rule, blank and
+// missing pages, and the preview drawing the layout.
+#include "document/CertificatePrinting.h"
+#include "document/PageContext.h"
+#include "document/PerSourceLayout.h"
+#include "document/Preview.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QColor Shade(200, 230, 250);
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPageCount(const QString& pdf) {
+    static const QRegularExpression pages(R"(Pages:\s+(\d+))");
+    const auto m = pages.match(Run("pdfinfo", {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString PageText(const QString& pdf, int page) {
+    return Run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+}
+
+QImage RenderPage(const QString& pdf, int page, int dpi) {
+    const QString prefix = pdf + QStringLiteral("-r%1-p%2").arg(dpi).arg(page);
+    Run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),
+                     "-png", "-singlefile", pdf, prefix});
+    return QImage(prefix + ".png");
+}
+
+// The exact bytes of the QR symbol in the image, or a null array.
+QByteArray DecodeQr(const QImage& image) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                int(grey.bytesPerLine()));
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid())
+        return {};
+    const auto& bytes = result.bytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QRgb PixelAtMm(const QImage& image, double xMm, double yMm, int dpi) {
+    return image.pixel(int(xMm / 25.4 * dpi), int(yMm / 25.4 * dpi));
+}
+
+bool Near(QRgb pixel, const QColor& colour) {
+    return qAbs(qRed(pixel) - colour.red()) <= 4 && qAbs(qGreen(pixel) - colour.green()) <= 4 &&
+           qAbs(qBlue(pixel) - colour.blue()) <= 4;
+}
+
+// Logos, marks and a signature in a files folder, and the settings that point at them.
+DocumentSettings MakeSettings(const QString& folder) {
+    QDir(folder).mkpath("LOGO");
+    QDir(folder).mkpath("PODPISY");
+    QImage logo(60, 20, QImage::Format_RGB32);
+    logo.fill(QColor(0, 90, 200));
+    for (const char* name : {"LOGO/logo.jpg", "LOGO/logo01.jpg", "LOGO/logo02.jpg"})
+        logo.save(folder + "/" + name, "JPEG");
+    QImage signature(90, 30, QImage::Format_ARGB32);
+    signature.fill(Qt::transparent);
+    signature.save(folder + "/PODPISY/novak.png", "PNG");
+    DocumentSettings settings;
+    settings.shade = Shade;
+    settings.filesFolder = folder;
+    settings.signatories = {{QString::fromUtf8("Jan Novák"), "novak.png"}};
+    settings.issuerLines = {"TELVAR test", "tel. 1"};
+    return settings;
+}
+
+TagSegmentList Segments(const QStringList& values) {
+    TagSegmentList segments;
+    for (int i = 0; i < kTagCount; ++i)
+        segments[size_t(i)] = CustomerTags().at(i) + values.value(i);
+    return segments;
+}
+
+// A batch of three sources in two-row form; the "|MAT|" segment holds only two items.
+Certificate Batch() {
+    Certificate c;
+    c.kind = SourceKind::Sealed;
+    c.number = "0123";
+    c.numberYear = "24";
+    c.sourceType = "BGS-1 -> A";
+    c.isoClass = "C43232";
+    c.nuclide = "Cs-137";
+    c.activity = "3,7";
+    c.activityUnit = 7;
+    c.sealedCount = "3";
+    c.workingLife = "15";
+    c.chemicalForm = "CsCl";
+    c.physicalForm = "keramika";
+    c.dimension = "'O' 10 x 5 mm";
+    c.sealingTechnique = "TIG";
+    c.note = "Poznámka k dávce";
+    c.issueDate = "12.03.24";
+    c.signatory = QString::fromUtf8("Jan Novák");
+    c.twoRow = true;
+    for (int k = 1; k <= 3; ++k) {
+        const QString n = QString::number(k);
+        // Source 2 has its serial number on its second row only.
+        c.grid.SetRow(2 * k - 1, {k == 2 ? "" : "SN-" + n, "K" + n, "3.6" + n + " GBq", "01.03.24", "Z" + n,
+                                  "05.03.24", "P" + n, "06.03.24", "07.03.24"});
+        c.grid.SetRow(2 * k, {k == 2 ? "SN-2b" : "", "", "", "", "", "", "", "", ""});
+    }
+    c.tagSegments = Segments({"4711-Ž1@4711-Ž2@4711-Ž3@", "10@20@30@", "M1@M2@", "stale", "D-1", "01.03.2024",
+                              "", "FS-12", "Cs-137", "3,7", "4500123456", "1@2@3@", "BGS-1", "stale"});
+    return c;
+}
+
+// The QR text of page k of the batch, written out in full.
+QString ExpectedQrText(int page) {
+    const QString serial = page == 2 ? "SN-2b" : "SN-" + QString::number(page);
+    const QString kom = QString::fromUtf8("4711-Ž") + QString::number(page);
+    const QString mat = page <= 2 ? "M" + QString::number(page) : QString();
+    return "|KOM|" + kom + "|KPOS|" + QString::number(page * 10) + "|MAT|" + mat + "|X_PNO|" + serial +
+           "|X_DNO|D-1|X_DAT1|01.03.2024|X_DAT2||X_SFORM|FS-12|X_STYP|Cs-137|X_AKT|3,7|BEST|4500123456|"
+           "BESTPOS|" +
+           QString::number(page) + "|X_PRODUCTCODE|BGS-1|X_ORDER_NO_QTV|012324" +
+           QStringLiteral("%1").arg(page, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class PerSourceTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sourceItem_data();
+    void sourceItem();
+    void pagePartsWriteSegmentsFourAndFourteen();
+    void remarkStopsAtPartShorterThanItsTag();
+    void pageCount_data();
+    void pageCount();
+    void pdfPagesCarryTheirOwnQrCodeAndValues();
+    void remarkFailureEndsTheDocument();
+    void unsealedGivesBlankPages();
+    void previewDrawsPerSourcePages();
+};
+
+void PerSourceTest::sourceItem_data() {
+    QTest::addColumn<QString>("segment");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("second of three") << "|MAT|a@b@c@" << 3 << 2 << "|MAT|b";
+    QTest::newRow("past the items: tag alone") << "|MAT|a@b@" << 3 << 3 << "|MAT|";
+    QTest::newRow("last item without at sign is not read") << "|MAT|a@b@c" << 3 << 3 << "|MAT|";
+    QTest::newRow("quantity limits the items") << "|MAT|a@b@c@" << 2 << 3 << "|MAT|";
+    QTest::newRow("empty items count") << "|KPOS|@x@" << 5 << 2 << "|KPOS|x";
+    QTest::newRow("no tag") << "MAT a@b@" << 3 << 1 << "";
+    QTest::newRow("empty segment") << "" << 3 << 1 << "";
+    QTest::newRow("tag only") << "|BESTPOS|" << 3 << 1 << "|BESTPOS|";
+    QTest::newRow("Czech letters") << QString::fromUtf8("|KOM|Žluť@Ďas@") << 2 << 2
+                                   << QString::fromUtf8("|KOM|Ďas");
+}
+
+void PerSourceTest::sourceItem() {
+    QFETCH(QString, segment);
+    QFETCH(int, quantity);
+    QFETCH(int, page);
+    QFETCH(QString, item);
+    QCOMPARE(SourceItem(page, segment, quantity), item);
+}
+
+void PerSourceTest::pagePartsWriteSegmentsFourAndFourteen() {
+    Certificate c = Batch();
+    QCOMPARE(PerSourceLayout::PageNumberText(c, 3), QStringLiteral("01232403"));
+    QCOMPARE(PerSourceLayout::SerialOfPage(c.grid, 1), QStringLiteral("SN-1"));
+    QCOMPARE(PerSourceLayout::SerialOfPage(c.grid, 2), QStringLiteral("SN-2b"));
+
+    const TagSegmentList parts = PerSourceLayout::PageParts(c, 2);
+    QCOMPARE(PerSourceLayout::QrText(parts), ExpectedQrText(2));
+    // Segments 4 and 14 stay written in the certificate; the per-source segments keep all items.
+    QCOMPARE(c.tagSegments[3], QStringLiteral("|X_PNO|SN-2b"));
+    QCOMPARE(c.tagSegments[13], QStringLiteral("|X_ORDER_NO_QTV|01232402"));
+    QCOMPARE(c.tagSegments[0], QString::fromUtf8("|KOM|4711-Ž1@4711-Ž2@4711-Ž3@"));
+}
+
+void PerSourceTest::remarkStopsAtPartShorterThanItsTag() {
+    Certificate c = Batch();
+    const TagSegmentList parts = PerSourceLayout::PageParts(c, 3);
+    PerSourceLayout::RemarkLines remark = PerSourceLayout::Remark(c.tagSegments, parts);
+    QVERIFY(remark.complete);
+    // BEST value, MAT (tag alone on page 3: empty line), KOM, KPOS, BESTPOS.
+    QCOMPARE(remark.lines, QStringList({"4500123456", "", QString::fromUtf8("4711-Ž3"), "30", "3"}));
+
+    // Without stored customer data the first line is already shorter than its tag.
+    Certificate bare = Batch();
+    bare.tagSegments = TagSegmentList();
+    remark = PerSourceLayout::Remark(bare.tagSegments, PerSourceLayout::PageParts(bare, 1));
+    QVERIFY(!remark.complete);
+    QVERIFY(remark.lines.isEmpty());
+
+    // "|KOM|" missing: the lines before it stand.
+    Certificate noKom = Batch();
+    noKom.tagSegments[0].clear();
+    remark = PerSourceLayout::Remark(noKom.tagSegments, PerSourceLayout::PageParts(noKom, 1));
+    QVERIFY(!remark.complete);
+    QCOMPARE(remark.lines, QStringList({"4500123456", "M1"}));
+}
+
+void PerSourceTest::pageCount_data() {
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("three") << "3" << 3;
+    QTest::newRow("leading number") << " 4 ks" << 4;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("not a number") << "abc" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void PerSourceTest::pageCount() {
+    QFETCH(QString, quantity);
+    QFETCH(int, pages);
+    Certificate c = Batch();
+    c.sealedCount = quantity;
+    QCOMPARE(PageCount(c, LayoutChoice::PerSource), pages);
+}
+
+void PerSourceTest::pdfPagesCarryTheirOwnQrCodeAndValues() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const DocumentSettings settings = MakeSettings(dir.filePath("files"));
+    Certificate c = Batch();
+    constexpr int Dpi = 300;
+    for (int page = 1; page <= 3; ++page) {
+        const QString pdf = dir.filePath(CertificatePrinting::PerSourceFileName(c, page));
+        QString error;
+        QVERIFY2(CertificatePrinting::WritePdf(pdf, c, settings, LayoutChoice::PerSource, page, page, &error),
+                 qPrintable(error));
+        QCOMPARE(PdfPageCount(pdf), 1);
+
+        const QImage image = RenderPage(pdf, 1, Dpi);
+        QVERIFY(!image.isNull());
+        // The symbol stands in its 27 mm square at (166, 31) mm.
+        const QRect qrArea(int(160 / 25.4 * Dpi), int(27 / 25.4 * Dpi), int(38 / 25.4 * Dpi),
+                           int(35 / 25.4 * Dpi));
+        QCOMPARE(QString::fromUtf8(DecodeQr(image.copy(qrArea))), ExpectedQrText(page));
+        QVERIFY(DecodeQr(image.copy(0, 0, qrArea.left(), qrArea.bottom())).isNull());
+
+        // Measured rows shaded down to 169.65 mm, a white band with the notes heading, notes shaded.
+        QVERIFY(Near(PixelAtMm(image, 40, 160, Dpi), Shade));
+        QVERIFY(Near(PixelAtMm(image, 40, 174, Dpi), Qt::white));
+        QVERIFY(Near(PixelAtMm(image, 40, 230, Dpi), Shade));
+
+        const QString text = PageText(pdf, 1);
+        const QString number = PerSourceLayout::PageNumberText(c, page);
+        QVERIFY2(text.contains("certificate no.: " + number), qPrintable(text));
+        QVERIFY(text.contains(QRegularExpression("Remark\\s+" + number)));
+        QVERIFY(text.contains("4500123456"));
+        QVERIFY(text.contains(QString::fromUtf8("4711-Ž%1").arg(page)));
+        QVERIFY(text.contains(QString::fromUtf8("Poznámky, přílohy")));
+        QVERIFY(!text.contains("Strana / Page"));
+        QVERIFY(text.contains("12.03.24") && text.contains(QString::fromUtf8("Jan Novák")));
+        // The source's own two grid rows, and the quantity "1".
+        QVERIFY(text.contains(QStringLiteral("3.6%1 GBq").arg(page)));
+        for (int other = 1; other <= 3; ++other)
+            if (other != page)
+                QVERIFY(!text.contains(QStringLiteral("3.6%1 GBq").arg(other)));
+        QVERIFY(text.contains(QRegularExpression("Cs-137\\s+0\\.10\\s+3\\.7\\s+1\\s+15")));
+    }
+    // The last page drawn leaves its values in segments 4 and 14.
+    QCOMPARE(c.tagSegments[3], QStringLiteral("|X_PNO|SN-3"));
+    QCOMPARE(c.tagSegments[13], QStringLiteral("|X_ORDER_NO_QTV|01232403"));
+}
+
+void PerSourceTest::remarkFailureEndsTheDocument() {
+    QTemporaryDir dir;
+    const DocumentSettings settings = MakeSettings(dir.filePath("files"));
+    Certificate c = Batch();
+    c.tagSegments = TagSegmentList();
+    const QString pdf = dir.filePath("bare.pdf");
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QString error;
+    QVERIFY(!CertificatePrinting::RenderPdf(file, c, settings, LayoutChoice::PerSource, 1, 3, &error));
+    file.close();
+    QVERIFY(error.contains("01232401"));
+    // The page stops after the Remark heading: no date, no name, no further page.
+    QCOMPARE(PdfPageCount(pdf), 1);
+    const QString text = PageText(pdf, 1);
+    QVERIFY(text.contains(QRegularExpression("Remark\\s+01232401")));
+    QVERIFY(!text.contains("12.03.24"));
+    QVERIFY(!text.contains(QString::fromUtf8("Jan Novák")));
+    // The QR code was drawn before: only the two segments the page writes.
+    QCOMPARE(QString::fromUtf8(DecodeQr(RenderPage(pdf, 1, 300))),
+             QStringLiteral("|X_PNO|SN-1|X_ORDER_NO_QTV|01232401"));
+}
+
+void PerSourceTest::unsealedGivesBlankPages() {
+    QTemporaryDir dir;
+    const DocumentSettings settings = MakeSettings(dir.filePath("files"));
+    Certificate c = Batch();
+    c.kind = SourceKind::Unsealed;
+    const QString pdf = dir.filePath("unsealed.pdf");
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QString error;
+    QVERIFY(CertificatePrinting::RenderPdf(file, c, settings, LayoutChoice::PerSource, 1, 3, &error));
+    file.close();
+    QCOMPARE(PdfPageCount(pdf), 3);
+    QCOMPARE(Run("pdftotext", {pdf, "-"}).trimmed(), QString());
+    QCOMPARE(c.tagSegments, Batch().tagSegments);
+}
+
+void PerSourceTest::previewDrawsPerSourcePages() {
+    QTemporaryDir dir;
+    const DocumentSettings settings = MakeSettings(dir.filePath("files"));
+    Preview preview;
+    QList<TagSegmentList> told;
+    preview.SetSegmentsHook([&told](const TagSegmentList& segments) { told.append(segments); });
+    preview.Open(Batch(), LayoutChoice::PerSource, settings);
+    preview.resize(900, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto* zoomList = preview.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    QVERIFY(zoomList);
+    Q_EMIT zoomList->activated(1); // 200 %
+    QCOMPARE(preview.State().Zoom(), 2.0);
+
+    for (int slot = 0; slot < 3; ++slot) {
+        const QImage page = preview.SlotImage(slot);
+        QVERIFY(!page.isNull());
+        const double pixelsPerMm = 2 * PageContext::PreviewDpi / 25.4;
+        const QRect qrArea(int(160 * pixelsPerMm), int(27 * pixelsPerMm), int(38 * pixelsPerMm),
+                           int(35 * pixelsPerMm));
+        QCOMPARE(QString::fromUtf8(DecodeQr(page.copy(qrArea))), ExpectedQrText(slot + 1));
+    }
+    // The editor is told the segments the pages wrote; the preview's certificate keeps them.
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last(), preview.CurrentCertificate().tagSegments);
+    QVERIFY(preview.CurrentCertificate().tagSegments[13].startsWith("|X_ORDER_NO_QTV|012324"));
+}
+
+QTEST_MAIN(PerSourceTest)
+#include "tst_persource.moc"
