@@ -1,0 +1,79 @@
+#include "app/AppPaths.h"
+#include "app/CertiIni.h"
+#include "catalogues/Form2_U.h"
+#include "catalogues/Form3.h"
+#include "demo/DemoFolder.h"
+#include "document/CertificateLayout.h"
+#include "document/IssuerConfig.h"
+#include "document/PageContext.h"
+#include "editor/Form1_U.h"
+#include "ui/ScriptedPrompt.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The demo program folder opens in the real windows without a single message.
+class TestDemo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic)); }
+
+    void folderOpensWithoutMessages() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("program folder"));
+        QString error;
+        QVERIFY2(CreateDemoFolder(folder, error), qPrintable(error));
+        QVERIFY(!CreateDemoFolder(folder, error)); // never overwrites a laid-out folder
+
+        AppPathValues paths;
+        QVERIFY(CertiIni::Read(folder + QStringLiteral("/CERTI.INI"), paths, error));
+        QVERIFY(!paths.AnyEmpty());
+        for (int i = 0; i < AppPathValues::Count; ++i)
+            QVERIFY2(QFileInfo::exists(paths.At(i)), qPrintable(paths.At(i)));
+
+        ScriptedPrompt prompt;
+        Form1_U::Settings settings;
+        settings.certificatesDatabase = paths.certificatesDatabase;
+        settings.sourceTypesDatabase = paths.sourceTypesDatabase;
+        settings.productionDataFolder = paths.productionDataFolder;
+        settings.filesFolder = paths.filesFolder;
+        Form1_U editor(settings);
+        QCOMPARE(editor.RecordCountLabel()->text(), QStringLiteral("Počet záznamů :7"));
+        const Certificate shown = editor.Value();
+        QCOMPARE(shown.nuclide, QStringLiteral("Kr-85"));
+
+        Form2_U types(paths.sourceTypesDatabase, paths.filesFolder);
+        Form3 customers(paths.sourceTypesDatabase, paths.filesFolder);
+        QVERIFY(types.EntryList()->count() >= 12);
+        QVERIFY(customers.CustomerList()->count() >= 7);
+        QVERIFY(types.NuclideList()->count() > 1);
+        QCOMPARE(prompt.Shown().size(), 0);
+
+        // Every demo certificate draws completely: pictures and issuer data are all there.
+        DocumentSettings document;
+        document.filesFolder = paths.filesFolder;
+        QVERIFY(IssuerConfig::Apply(paths.filesFolder, document, &error));
+        QCOMPARE(document.signatories.size(), 4);
+        for (int row = 0; row < editor.ListModel()->rowCount(); ++row) {
+            editor.SelectListRow(row);
+            const Certificate c = editor.Value();
+            const int pages = StandardPageCount(c);
+            QImage surface;
+            PageContext context;
+            QVERIFY(context.BeginDocument(&surface, false, PageContext::SheetWidth,
+                                          PageContext::SheetHeight * pages));
+            QVERIFY2(Testtext_new(context, c, document, 1, pages), qPrintable(c.number));
+        }
+        QCOMPARE(prompt.Shown().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestDemo)
+#include "tst_demo.moc"
