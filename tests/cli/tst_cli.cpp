@@ -1,0 +1,195 @@
+// telvar-cli pdf run as a process on a demo program folder: standard and per-source files, a
+// period, the QR code of a per-source file, and the exits for bad arguments.
+#include "demo/DemoFolder.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QDate>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Result RunCli(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(TELVAR_BINARY_DIR "/src/cli/telvar-cli"), arguments);
+    Result result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPageCount(const QString& pdf) {
+    static const QRegularExpression pages(R"(Pages:\s+(\d+))");
+    const auto m = pages.match(Run("pdfinfo", {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QByteArray DecodeQr(const QString& pdf) {
+    const QString prefix = pdf + "-qr";
+    Run("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, prefix});
+    const QImage grey = QImage(prefix + ".png").convertToFormat(QImage::Format_Grayscale8);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                int(grey.bytesPerLine()));
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid())
+        return {};
+    const auto& bytes = result.bytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QStringList Pdfs(const QString& folder) {
+    return QDir(folder).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void standardCertificate();
+    void perSourceBatch();
+    void period();
+    void badArguments_data();
+    void badArguments();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_program;
+    QString m_yy;
+};
+
+void CliTest::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_program = m_dir.filePath("program");
+    QString error;
+    QVERIFY2(CreateDemoFolder(m_program, error), qPrintable(error));
+    m_yy = QDate::currentDate().toString("yy");
+}
+
+void CliTest::standardCertificate() {
+    const QString out = m_dir.filePath("standard");
+    const Result r = RunCli({"pdf", "--program-folder", m_program, "--number", "0003" + m_yy, "--out", out});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(Pdfs(out), QStringList({"0003" + m_yy + "00.pdf"}));
+    QCOMPARE(PdfPageCount(out + "/0003" + m_yy + "00.pdf"), 1);
+    QVERIFY(r.out.contains("[1/1] 0003" + m_yy + ": 0003" + m_yy + "00.pdf"));
+    QVERIFY(r.out.contains("1 of 1 certificates written"));
+}
+
+void CliTest::perSourceBatch() {
+    const QString out = m_dir.filePath("persource");
+    const QString number = "0003" + m_yy;
+    const Result r =
+        RunCli({"pdf", "--program-folder", m_program, "--number", number, "--per-source", "--out", out});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QStringList expected;
+    for (int k = 1; k <= 5; ++k)
+        expected << number + QStringLiteral("0%1.pdf").arg(k);
+    QCOMPARE(Pdfs(out), expected);
+    for (const QString& name : expected)
+        QCOMPARE(PdfPageCount(out + "/" + name), 1);
+    // Source 2 of the stored customer data, with the page's own number as the order.
+    const QString qr = QString::fromUtf8(DecodeQr(out + "/" + expected.at(1)));
+    QVERIFY2(qr.startsWith("|KOM|471102|KPOS|20|MAT|71234562|X_PNO|"), qPrintable(qr));
+    QVERIFY2(qr.contains("|BEST|4500123456|BESTPOS|2|"), qPrintable(qr));
+    QVERIFY2(qr.endsWith("|X_ORDER_NO_QTV|" + number + "02"), qPrintable(qr));
+}
+
+void CliTest::period() {
+    const QString out = m_dir.filePath("period");
+    const Result r = RunCli(
+        {"pdf", "--program-folder", m_program, "--from", "01.01.2000", "--to", "31.12.2099", "--out", out});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QStringList files = Pdfs(out);
+    QCOMPARE(files.size(), 7);
+    QVERIFY(files.contains("00412500.pdf"));
+    QVERIFY(r.out.contains("7 of 7 certificates written"));
+    QCOMPARE(r.out.count(QRegularExpression("^\\[\\d/7\\] ", QRegularExpression::MultilineOption)), 7);
+
+    // An empty period writes nothing and says so.
+    const Result none = RunCli({"pdf", "--program-folder", m_program, "--from", "01.01.1990", "--to",
+                                "31.12.1990", "--out", m_dir.filePath("none")});
+    QCOMPARE(none.exitCode, 0);
+    QVERIFY(none.out.contains("0 of 0 certificates written"));
+}
+
+void CliTest::badArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString program = QStringLiteral("@program");
+    QTest::newRow("no command") << QStringList() << 2 << "unknown command";
+    QTest::newRow("other command") << QStringList({"print"}) << 2 << "unknown command";
+    QTest::newRow("unknown argument")
+        << QStringList({"pdf", "--program-folder", program, "--number", "1", "--out", "x", "--colour"}) << 2
+        << "unknown argument \"--colour\"";
+    QTest::newRow("no out") << QStringList({"pdf", "--program-folder", program, "--number", "1"}) << 2
+                            << "--out is missing";
+    QTest::newRow("value missing") << QStringList(
+                                          {"pdf", "--program-folder", program, "--out", "x", "--number"})
+                                   << 2 << "--number needs a value";
+    QTest::newRow("number and period")
+        << QStringList({"pdf", "--program-folder", program, "--out", "x", "--number", "1", "--from",
+                        "01.01.2024", "--to", "02.01.2024"})
+        << 2 << "either --number or --from and --to";
+    QTest::newRow("bad date") << QStringList({"pdf", "--program-folder", program, "--out", "x", "--from",
+                                              "2024-01-01", "--to", "02.01.2024"})
+                              << 2 << "DD.MM.YYYY";
+    QTest::newRow("period backwards") << QStringList({"pdf", "--program-folder", program, "--out", "x",
+                                                      "--from", "02.01.2024", "--to", "01.01.2024"})
+                                      << 2 << "is after";
+    QTest::newRow("unknown number") << QStringList({"pdf", "--program-folder", program, "--out", "@out",
+                                                    "--number", "999999"})
+                                    << 1 << "no certificate with number \"999999\"";
+    QTest::newRow("no program folder")
+        << QStringList({"pdf", "--program-folder", "@missing", "--out", "@out", "--number", "1"}) << 1
+        << "does not exist";
+    QTest::newRow("folder without CERTI.INI")
+        << QStringList({"pdf", "--program-folder", "@out", "--out", "@out", "--number", "1"}) << 1
+        << "no CERTI.INI";
+}
+
+void CliTest::badArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const QString out = m_dir.filePath("bad-out");
+    QDir().mkpath(out);
+    for (QString& argument : arguments) {
+        argument.replace("@program", m_program);
+        argument.replace("@missing", m_dir.filePath("no-such-folder"));
+        argument.replace("@out", out);
+    }
+    const Result r = RunCli(arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(Pdfs(out).isEmpty());
+}
+
+QTEST_MAIN(CliTest)
+#include "tst_cli.moc"
