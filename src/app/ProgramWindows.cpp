@@ -81,7 +81,10 @@ void RegisterProgramWindows(MDIForm1& frame) {
     });
     frame.SetWindowFactory(QStringLiteral("preview"), [](MDIForm1&) -> QWidget* { return new Preview; });
     frame.SetLockEditorHook([](QWidget* window) {
-        if (auto* editor = qobject_cast<Form1_U*>(window))
+        // While a certificate is being created or changed the editor stays editable, so that
+        // the toolbar never strands typed data in a locked window.
+        auto* editor = qobject_cast<Form1_U*>(window);
+        if (editor && editor->Mode() == EditorMode::View)
             editor->LockEditor();
     });
 }
