@@ -130,6 +130,7 @@ bool CertificatePrinting::WritePdfFiles(Certificate& certificate, const Document
         error = QStringLiteral("certifikát nemá žádný zdroj (počet kusů není kladné číslo).");
         return false;
     }
+    QHash<QString, QImage> pictures;
     for (int page = 1; page <= pages; ++page) {
         const QString name = PerSourceFileName(certificate, page);
         const QString path =
@@ -140,7 +141,7 @@ bool CertificatePrinting::WritePdfFiles(Certificate& certificate, const Document
                                            JoinRelative(folder, u'\\' + name), QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             continue; // this source's file was not wanted
-        if (!WritePdf(path, certificate, settings, choice, page, page, &error))
+        if (!WritePdf(path, certificate, settings, choice, page, page, &error, &pictures))
             return false;
     }
     return true;
@@ -173,11 +174,12 @@ QString CertificatePrinting::PdfFolderProblem(const QString& folder) {
 
 bool CertificatePrinting::DrawLayout(PageContext& context, Certificate& certificate,
                                      const DocumentSettings& settings, LayoutChoice choice, int first,
-                                     int last, QString* error) {
+                                     int last, QString* error, QHash<QString, QImage>* pictures) {
     QString reason;
-    const bool drawn = choice == LayoutChoice::Standard
-                           ? Testtext_new(context, certificate, settings, first, last, &reason)
-                           : Testtext_new_multi(context, certificate, settings, first, last, &reason);
+    const bool drawn =
+        choice == LayoutChoice::Standard
+            ? Testtext_new(context, certificate, settings, first, last, &reason)
+            : Testtext_new_multi(context, certificate, settings, first, last, &reason, pictures);
     if (!drawn && error)
         *error = reason.isEmpty() ? QStringLiteral("certifikát se nepodařilo celý nakreslit.") : reason;
     return drawn;
@@ -185,7 +187,7 @@ bool CertificatePrinting::DrawLayout(PageContext& context, Certificate& certific
 
 bool CertificatePrinting::RenderPdf(QIODevice& device, Certificate& certificate,
                                     const DocumentSettings& settings, LayoutChoice choice, int first,
-                                    int last, QString* error) {
+                                    int last, QString* error, QHash<QString, QImage>* pictures) {
     QPdfWriter writer(&device);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Portrait);
@@ -203,7 +205,7 @@ bool CertificatePrinting::RenderPdf(QIODevice& device, Certificate& certificate,
     DocumentSettings pdfSettings = settings;
     // A per-source page drawn alone ends its document as in a PDF run; several go into one file.
     pdfSettings.pdfMode = choice == LayoutChoice::Standard || first == last;
-    const bool drawn = DrawLayout(context, certificate, pdfSettings, choice, first, last, error);
+    const bool drawn = DrawLayout(context, certificate, pdfSettings, choice, first, last, error, pictures);
     if (context.IsActive())
         context.EndDocument();
     return drawn;
@@ -211,7 +213,7 @@ bool CertificatePrinting::RenderPdf(QIODevice& device, Certificate& certificate,
 
 bool CertificatePrinting::WritePdf(const QString& path, Certificate& certificate,
                                    const DocumentSettings& settings, LayoutChoice choice, int first, int last,
-                                   QString* error) {
+                                   QString* error, QHash<QString, QImage>* pictures) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -219,7 +221,7 @@ bool CertificatePrinting::WritePdf(const QString& path, Certificate& certificate
         return false;
     }
     QString reason;
-    if (!RenderPdf(file, certificate, settings, choice, first, last, &reason)) {
+    if (!RenderPdf(file, certificate, settings, choice, first, last, &reason, pictures)) {
         file.cancelWriting();
         if (error)
             *error = QStringLiteral("soubor „%1“ nebyl uložen: %2").arg(Shown(path), reason);

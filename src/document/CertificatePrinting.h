@@ -3,6 +3,8 @@
 #include "document/CertificateLayout.h"
 #include "editor/Certificate.h"
 
+#include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -70,19 +72,23 @@ public:
     // Draws pages first..last of a layout into one PDF document on the device (open for writing).
     // A per-source page drawn alone is drawn as in a PDF run. False with the reason when the
     // drawing had to stop or the device failed.
+    // `pictures` keeps decoded pictures between the files of one run.
     static bool RenderPdf(QIODevice& device, Certificate& certificate, const DocumentSettings& settings,
-                          LayoutChoice choice, int first, int last, QString* error);
+                          LayoutChoice choice, int first, int last, QString* error,
+                          QHash<QString, QImage>* pictures = nullptr);
     // RenderPdf into a file, written atomically: a temporary file in the same folder renamed over
     // the target only when everything was drawn and written.
     static bool WritePdf(const QString& path, Certificate& certificate, const DocumentSettings& settings,
-                         LayoutChoice choice, int first, int last, QString* error);
+                         LayoutChoice choice, int first, int last, QString* error,
+                         QHash<QString, QImage>* pictures = nullptr);
     // Draws pages first..last on a printer (or a QPrinter writing a file) as one job, each page on
     // its own sheet, portrait; the printer's copy count is set back to 1 afterwards.
     static bool PrintPages(QPrinter& printer, Certificate& certificate, const DocumentSettings& settings,
                            LayoutChoice choice, int first, int last, QString* error);
     // Draws with the layout of the choice: Testtext_new or Testtext_new_multi.
     static bool DrawLayout(PageContext& context, Certificate& certificate, const DocumentSettings& settings,
-                           LayoutChoice choice, int first, int last, QString* error);
+                           LayoutChoice choice, int first, int last, QString* error,
+                           QHash<QString, QImage>* pictures = nullptr);
 
     // Notes wrap as the editor's note field wraps them: its text area's width and its font.
     static void UseNoteField(const QPlainTextEdit& field, DocumentSettings& settings);

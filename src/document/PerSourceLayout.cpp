@@ -156,13 +156,15 @@ bool PerSourceLayout::DrawPage(LayoutPage& page, Certificate& certificate, int p
 }
 
 bool Testtext_new_multi(PageContext& context, Certificate& certificate, const DocumentSettings& settings,
-                        int first, int last, QString* error) {
-    QHash<QString, QImage> pictures;
+                        int first, int last, QString* error, QHash<QString, QImage>* pictures) {
+    QHash<QString, QImage> ownPictures;
+    if (!pictures)
+        pictures = &ownPictures;
     clsQRGen generator;
     for (int pageNumber = std::max(first, 1); pageNumber <= last; ++pageNumber) {
         const int slot = pageNumber - first;
         if (certificate.IsSealed()) {
-            LayoutPage page(context, settings, slot, &pictures);
+            LayoutPage page(context, settings, slot, pictures);
             if (!PerSourceLayout::DrawPage(page, certificate, pageNumber, generator, error)) {
                 // The drawing stops where it failed, silently; no further page.
                 context.EndDocument();

@@ -3,6 +3,8 @@
 #include "document/CertificateLayout.h"
 #include "editor/Certificate.h"
 
+#include <QHash>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +59,8 @@ public:
 // page: NewPage, or, for a PDF run on the printer target, the end of the document so that every
 // source is a document of its own. Ends the document after the last page. Segments 4 and 14 of
 // the certificate keep the values of the last page drawn. Returns false when the drawing had to
-// stop: the document is ended there, no further page is drawn, `error` says why.
+// stop: the document is ended there, no further page is drawn, `error` says why. `pictures` keeps
+// the decoded pictures for the next call of the same run (one file per source).
 bool Testtext_new_multi(PageContext& context, Certificate& certificate, const DocumentSettings& settings,
-                        int first, int last, QString* error = nullptr);
+                        int first, int last, QString* error = nullptr,
+                        QHash<QString, QImage>* pictures = nullptr);
