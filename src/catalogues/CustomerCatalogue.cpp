@@ -9,8 +9,6 @@
 namespace {
 
 const QString kName = QStringLiteral("S_Customer");
-const QString kNoRecord = QStringLiteral("Není vybrán žádný záznam.");
-const QString kRecordGone = QStringLiteral("Záznam už v databázi není (mezitím byl vymazán).");
 
 // Lists the named customers by name and selects the first line; false when none is listed.
 bool FillLines(const std::vector<CustomerRecord>& records, std::vector<CatalogueLine>& lines,
@@ -29,17 +27,7 @@ bool FillLines(const std::vector<CustomerRecord>& records, std::vector<Catalogue
 
 } // namespace
 
-CustomerCatalogue::CustomerCatalogue(const QString& databasePath) : m_path(databasePath) {}
-
-void CustomerCatalogue::ShowRecord(const std::optional<CustomerRecord>& record) {
-    m_current = record;
-    m_idText = (record && record->ID) ? QString::number(*record->ID) : QString();
-}
-
-void CustomerCatalogue::Changed() {
-    if (m_changed)
-        m_changed();
-}
+CustomerCatalogue::CustomerCatalogue(const QString& databasePath) : CatalogueCore(databasePath) {}
 
 void CustomerCatalogue::Load() {
     m_db.Open(m_path);
@@ -51,11 +39,10 @@ void CustomerCatalogue::Load() {
     FillLines(records, m_lines, first);
     m_selectedLine = first ? 0 : -1;
     ShowRecord(first);
-    m_buttons = records.empty() ? CatalogueButtons{true, false, false, false, true}
-                                : CatalogueButtons{true, false, true, true, true};
+    m_buttons = records.empty() ? kEmptyTableButtons : kBrowseButtons;
 }
 
-StoreStatus CustomerCatalogue::Refill() {
+StoreStatus CustomerCatalogue::ListAgain() {
     auto all = m_store.ListByName();
     if (!all)
         return StoreStatus::Failure(all.error);
@@ -66,112 +53,38 @@ StoreStatus CustomerCatalogue::Refill() {
     } else {
         m_selectedLine = -1;
         ShowRecord(std::nullopt);
-        m_buttons = {true, false, false, false, true};
+        m_buttons = kEmptyTableButtons;
     }
     return StoreOk();
 }
 
-StoreStatus CustomerCatalogue::SelectLine(int line) {
-    if (m_mode != CatalogueMode::Browse || line < 0 || line >= int(m_lines.size()))
-        return StoreOk();
-    auto loaded = m_store.Load(m_lines[size_t(line)].rowId);
-    if (!loaded)
-        return StoreStatus::Failure(loaded.error);
-    if (!loaded.value)
-        return StoreStatus::Failure(kRecordGone);
-    m_selectedLine = line;
-    ShowRecord(loaded.value);
-    return StoreOk();
-}
-
 StoreStatus CustomerCatalogue::BeginNew() {
-    if (m_mode != CatalogueMode::Browse)
-        return StoreOk();
-    auto next = m_store.NextId();
-    if (!next)
-        return StoreStatus::Failure(next.error);
-    CustomerRecord record;
-    record.ID = next.value;
-    record.SetValue(kName, QStringLiteral("?"));
-    m_mode = CatalogueMode::New;
-    m_buttons = {true, true, false, false, false};
-    ShowRecord(record);
-    return StoreOk();
+    return BeginNewRecord([](CustomerRecord& record) { record.SetValue(kName, QStringLiteral("?")); });
 }
 
 StoreStatus CustomerCatalogue::BeginChange() {
-    if (m_mode != CatalogueMode::Browse)
-        return StoreOk();
-    if (!m_current || m_current->rowId == 0)
-        return StoreStatus::Failure(kNoRecord);
-    auto fresh = m_store.Load(m_current->rowId);
-    if (!fresh)
-        return StoreStatus::Failure(fresh.error);
-    if (!fresh.value)
-        return StoreStatus::Failure(kRecordGone);
-    ShowRecord(fresh.value);
-    m_mode = CatalogueMode::Edit;
-    m_buttons = {false, true, false, false, false};
-    return StoreOk();
+    // A change has no cancel: only saving ends it.
+    return BeginChangeRecord({false, true, false, false, false});
 }
 
 StoreStatus CustomerCatalogue::Cancel() {
     if (m_mode != CatalogueMode::New)
         return StoreOk();
     m_mode = CatalogueMode::Browse;
-    m_buttons = {true, false, true, true, true};
-    auto all = m_store.ListByName();
-    if (!all) {
-        ShowRecord(std::nullopt);
-        return StoreStatus::Failure(all.error);
-    }
-    if (all.value.empty()) {
-        ShowRecord(std::nullopt);
-        m_idText = QStringLiteral("?");
-        m_buttons = {true, false, false, false, true};
-    } else {
-        ShowRecord(all.value.back());
-    }
-    return StoreOk();
+    m_buttons = kBrowseButtons;
+    return ShowLast(m_store.ListByName(), QStringLiteral("?"));
 }
 
 StoreStatus CustomerCatalogue::Save(const QString& name) {
     if (m_mode == CatalogueMode::Browse || !m_current)
-        return StoreStatus::Failure(kNoRecord);
+        return StoreStatus::Failure(kCatalogueNoRecord);
     CustomerRecord record = *m_current;
     if (record.IsNull(kName) || record.S_Customer != name)
         record.SetValue(kName, name);
-    if (record.rowId == 0) {
-        auto inserted = m_store.Insert(record);
-        if (!inserted)
-            return StoreStatus::Failure(inserted.error);
-        record.rowId = inserted.value;
-    } else {
-        const StoreStatus updated = m_store.Update(record);
-        if (!updated)
-            return updated;
-    }
-    m_mode = CatalogueMode::Browse;
-    m_buttons = {true, false, true, true, true};
-    ShowRecord(record);
-    Changed();
-    return Refill();
-}
-
-StoreStatus CustomerCatalogue::Delete() {
-    if (m_mode != CatalogueMode::Browse)
-        return StoreOk();
-    if (!m_current || m_current->rowId == 0) {
-        m_lines.clear();
-        m_selectedLine = -1;
-        m_buttons = {true, false, false, false, true};
-        return StoreOk();
-    }
-    const StoreStatus removed = m_store.Remove(m_current->rowId);
-    if (!removed)
-        return removed;
-    Changed();
-    return Refill();
+    const StoreStatus written = Write(record);
+    if (!written)
+        return written;
+    return ListAgain();
 }
 
 CustomerCatalogue::ImportResult CustomerCatalogue::Import(const QString& auxiliaryFolder) {
@@ -238,13 +151,6 @@ CustomerCatalogue::ImportResult CustomerCatalogue::Import(const QString& auxilia
     result.imported = counter;
     Changed();
     return result;
-}
-
-QStringList CustomerCatalogue::LineTexts() const {
-    QStringList texts;
-    for (const CatalogueLine& line : m_lines)
-        texts << line.text;
-    return texts;
 }
 
 QString CustomerCatalogue::NewCaption() const {

@@ -9,8 +9,6 @@
 namespace {
 
 const QString kSubtype = QStringLiteral("S_typeS");
-const QString kNoRecord = QStringLiteral("Není vybrán žádný záznam.");
-const QString kRecordGone = QStringLiteral("Záznam už v databázi není (mezitím byl vymazán).");
 
 } // namespace
 
@@ -45,7 +43,7 @@ QStringList SourceTypeCatalogue::NuclideChoices(const QString& auxiliaryFolder) 
     return choices;
 }
 
-SourceTypeCatalogue::SourceTypeCatalogue(const QString& databasePath) : m_path(databasePath) {}
+SourceTypeCatalogue::SourceTypeCatalogue(const QString& databasePath) : CatalogueCore(databasePath) {}
 
 QString SourceTypeCatalogue::LineText(const SourceTypeRecord& record) {
     if (record.IsNull(kSubtype))
@@ -75,9 +73,9 @@ void SourceTypeCatalogue::Load() {
     if (!records.empty()) {
         m_selectedLine = 0;
         ShowRecord(records.front());
-        m_buttons = {true, false, true, true, true};
+        m_buttons = kBrowseButtons;
     } else {
-        m_buttons = {true, false, false, false, true};
+        m_buttons = kEmptyTableButtons;
     }
     if (repaired)
         Changed();
@@ -91,20 +89,6 @@ void SourceTypeCatalogue::Fill(const std::vector<SourceTypeRecord>& records) {
     ShowRecord(records.empty() ? std::nullopt : std::optional<SourceTypeRecord>(records.front()));
 }
 
-void SourceTypeCatalogue::ShowRecord(const std::optional<SourceTypeRecord>& record) {
-    m_current = record;
-    m_idText = (record && record->ID) ? QString::number(*record->ID) : QString();
-}
-
-void SourceTypeCatalogue::SetBrowseButtons() {
-    m_buttons = {true, false, true, true, true};
-}
-
-void SourceTypeCatalogue::Changed() {
-    if (m_changed)
-        m_changed();
-}
-
 StoreStatus SourceTypeCatalogue::Search(const QString& nuclide) {
     if (m_mode != CatalogueMode::Browse)
         return StoreOk();
@@ -116,49 +100,16 @@ StoreStatus SourceTypeCatalogue::Search(const QString& nuclide) {
     return StoreOk();
 }
 
-StoreStatus SourceTypeCatalogue::SelectLine(int line) {
-    if (m_mode != CatalogueMode::Browse || line < 0 || line >= int(m_lines.size()))
-        return StoreOk();
-    auto loaded = m_store.Load(m_lines[size_t(line)].rowId);
-    if (!loaded)
-        return StoreStatus::Failure(loaded.error);
-    if (!loaded.value)
-        return StoreStatus::Failure(kRecordGone);
-    m_selectedLine = line;
-    ShowRecord(loaded.value);
-    return StoreOk();
-}
-
 StoreStatus SourceTypeCatalogue::BeginNew() {
-    if (m_mode != CatalogueMode::Browse)
-        return StoreOk();
-    auto next = m_store.NextId();
-    if (!next)
-        return StoreStatus::Failure(next.error);
-    SourceTypeRecord record;
-    record.ID = next.value;
-    for (const Field& field : Fields())
-        record.SetValue(QString::fromLatin1(field.column), QStringLiteral("0"));
-    m_mode = CatalogueMode::New;
-    m_buttons = {true, true, false, false, false};
-    ShowRecord(record);
-    return StoreOk();
+    return BeginNewRecord([](SourceTypeRecord& record) {
+        for (const Field& field : Fields())
+            record.SetValue(QString::fromLatin1(field.column), QStringLiteral("0"));
+    });
 }
 
 StoreStatus SourceTypeCatalogue::BeginChange() {
-    if (m_mode != CatalogueMode::Browse)
-        return StoreOk();
-    if (!m_current || m_current->rowId == 0)
-        return StoreStatus::Failure(kNoRecord);
-    auto fresh = m_store.Load(m_current->rowId);
-    if (!fresh)
-        return StoreStatus::Failure(fresh.error);
-    if (!fresh.value)
-        return StoreStatus::Failure(kRecordGone);
-    ShowRecord(fresh.value);
-    m_mode = CatalogueMode::Edit;
-    m_buttons = {true, true, false, false, false};
-    return StoreOk();
+    // "Zpět EDIT" cancels the change.
+    return BeginChangeRecord({true, true, false, false, false});
 }
 
 StoreStatus SourceTypeCatalogue::Cancel() {
@@ -166,23 +117,10 @@ StoreStatus SourceTypeCatalogue::Cancel() {
         return StoreOk();
     const CatalogueMode was = m_mode;
     m_mode = CatalogueMode::Browse;
-    SetBrowseButtons();
-    if (was == CatalogueMode::New) {
-        // The window then shows the entry with the highest number.
-        auto byId = m_store.ListById();
-        if (!byId) {
-            ShowRecord(std::nullopt);
-            return StoreStatus::Failure(byId.error);
-        }
-        if (byId.value.empty()) {
-            ShowRecord(std::nullopt);
-            m_idText = QStringLiteral("0");
-            m_buttons = {true, false, false, false, true};
-        } else {
-            ShowRecord(byId.value.back());
-        }
-        return StoreOk();
-    }
+    m_buttons = kBrowseButtons;
+    // After a new entry the window shows the entry with the highest number.
+    if (was == CatalogueMode::New)
+        return ShowLast(m_store.ListById(), QStringLiteral("0"));
     auto fresh = m_store.Load(m_current ? m_current->rowId : 0);
     if (!fresh)
         return StoreStatus::Failure(fresh.error);
@@ -192,7 +130,7 @@ StoreStatus SourceTypeCatalogue::Cancel() {
 
 StoreStatus SourceTypeCatalogue::Save(bool asNew, const QStringList& texts, const QString& nuclide) {
     if (m_mode == CatalogueMode::Browse || !m_current)
-        return StoreStatus::Failure(kNoRecord);
+        return StoreStatus::Failure(kCatalogueNoRecord);
     SourceTypeRecord record;
     if (asNew) {
         auto next = m_store.NextId();
@@ -210,52 +148,22 @@ StoreStatus SourceTypeCatalogue::Save(bool asNew, const QStringList& texts, cons
                 record.SetValue(column, texts.value(i));
         }
     }
-    if (record.rowId == 0) {
-        auto inserted = m_store.Insert(record);
-        if (!inserted)
-            return StoreStatus::Failure(inserted.error);
-        record.rowId = inserted.value;
-    } else {
-        const StoreStatus updated = m_store.Update(record);
-        if (!updated)
-            return updated;
-    }
-    m_mode = CatalogueMode::Browse;
-    SetBrowseButtons();
-    ShowRecord(record);
-    Changed();
+    const StoreStatus written = Write(record);
+    if (!written)
+        return written;
     if (asNew)
         return Search(nuclide);
     return StoreOk();
 }
 
-StoreStatus SourceTypeCatalogue::Delete() {
-    if (m_mode != CatalogueMode::Browse)
-        return StoreOk();
-    if (!m_current || m_current->rowId == 0) {
-        m_lines.clear();
-        m_selectedLine = -1;
-        m_buttons = {true, false, false, false, true};
-        return StoreOk();
-    }
-    const StoreStatus removed = m_store.Remove(m_current->rowId);
-    if (!removed)
-        return removed;
-    Changed();
+StoreStatus SourceTypeCatalogue::ListAgain() {
     auto all = m_store.ListByType();
     if (!all)
         return StoreStatus::Failure(all.error);
     Fill(all.value);
     if (all.value.empty())
-        m_buttons = {true, false, false, false, true};
+        m_buttons = kEmptyTableButtons;
     return StoreOk();
-}
-
-QStringList SourceTypeCatalogue::LineTexts() const {
-    QStringList texts;
-    for (const CatalogueLine& line : m_lines)
-        texts << line.text;
-    return texts;
 }
 
 QStringList SourceTypeCatalogue::FieldTexts() const {

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "catalogues/CatalogueButtons.h"
-#include "store/Database.h"
+#include "catalogues/CatalogueCore.h"
 #include "store/SourceTypeRecord.h"
 #include "store/SourceTypeStore.h"
 
-#include <QStringList>
-#include <functional>
-#include <optional>
-#include <vector>
-
 // What the source type catalogue window does with SOURCE_O: its entry list, the record its fields
 // show, the new / change / save / delete commands and the button states after each of them.
-class SourceTypeCatalogue {
+class SourceTypeCatalogue : public CatalogueCore<SourceTypeRecord, SourceTypeStore> {
 public:
     // The eighteen entry fields in the window's order, with their entry limits (0: unlimited).
     struct Field {
@@ -35,8 +29,6 @@ public:
 
     // Lists the entries of one nuclide (all for "-----" or nothing) and selects the first line.
     StoreStatus Search(const QString& nuclide);
-    // Makes the record of a list line current.
-    StoreStatus SelectLine(int line);
     // Starts a new entry numbered highest ID + 1 with "0" in every field.
     StoreStatus BeginNew();
     // Starts changing the current entry.
@@ -47,39 +39,15 @@ public:
     // pending record. After saving as new the list is rebuilt for `nuclide`. A failure keeps the
     // pending entry so that nothing typed is lost.
     StoreStatus Save(bool asNew, const QStringList& texts, const QString& nuclide);
-    // Deletes the current entry and lists all entries again.
-    StoreStatus Delete();
 
-    const std::vector<CatalogueLine>& Lines() const { return m_lines; }
-    QStringList LineTexts() const;
-    int SelectedLine() const { return m_selectedLine; }
     // The texts the eighteen fields show (empty without a current record).
     QStringList FieldTexts() const;
-    const std::optional<SourceTypeRecord>& Current() const { return m_current; }
-    QString IdText() const { return m_idText; }
-    CatalogueMode Mode() const { return m_mode; }
-    CatalogueButtons Buttons() const { return m_buttons; }
     // "Nový", "Zpět NEW" or "Zpět EDIT".
     QString NewCaption() const;
-
-    // Called after every successful write to SOURCE_O.
-    void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
 private:
     static QString LineText(const SourceTypeRecord& record);
     void Fill(const std::vector<SourceTypeRecord>& records);
-    void ShowRecord(const std::optional<SourceTypeRecord>& record);
-    void SetBrowseButtons();
-    void Changed();
-
-    QString m_path;
-    Database m_db;
-    SourceTypeStore m_store{m_db};
-    std::vector<CatalogueLine> m_lines;
-    int m_selectedLine = -1;
-    std::optional<SourceTypeRecord> m_current;
-    QString m_idText;
-    CatalogueMode m_mode = CatalogueMode::Browse;
-    CatalogueButtons m_buttons;
-    std::function<void()> m_changed;
+    // Lists all entries by type again and selects the first line.
+    StoreStatus ListAgain() override;
 };
