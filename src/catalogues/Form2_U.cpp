@@ -1,6 +1,5 @@
 #include "catalogues/Form2_U.h"
 
-#include "catalogues/CommandButtonsHidden.h"
 #include "catalogues/LimitedTextEdit.h"
 #include "ui/MyButton.h"
 #include "ui/Prompt.h"
@@ -16,16 +15,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("TELVAR_CR");
-
-MyButton* CommandButton(const QString& caption, QWidget* parent) {
-    auto* button = new MyButton(caption, parent);
-    QSizePolicy policy = button->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    button->setSizePolicy(policy);
-    return button;
-}
-
 QLabel* SmallHeading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
@@ -37,20 +26,13 @@ QLabel* SmallHeading(const QString& text, QWidget* parent) {
 } // namespace
 
 Form2_U::Form2_U(const QString& databasePath, const QString& auxiliaryFolder, QWidget* parent)
-    : QWidget(parent), m_catalogue(databasePath), m_auxiliaryFolder(auxiliaryFolder) {
+    : CatalogueWindow(parent), m_catalogue(databasePath), m_auxiliaryFolder(auxiliaryFolder) {
     setWindowTitle(QStringLiteral("Typ zářiče"));
     BuildControls();
     m_catalogue.SetChangedHandler([this] { Q_EMIT tableChanged(); });
 
+    ConnectCommands();
     connect(m_search, &QPushButton::clicked, this, &Form2_U::SearchClicked);
-    connect(m_new, &QPushButton::clicked, this, &Form2_U::NewClicked);
-    connect(m_save, &QPushButton::clicked, this, &Form2_U::SaveClicked);
-    connect(m_change, &QPushButton::clicked, this, &Form2_U::ChangeClicked);
-    connect(m_delete, &QPushButton::clicked, this, &Form2_U::DeleteClicked);
-    connect(m_close, &QPushButton::clicked, this, &Form2_U::CloseClicked);
-    connect(m_list, &QListWidget::currentRowChanged, this, &Form2_U::LineSelected);
-    connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { LineSelected(m_list->row(item)); });
 
     Load();
 }
@@ -140,14 +122,7 @@ void Form2_U::BuildControls() {
     right->addLayout(filter);
     right->addWidget(m_list, 1);
 
-    m_new = CommandButton(QStringLiteral("Nový"), this);
-    m_save = CommandButton(QStringLiteral("Uložit"), this);
-    m_change = CommandButton(QStringLiteral("Změnit"), this);
-    m_delete = CommandButton(QStringLiteral("Zrušit"), this);
-    m_close = CommandButton(QStringLiteral("Zavřít"), this);
-    auto* buttons = new QHBoxLayout;
-    for (MyButton* button : {m_new, m_save, m_change, m_delete, m_close})
-        buttons->addWidget(button);
+    QHBoxLayout* buttons = CreateCommandButtons();
     buttons->addStretch();
 
     auto* top = new QHBoxLayout;
@@ -210,11 +185,7 @@ void Form2_U::ShowFields() {
 }
 
 void Form2_U::ShowState(bool showFields) {
-    m_filling = true;
-    m_list->clear();
-    m_list->addItems(m_catalogue.LineTexts());
-    m_list->setCurrentRow(m_catalogue.SelectedLine());
-    m_filling = false;
+    ShowLines(m_catalogue.LineTexts(), m_catalogue.SelectedLine());
 
     if (showFields)
         ShowFields();
@@ -232,42 +203,24 @@ void Form2_U::ShowState(bool showFields) {
     m_list->setEnabled(browsing);
     m_nuclides->setEnabled(browsing);
     m_search->setEnabled(browsing);
-
-    const CatalogueButtons buttons = m_catalogue.Buttons();
-    m_new->setText(m_catalogue.NewCaption());
-    m_new->setEnabled(buttons.newEnabled);
-    m_save->setEnabled(buttons.saveEnabled);
-    m_change->setEnabled(buttons.changeEnabled);
-    m_delete->setEnabled(buttons.deleteEnabled);
-    m_close->setEnabled(buttons.closeEnabled);
-}
-
-void Form2_U::Fail(const StoreStatus& status) {
-    QString text = kCatalogueDatabaseFailure;
-    if (!status.error.isEmpty())
-        text += QStringLiteral("\n\n") + status.error;
-    Prompt::Current().Message(text, kTitle, PromptIcon::Error);
+    ShowButtons(m_catalogue.Buttons(), m_catalogue.NewCaption());
 }
 
 void Form2_U::SearchClicked() {
-    CommandButtonsHidden hidden{m_new, m_save, m_change, m_delete, m_close};
-    const StoreStatus status = m_catalogue.Search(m_nuclides->currentText());
-    if (!status)
-        Fail(status);
+    const auto hidden = HideCommands();
+    ReportFailure(m_catalogue.Search(m_nuclides->currentText()));
     ShowState(true);
 }
 
 void Form2_U::NewClicked() {
-    CommandButtonsHidden hidden{m_new, m_save, m_change, m_delete, m_close};
-    const StoreStatus status =
-        m_catalogue.Mode() == CatalogueMode::Browse ? m_catalogue.BeginNew() : m_catalogue.Cancel();
-    if (!status)
-        Fail(status);
+    const auto hidden = HideCommands();
+    ReportFailure(m_catalogue.Mode() == CatalogueMode::Browse ? m_catalogue.BeginNew()
+                                                              : m_catalogue.Cancel());
     ShowState(true);
 }
 
 void Form2_U::SaveClicked() {
-    CommandButtonsHidden hidden{m_new, m_save, m_change, m_delete, m_close};
+    const auto hidden = HideCommands();
     PromptMessage question;
     question.text = QStringLiteral("Chcete uložit záznam jako NOVÝ ?");
     question.title = QStringLiteral("Dotaz");
@@ -275,44 +228,29 @@ void Form2_U::SaveClicked() {
     question.buttons = PromptButtons::YesNo;
     question.defaultAnswer = PromptAnswer::No;
     const bool asNew = Prompt::Current().Show(question) == PromptAnswer::Yes;
-    const StoreStatus status = m_catalogue.Save(asNew, TypedTexts(), m_nuclides->currentText());
-    if (!status)
-        Fail(status);
+    ReportFailure(m_catalogue.Save(asNew, TypedTexts(), m_nuclides->currentText()));
     // After a failed save the typed texts stay in the fields.
     ShowState(m_catalogue.Mode() == CatalogueMode::Browse);
 }
 
 void Form2_U::ChangeClicked() {
-    CommandButtonsHidden hidden{m_new, m_save, m_change, m_delete, m_close};
-    const StoreStatus status = m_catalogue.BeginChange();
-    if (!status)
-        Fail(status);
+    const auto hidden = HideCommands();
+    ReportFailure(m_catalogue.BeginChange());
     ShowState(true);
 }
 
 void Form2_U::DeleteClicked() {
-    CommandButtonsHidden hidden{m_new, m_save, m_change, m_delete, m_close};
-    if (!Prompt::Current().Question(QStringLiteral("Opravdu chcete odstranit tento záznam z databáze ?"),
-                                    kTitle))
+    const auto hidden = HideCommands();
+    if (!ConfirmDelete())
         return;
-    const StoreStatus status = m_catalogue.Delete();
-    if (!status)
-        Fail(status);
+    ReportFailure(m_catalogue.Delete());
     ShowState(true);
-}
-
-void Form2_U::CloseClicked() {
-    Q_EMIT minimizeRequested();
-    if (isWindow())
-        showMinimized();
 }
 
 void Form2_U::LineSelected(int row) {
     if (m_filling || row < 0)
         return;
-    const StoreStatus status = m_catalogue.SelectLine(row);
-    if (!status)
-        Fail(status);
+    ReportFailure(m_catalogue.SelectLine(row));
     m_id->setText(m_catalogue.IdText());
     ShowFields();
 }

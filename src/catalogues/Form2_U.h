@@ -1,18 +1,16 @@
 #pragma once
 
+#include "catalogues/CatalogueWindow.h"
 #include "catalogues/SourceTypeCatalogue.h"
 
-#include <QWidget>
 #include <vector>
 
 class QComboBox;
-class QLineEdit;
 class QListWidget;
-class MyButton;
 
 // The source type catalogue "Typ zářiče": lists SOURCE_O, shows the selected entry field by field
 // and searches by nuclide, adds, changes, saves and deletes entries.
-class Form2_U : public QWidget {
+class Form2_U : public CatalogueWindow {
     Q_OBJECT
 
 public:
@@ -21,8 +19,6 @@ public:
 
     // Reads the nuclide list and the entries again, as when the window is loaded.
     void Load();
-    // The certificate editor makes the window unusable while it creates or changes a certificate.
-    void SetUsable(bool usable) { setEnabled(usable); }
     // A new entry or a change is waiting for "Uložit" or its cancel.
     bool HasPendingEntry() const { return m_catalogue.Mode() != CatalogueMode::Browse; }
 
@@ -32,46 +28,26 @@ public:
     QString FieldText(const QString& column) const;
     QComboBox* NuclideList() const { return m_nuclides; }
     QListWidget* EntryList() const { return m_list; }
-    QLineEdit* IdBox() const { return m_id; }
     MyButton* SearchButton() const { return m_search; }
-    MyButton* NewButton() const { return m_new; }
-    MyButton* SaveButton() const { return m_save; }
-    MyButton* ChangeButton() const { return m_change; }
-    MyButton* DeleteButton() const { return m_delete; }
-    MyButton* CloseButton() const { return m_close; }
 
-Q_SIGNALS:
-    // SOURCE_O was written (saved, deleted or repaired).
-    void tableChanged();
-    // "Zavřít": the window wants to be minimised (it stays loaded).
-    void minimizeRequested();
+    // tableChanged(): SOURCE_O was written (saved, deleted or repaired).
 
 private:
     void BuildControls();
     void ShowState(bool showFields);
     void ShowFields();
     QStringList TypedTexts() const;
-    void Fail(const StoreStatus& status);
 
     void SearchClicked();
-    void NewClicked();
-    void SaveClicked();
-    void ChangeClicked();
-    void DeleteClicked();
-    void CloseClicked();
-    void LineSelected(int row);
+    void NewClicked() override;
+    void SaveClicked() override;
+    void ChangeClicked() override;
+    void DeleteClicked() override;
+    void LineSelected(int row) override;
 
     SourceTypeCatalogue m_catalogue;
     QString m_auxiliaryFolder;
     std::vector<QWidget*> m_fields; // in SourceTypeCatalogue::Fields() order
     QComboBox* m_nuclides = nullptr;
-    QListWidget* m_list = nullptr;
-    QLineEdit* m_id = nullptr;
     MyButton* m_search = nullptr;
-    MyButton* m_new = nullptr;
-    MyButton* m_save = nullptr;
-    MyButton* m_change = nullptr;
-    MyButton* m_delete = nullptr;
-    MyButton* m_close = nullptr;
-    bool m_filling = false;
 };

@@ -1,6 +1,5 @@
 #include "catalogues/Form3.h"
 
-#include "catalogues/CommandButtonsHidden.h"
 #include "ui/MyButton.h"
 #include "ui/Prompt.h"
 
@@ -12,35 +11,14 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kTitle = QStringLiteral("TELVAR_CR");
-
-MyButton* CommandButton(const QString& caption, QWidget* parent) {
-    auto* button = new MyButton(caption, parent);
-    QSizePolicy policy = button->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    button->setSizePolicy(policy);
-    return button;
-}
-
-} // namespace
-
 Form3::Form3(const QString& databasePath, const QString& auxiliaryFolder, QWidget* parent)
-    : QWidget(parent), m_catalogue(databasePath), m_auxiliaryFolder(auxiliaryFolder) {
+    : CatalogueWindow(parent), m_catalogue(databasePath), m_auxiliaryFolder(auxiliaryFolder) {
     setWindowTitle(QStringLiteral("Zákazníci"));
     BuildControls();
     m_catalogue.SetChangedHandler([this] { Q_EMIT tableChanged(); });
 
-    connect(m_new, &QPushButton::clicked, this, &Form3::NewClicked);
-    connect(m_save, &QPushButton::clicked, this, &Form3::SaveClicked);
-    connect(m_change, &QPushButton::clicked, this, &Form3::ChangeClicked);
-    connect(m_delete, &QPushButton::clicked, this, &Form3::DeleteClicked);
-    connect(m_close, &QPushButton::clicked, this, &Form3::CloseClicked);
+    ConnectCommands();
     connect(m_import, &QPushButton::clicked, this, &Form3::ImportClicked);
-    connect(m_list, &QListWidget::currentRowChanged, this, &Form3::LineSelected);
-    connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { LineSelected(m_list->row(item)); });
 
     Load();
 }
@@ -63,16 +41,10 @@ void Form3::BuildControls() {
     form->addWidget(m_name, 1, 1);
     form->setColumnStretch(1, 1);
 
-    m_new = CommandButton(QStringLiteral("Nový"), this);
-    m_save = CommandButton(QStringLiteral("Uložit"), this);
-    m_change = CommandButton(QStringLiteral("Změnit"), this);
-    m_delete = CommandButton(QStringLiteral("Zrušit"), this);
-    m_close = CommandButton(QStringLiteral("Zavřít"), this);
+    QHBoxLayout* buttons = CreateCommandButtons();
     m_import = new MyButton(QStringLiteral("Načíst adresy"), this);
     m_import->hide();
-    auto* buttons = new QHBoxLayout;
-    for (MyButton* button : {m_new, m_save, m_change, m_delete, m_close, m_import})
-        buttons->addWidget(button);
+    buttons->addWidget(m_import);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -95,11 +67,7 @@ bool Form3::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form3::ShowState(bool showName) {
-    m_filling = true;
-    m_list->clear();
-    m_list->addItems(m_catalogue.LineTexts());
-    m_list->setCurrentRow(m_catalogue.SelectedLine());
-    m_filling = false;
+    ShowLines(m_catalogue.LineTexts(), m_catalogue.SelectedLine());
 
     if (showName)
         m_name->setText(m_catalogue.NameText());
@@ -109,82 +77,52 @@ void Form3::ShowState(bool showName) {
     // A pending entry must end with "Uložit" (or "Zpět"): picking another line would drop it.
     m_list->setEnabled(browsing);
     m_import->setEnabled(browsing);
-
-    const CatalogueButtons buttons = m_catalogue.Buttons();
-    m_new->setText(m_catalogue.NewCaption());
-    m_new->setEnabled(buttons.newEnabled);
-    m_save->setEnabled(buttons.saveEnabled);
-    m_change->setEnabled(buttons.changeEnabled);
-    m_delete->setEnabled(buttons.deleteEnabled);
-    m_close->setEnabled(buttons.closeEnabled);
-}
-
-void Form3::Fail(const StoreStatus& status) {
-    QString text = kCatalogueDatabaseFailure;
-    if (!status.error.isEmpty())
-        text += QStringLiteral("\n\n") + status.error;
-    Prompt::Current().Message(text, kTitle, PromptIcon::Error);
+    ShowButtons(m_catalogue.Buttons(), m_catalogue.NewCaption());
 }
 
 void Form3::NewClicked() {
-    CommandButtonsHidden hidden{m_new, m_save, m_change, m_delete, m_close};
-    const StoreStatus status =
-        m_catalogue.Mode() == CatalogueMode::New ? m_catalogue.Cancel() : m_catalogue.BeginNew();
-    if (!status)
-        Fail(status);
+    const auto hidden = HideCommands();
+    ReportFailure(m_catalogue.Mode() == CatalogueMode::New ? m_catalogue.Cancel() : m_catalogue.BeginNew());
     ShowState(true);
 }
 
 void Form3::SaveClicked() {
-    CommandButtonsHidden hidden{m_new, m_save, m_change, m_delete, m_close};
-    const StoreStatus status = m_catalogue.Save(m_name->text());
-    if (!status)
-        Fail(status);
+    const auto hidden = HideCommands();
+    ReportFailure(m_catalogue.Save(m_name->text()));
     // After a failed save the typed name stays in the box.
     ShowState(m_catalogue.Mode() == CatalogueMode::Browse);
 }
 
 void Form3::ChangeClicked() {
-    CommandButtonsHidden hidden{m_new, m_save, m_change, m_delete, m_close};
-    const StoreStatus status = m_catalogue.BeginChange();
-    if (!status)
-        Fail(status);
+    const auto hidden = HideCommands();
+    ReportFailure(m_catalogue.BeginChange());
     ShowState(true);
 }
 
 void Form3::DeleteClicked() {
-    CommandButtonsHidden hidden{m_new, m_save, m_change, m_delete, m_close};
-    if (!Prompt::Current().Question(QStringLiteral("Opravdu chcete odstranit tento záznam z databáze ?"),
-                                    kTitle))
+    const auto hidden = HideCommands();
+    if (!ConfirmDelete())
         return;
-    const StoreStatus status = m_catalogue.Delete();
-    if (!status)
-        Fail(status);
+    ReportFailure(m_catalogue.Delete());
     ShowState(true);
-}
-
-void Form3::CloseClicked() {
-    Q_EMIT minimizeRequested();
-    if (isWindow())
-        showMinimized();
 }
 
 void Form3::ImportClicked() {
     using Outcome = CustomerCatalogue::ImportResult::Outcome;
-    CommandButtonsHidden hidden{m_new, m_save, m_change, m_delete, m_close};
+    const auto hidden = HideCommands();
     const CustomerCatalogue::ImportResult result = m_catalogue.Import(m_auxiliaryFolder);
     switch (result.outcome) {
     case Outcome::Done:
         m_import->hide();
-        Prompt::Current().Message(QStringLiteral("Hotovo !"), kTitle, PromptIcon::Information);
+        Prompt::Current().Message(QStringLiteral("Hotovo !"), MessageTitle(), PromptIcon::Information);
         Load();
         return;
     case Outcome::FileMissing:
     case Outcome::FileUnusable:
-        Prompt::Current().Message(result.error, kTitle, PromptIcon::Warning);
+        Prompt::Current().Message(result.error, MessageTitle(), PromptIcon::Warning);
         break;
     case Outcome::DatabaseFailed:
-        Fail(StoreStatus::Failure(result.error));
+        ReportFailure(StoreStatus::Failure(result.error));
         break;
     }
     ShowState(true);
@@ -193,9 +131,7 @@ void Form3::ImportClicked() {
 void Form3::LineSelected(int row) {
     if (m_filling || row < 0)
         return;
-    const StoreStatus status = m_catalogue.SelectLine(row);
-    if (!status)
-        Fail(status);
+    ReportFailure(m_catalogue.SelectLine(row));
     m_name->setText(m_catalogue.NameText());
     m_id->setText(m_catalogue.IdText());
 }
