@@ -1,3 +1,4 @@
+#include "CatalogueTestSupport.h"
 #include "catalogues/Form3.h"
 #include "store/CustomerStore.h"
 #include "store/Database.h"
@@ -14,9 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+using namespace CatalogueTest;
 
-const QString kFailure = QStringLiteral("Chyba při práci s databází TYPE_of_SOURCE.MDB.");
+namespace {
 
 struct Customer {
     int id;
@@ -35,37 +36,6 @@ QStringList Stored(const QString& path) {
     for (const CustomerRecord& record : all.value)
         rows << QString::number(record.ID.value_or(-1)) + u':' + record.S_Customer;
     return rows;
-}
-
-QStringList Lines(const QListWidget* list) {
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
-
-// Enabled state of "Nový", "Uložit", "Změnit", "Zrušit", "Zavřít" as five digits.
-QString States(const Form3& form) {
-    QString s;
-    for (const MyButton* b :
-         {form.NewButton(), form.SaveButton(), form.ChangeButton(), form.DeleteButton(), form.CloseButton()})
-        s += b->isEnabled() ? u'1' : u'0';
-    return s;
-}
-
-void Click(QPushButton* button) {
-    QVERIFY(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void ClickLine(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
-
-void Type(QLineEdit* editor, const QString& text) {
-    editor->selectAll();
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 } // namespace
@@ -94,9 +64,7 @@ private:
 };
 
 void TestCustomers::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_db = m_dir->filePath(QStringLiteral("TYPE_of_SOURCE.MDB"));
+    NewFolder(m_dir, m_db);
 }
 
 void TestCustomers::Create(const QList<Customer>& customers) {
@@ -113,12 +81,7 @@ void TestCustomers::Create(const QList<Customer>& customers) {
 }
 
 void TestCustomers::WriteKunde(const QStringList& lines) {
-    QByteArray bytes;
-    QString error;
-    QVERIFY(Windows1250::Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), bytes, error));
-    QFile file(m_dir->filePath(QStringLiteral("KUNDE.TAB")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    WriteListFile(m_dir->filePath(QStringLiteral("KUNDE.TAB")), lines);
 }
 
 std::unique_ptr<Form3> TestCustomers::Open() {

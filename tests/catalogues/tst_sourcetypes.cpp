@@ -1,3 +1,4 @@
+#include "CatalogueTestSupport.h"
 #include "catalogues/Form2_U.h"
 #include "catalogues/LimitedTextEdit.h"
 #include "store/Database.h"
@@ -19,9 +20,9 @@
 
 #include <unistd.h>
 
-namespace {
+using namespace CatalogueTest;
 
-const QString kFailure = QStringLiteral("Chyba při práci s databází TYPE_of_SOURCE.MDB.");
+namespace {
 
 struct Entry {
     int id;
@@ -46,45 +47,6 @@ std::vector<SourceTypeRecord> StoredById(const QString& path) {
     db.Open(path);
     SourceTypeStore store(db);
     return store.ListById().value;
-}
-
-QStringList Lines(const QListWidget* list) {
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
-
-// Enabled state of "Nový", "Uložit", "Změnit", "Zrušit", "Zavřít" as five digits.
-QString States(const Form2_U& form) {
-    QString s;
-    for (const MyButton* b :
-         {form.NewButton(), form.SaveButton(), form.ChangeButton(), form.DeleteButton(), form.CloseButton()})
-        s += b->isEnabled() ? u'1' : u'0';
-    return s;
-}
-
-void Click(QPushButton* button) {
-    QVERIFY(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void ClickLine(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
-
-void Type(QWidget* editor, const QString& text) {
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
-        line->selectAll();
-    else if (auto* edit = qobject_cast<LimitedTextEdit*>(editor))
-        edit->selectAll();
-    // Key by key, as typed; the Czech letters need their text in the key event.
-    for (const QChar ch : text) {
-        if (ch == u'\n')
-            QTest::keyClick(editor, Qt::Key_Return);
-        else
-            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
 }
 
 } // namespace
@@ -117,9 +79,7 @@ private:
 };
 
 void TestSourceTypes::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_db = m_dir->filePath(QStringLiteral("TYPE_of_SOURCE.MDB"));
+    NewFolder(m_dir, m_db);
 }
 
 void TestSourceTypes::Create(const QList<Entry>& entries) {
@@ -132,12 +92,7 @@ void TestSourceTypes::Create(const QList<Entry>& entries) {
 }
 
 void TestSourceTypes::WriteNuclides(const QStringList& lines) {
-    QByteArray bytes;
-    QString error;
-    QVERIFY(Windows1250::Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), bytes, error));
-    QFile file(m_dir->filePath(QStringLiteral("NUKLID.TAB")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    WriteListFile(m_dir->filePath(QStringLiteral("NUKLID.TAB")), lines);
 }
 
 std::unique_ptr<Form2_U> TestSourceTypes::Open() {
