@@ -80,9 +80,7 @@ private:
         QString type;
         if (!Read(2, C, type))
             return;
-        m_c.sourceType = type;
-        if (m_options.applySourceType)
-            m_options.applySourceType(m_c, type);
+        ApplySourceType(m_c, type, m_options);
         m_wrote = true;
     }
 
@@ -113,12 +111,7 @@ private:
     }
 
     void Count() {
-        int count = 0;
-        while (!m_sheet.IsEmpty(kFirstSourceRow + count, F))
-            ++count;
-        m_count = count;
-        m_result.count = count;
-        SetSealedCount(m_c, count);
+        m_count = ImportSourceCount(m_sheet, kFirstSourceRow, F, m_c, m_result);
         m_wrote = true;
     }
 
@@ -139,22 +132,13 @@ private:
     }
 
     void Grid() {
-        m_measure = m_sheet.Fields(kFirstSourceRow, H);
-        const FieldCell leak = m_sheet.Fields(kFirstSourceRow, I);
-        const FieldCell surface = m_sheet.Fields(kFirstSourceRow, J);
-        const FieldCell visual = m_sheet.Fields(kFirstSourceRow, K);
-        const FieldCell secondLeak = m_sheet.Fields(kFirstSourceRow, L);
+        const SourceFieldCells cells = ReadSourceFieldCells(m_sheet, kFirstSourceRow, H);
         const bool twoRow = m_c.twoRow;
-        const int step = twoRow ? 2 : 1;
         for (int k = 1; k <= m_count; ++k) {
             const int sheetRow = kFirstSourceRow - 1 + k;
-            const int r = 1 + (k - 1) * step;
-            if (r > LastSourceRow(twoRow)) {
-                const QString full = GridFullText(k - 1, m_count);
-                m_result.messages << full;
-                Prompt::Current().Message(full, ImportTitle(), PromptIcon::Warning);
+            const int r = SourceGridRow(k, m_count, twoRow, m_result);
+            if (r == 0)
                 break;
-            }
             QString serial;
             if (Read(sheetRow, F, serial)) {
                 SetGridCell(m_c, r, 1, serial);
@@ -181,18 +165,18 @@ private:
             Append(m_listKpos, sheetRow, D);
             Append(m_listBestPos, sheetRow, E);
             QString resultUnit;
-            if (resultRead && Field(m_measure, 0, resultUnit))
+            if (resultRead && Field(cells.measure, 0, resultUnit))
                 SetGridCell(m_c, r, 3, m_c.grid.cell(r, 3) + u' ' + resultUnit);
-            GridFromField(m_measure, 1, r, 2);
-            GridFromField(m_measure, 2, r, 4);
-            GridFromField(leak, 0, r, 5);
-            GridFromField(leak, 1, r, 6);
-            GridFromField(surface, 0, r, 7);
-            GridFromField(surface, 1, r, 8);
-            GridFromField(visual, 0, r, 9);
+            GridFromField(cells.measure, 1, r, 2);
+            GridFromField(cells.measure, 2, r, 4);
+            GridFromField(cells.leak, 0, r, 5);
+            GridFromField(cells.leak, 1, r, 6);
+            GridFromField(cells.surface, 0, r, 7);
+            GridFromField(cells.surface, 1, r, 8);
+            GridFromField(cells.visual, 0, r, 9);
             if (twoRow) {
-                GridFromField(secondLeak, 0, r + 1, 5);
-                GridFromField(secondLeak, 1, r + 1, 6);
+                GridFromField(cells.secondLeak, 0, r + 1, 5);
+                GridFromField(cells.secondLeak, 1, r + 1, 6);
             }
         }
     }
@@ -237,7 +221,6 @@ private:
     int m_count = 0;
     QString m_toleranceText;
     bool m_toleranceRead = false;
-    FieldCell m_measure;
     // The per-source lists start empty at every import.
     QString m_listKom;
     QString m_listKpos;

@@ -8,6 +8,21 @@
 namespace {
 // The sheet chooser's choice, kept from one import to the next while the program runs.
 int g_lastChosenSheet = 0;
+
+// The last grid row a source may start on so that all its rows fit.
+int LastSourceRow(bool twoRow) {
+    return twoRow ? MeasurementGrid::kLastDataRow - 1 : MeasurementGrid::kLastDataRow;
+}
+
+// The warning for sources that do not fit the grid.
+QString GridFullText(int fitted, int count) {
+    return QStringLiteral(
+               "List obsahuje %1 zdrojů, do tabulky měření se jich vejde jen %2; další zdroje nebyly "
+               "načteny.")
+        .arg(count)
+        .arg(fitted);
+}
+
 } // namespace
 
 QString ImportTitle() {
@@ -154,14 +169,33 @@ void SetGridCell(Certificate& certificate, int row, int column, const QString& t
     certificate.grid.setCell(row, column, SanitizeCellText(text));
 }
 
-int LastSourceRow(bool twoRow) {
-    return twoRow ? MeasurementGrid::kLastDataRow - 1 : MeasurementGrid::kLastDataRow;
+int SourceGridRow(int source, int count, bool twoRow, ImportResult& result) {
+    const int row = 1 + (source - 1) * (twoRow ? 2 : 1);
+    if (row <= LastSourceRow(twoRow))
+        return row;
+    const QString full = GridFullText(source - 1, count);
+    result.messages << full;
+    Prompt::Current().Message(full, ImportTitle(), PromptIcon::Warning);
+    return 0;
 }
 
-QString GridFullText(int fitted, int count) {
-    return QStringLiteral(
-               "List obsahuje %1 zdrojů, do tabulky měření se jich vejde jen %2; další zdroje nebyly "
-               "načteny.")
-        .arg(count)
-        .arg(fitted);
+SourceFieldCells ReadSourceFieldCells(const ImportSheet& sheet, int row, int column) {
+    return {sheet.Fields(row, column), sheet.Fields(row, column + 1), sheet.Fields(row, column + 2),
+            sheet.Fields(row, column + 3), sheet.Fields(row, column + 4)};
+}
+
+void ApplySourceType(Certificate& certificate, const QString& type, const ImportOptions& options) {
+    certificate.sourceType = type;
+    if (options.applySourceType)
+        options.applySourceType(certificate, type);
+}
+
+int ImportSourceCount(const ImportSheet& sheet, int firstRow, int column, Certificate& certificate,
+                      ImportResult& result) {
+    int count = 0;
+    while (!sheet.IsEmpty(firstRow + count, column))
+        ++count;
+    result.count = count;
+    SetSealedCount(certificate, count);
+    return count;
 }

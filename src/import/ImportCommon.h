@@ -91,6 +91,26 @@ private:
     QString m_sheetName;
 };
 
+// The cells every source shares, side by side in the first source row: measurement (result unit;
+// code; date), leak test, surface test, visual check, second leak test (number; date each).
+struct SourceFieldCells {
+    FieldCell measure;
+    FieldCell leak;
+    FieldCell surface;
+    FieldCell visual;
+    FieldCell secondLeak;
+};
+// The shared cells from the measurement cell at (row, column) rightwards.
+SourceFieldCells ReadSourceFieldCells(const ImportSheet& sheet, int row, int column);
+
+// Sets the source type text and runs the editor's own reaction to it, if any.
+void ApplySourceType(Certificate& certificate, const QString& type, const ImportOptions& options);
+
+// Counts the sources (filled cells down from firstRow in the column), notes the count in the result
+// and writes it into the sealed count field. Returns the count.
+int ImportSourceCount(const ImportSheet& sheet, int firstRow, int column, Certificate& certificate,
+                      ImportResult& result);
+
 // Writes the count into the sealed count field; a changed count renumbers the grid as the field's
 // own reaction does.
 void SetSealedCount(Certificate& certificate, int count);
@@ -98,7 +118,6 @@ void SetSealedCount(Certificate& certificate, int count);
 void SetTwoRowSwitch(Certificate& certificate, bool twoRow, int count, ImportResult& result);
 // Grid cell text as imported: TAB and line breaks become blanks.
 void SetGridCell(Certificate& certificate, int row, int column, const QString& text);
-// The last grid row a source may start on so that all its rows fit.
-int LastSourceRow(bool twoRow);
-// The warning for sources that do not fit the grid.
-QString GridFullText(int fitted, int count);
+// The grid row where source `source` (1-based, of `count`) starts; 0 when it does not fit, after
+// warning that it and the sources after it were not imported.
+int SourceGridRow(int source, int count, bool twoRow, ImportResult& result);

@@ -14,10 +14,7 @@ constexpr int kActivityColumn = 5;   // E
 constexpr int kOrderColumn = 9;      // I
 constexpr int kSerialColumn = 2;     // B
 constexpr int kResultColumn = 3;     // C
-constexpr int kMeasureColumn = 4;    // D: result unit; code; date
-constexpr int kLeakColumn = 5;       // E: number; date
-constexpr int kSurfaceColumn = 6;    // F: number; date
-constexpr int kVisualColumn = 7;     // G: date
+constexpr int kMeasureColumn = 4;    // D, then leak test E, surface test F, visual check G
 constexpr int kSecondLeakColumn = 8; // H: number; date
 
 // The import of one sheet, step by step; each step returns false with a failure text.
@@ -53,9 +50,7 @@ private:
         QString type;
         if (!m_sheet.Text(kHeaderRow, kTypeColumn, type, m_failure))
             return false;
-        m_c.sourceType = type;
-        if (m_options.applySourceType)
-            m_options.applySourceType(m_c, type);
+        ApplySourceType(m_c, type, m_options);
         m_wrote = true;
         return true;
     }
@@ -94,12 +89,7 @@ private:
     }
 
     bool Count() {
-        int count = 0;
-        while (!m_sheet.IsEmpty(kFirstSourceRow + count, kSerialColumn))
-            ++count;
-        m_count = count;
-        m_result.count = count;
-        SetSealedCount(m_c, count);
+        m_count = ImportSourceCount(m_sheet, kFirstSourceRow, kSerialColumn, m_c, m_result);
         m_wrote = true;
         return true;
     }
@@ -124,22 +114,14 @@ private:
     }
 
     bool Grid() {
-        const FieldCell measure = m_sheet.Fields(kFirstSourceRow, kMeasureColumn);
-        const FieldCell leak = m_sheet.Fields(kFirstSourceRow, kLeakColumn);
-        const FieldCell surface = m_sheet.Fields(kFirstSourceRow, kSurfaceColumn);
-        const FieldCell visual = m_sheet.Fields(kFirstSourceRow, kVisualColumn);
-        const FieldCell secondLeak = m_sheet.Fields(kFirstSourceRow, kSecondLeakColumn);
+        const SourceFieldCells cells = ReadSourceFieldCells(m_sheet, kFirstSourceRow, kMeasureColumn);
+        const FieldCell& measure = cells.measure;
         const bool twoRow = m_c.twoRow;
-        const int step = twoRow ? 2 : 1;
         for (int k = 1; k <= m_count; ++k) {
             const int sheetRow = kFirstSourceRow - 1 + k;
-            const int r = 1 + (k - 1) * step;
-            if (r > LastSourceRow(twoRow)) {
-                const QString full = GridFullText(k - 1, m_count);
-                m_result.messages << full;
-                Prompt::Current().Message(full, ImportTitle(), PromptIcon::Warning);
+            const int r = SourceGridRow(k, m_count, twoRow, m_result);
+            if (r == 0)
                 break;
-            }
             QString serial;
             QString result;
             QString resultUnit;
@@ -151,11 +133,13 @@ private:
                 !measure.Field(0, resultUnit, m_failure))
                 return false;
             SetGridCell(m_c, r, 3, NormalizeDecimal(result) + u' ' + resultUnit);
-            if (!FromField(measure, 1, r, 2) || !FromField(measure, 2, r, 4) || !FromField(leak, 0, r, 5) ||
-                !FromField(leak, 1, r, 6) || !FromField(surface, 0, r, 7) || !FromField(surface, 1, r, 8) ||
-                !FromField(visual, 0, r, 9))
+            if (!FromField(measure, 1, r, 2) || !FromField(measure, 2, r, 4) ||
+                !FromField(cells.leak, 0, r, 5) || !FromField(cells.leak, 1, r, 6) ||
+                !FromField(cells.surface, 0, r, 7) || !FromField(cells.surface, 1, r, 8) ||
+                !FromField(cells.visual, 0, r, 9))
                 return false;
-            if (twoRow && (!FromField(secondLeak, 0, r + 1, 5) || !FromField(secondLeak, 1, r + 1, 6)))
+            if (twoRow &&
+                (!FromField(cells.secondLeak, 0, r + 1, 5) || !FromField(cells.secondLeak, 1, r + 1, 6)))
                 return false;
         }
         return true;
