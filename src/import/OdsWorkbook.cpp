@@ -142,27 +142,22 @@ OdsWorkbook::OdsWorkbook(const QString& path) : Workbook(path) {}
 OdsWorkbook::~OdsWorkbook() = default;
 
 WorkbookOpenResult OdsWorkbook::Open(const QString& path, std::unique_ptr<WorkbookZip> zip) {
-    WorkbookOpenResult result;
-    auto fail = [&](WorkbookError error, const QString& detail) {
-        result.error = error;
-        result.errorText = WorkbookErrorText(error, path, detail);
-        return std::move(result);
-    };
     QString detail;
     WorkbookError error = WorkbookError::None;
     QByteArray manifest;
     if (zip->Contains(QStringLiteral("META-INF/manifest.xml")) &&
         zip->ReadEntry(QStringLiteral("META-INF/manifest.xml"), manifest, error, detail) &&
         manifest.contains("encryption-data"))
-        return fail(WorkbookError::Encrypted, QString());
+        return WorkbookOpenFailure(WorkbookError::Encrypted, path);
 
     std::unique_ptr<OdsWorkbook> workbook(new OdsWorkbook(path));
     workbook->m_zip = std::move(zip);
     error = workbook->ReadSheetNames(detail);
     if (error != WorkbookError::None)
-        return fail(error, detail);
+        return WorkbookOpenFailure(error, path, detail);
     if (workbook->m_sheetNames.isEmpty())
-        return fail(WorkbookError::Damaged, QStringLiteral("sešit nemá žádný list"));
+        return WorkbookOpenFailure(WorkbookError::Damaged, path, QStringLiteral("sešit nemá žádný list"));
+    WorkbookOpenResult result;
     result.workbook = std::move(workbook);
     return result;
 }

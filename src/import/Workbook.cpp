@@ -87,11 +87,8 @@ namespace {
 WorkbookOpenResult OpenZipWorkbook(const QString& path) {
     auto zip = std::make_unique<WorkbookZip>();
     if (!zip->Open(path)) {
-        WorkbookOpenResult result;
-        result.error = WorkbookError::Damaged;
-        result.errorText =
-            WorkbookErrorText(result.error, path, QStringLiteral("archiv zip je neúplný nebo poškozený"));
-        return result;
+        return WorkbookOpenFailure(WorkbookError::Damaged, path,
+                                   QStringLiteral("archiv zip je neúplný nebo poškozený"));
     }
     if (zip->Contains(QStringLiteral("content.xml")) &&
         !zip->Contains(QStringLiteral("[Content_Types].xml"))) {
@@ -101,11 +98,8 @@ WorkbookOpenResult OpenZipWorkbook(const QString& path) {
         if (zip->Contains(QStringLiteral("mimetype")))
             zip->ReadEntry(QStringLiteral("mimetype"), mimeType, error, detail);
         if (!mimeType.isEmpty() && !mimeType.startsWith("application/vnd.oasis.opendocument.spreadsheet")) {
-            WorkbookOpenResult result;
-            result.error = WorkbookError::NotWorkbook;
-            result.errorText = WorkbookErrorText(result.error, path,
-                                                 QStringLiteral("dokument OpenDocument, který není tabulka"));
-            return result;
+            return WorkbookOpenFailure(WorkbookError::NotWorkbook, path,
+                                       QStringLiteral("dokument OpenDocument, který není tabulka"));
         }
         return OdsWorkbook::Open(path, std::move(zip));
     }
@@ -114,25 +108,26 @@ WorkbookOpenResult OpenZipWorkbook(const QString& path) {
 
 } // namespace
 
+WorkbookOpenResult WorkbookOpenFailure(WorkbookError error, const QString& path, const QString& detail) {
+    WorkbookOpenResult result;
+    result.error = error;
+    result.errorText = WorkbookErrorText(error, path, detail);
+    return result;
+}
+
 WorkbookOpenResult OpenWorkbook(const QString& path) {
-    auto failure = [&path](WorkbookError error, const QString& detail = QString()) {
-        WorkbookOpenResult result;
-        result.error = error;
-        result.errorText = WorkbookErrorText(error, path, detail);
-        return result;
-    };
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        return failure(WorkbookError::Missing);
+        return WorkbookOpenFailure(WorkbookError::Missing, path);
     if (info.isDir())
-        return failure(WorkbookError::NotWorkbook, QStringLiteral("je to složka"));
+        return WorkbookOpenFailure(WorkbookError::NotWorkbook, path, QStringLiteral("je to složka"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(WorkbookError::Unreadable, file.errorString());
+        return WorkbookOpenFailure(WorkbookError::Unreadable, path, file.errorString());
     const QByteArray head = file.read(512);
     file.close();
     if (head.isEmpty())
-        return failure(WorkbookError::NotWorkbook, QStringLiteral("soubor je prázdný"));
+        return WorkbookOpenFailure(WorkbookError::NotWorkbook, path, QStringLiteral("soubor je prázdný"));
 
     if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
         return OpenZipWorkbook(path);
@@ -141,10 +136,10 @@ WorkbookOpenResult OpenWorkbook(const QString& path) {
     // Excel 2 to 4 wrote a bare record stream that starts with a BOF record
     if (head.size() >= 4 && head.at(0) == 0x09 &&
         (head.at(1) == 0x00 || head.at(1) == 0x02 || head.at(1) == 0x04))
-        return failure(WorkbookError::Unsupported,
-                       QStringLiteral("sešit Excel 2.x až 4.x; uložte jej jako .xls nebo .xlsx"));
+        return WorkbookOpenFailure(WorkbookError::Unsupported, path,
+                                   QStringLiteral("sešit Excel 2.x až 4.x; uložte jej jako .xls nebo .xlsx"));
     if (head.contains("urn:schemas-microsoft-com:office:spreadsheet"))
-        return failure(WorkbookError::Unsupported,
-                       QStringLiteral("tabulka XML 2003; uložte ji jako .xls nebo .xlsx"));
-    return failure(WorkbookError::NotWorkbook);
+        return WorkbookOpenFailure(WorkbookError::Unsupported, path,
+                                   QStringLiteral("tabulka XML 2003; uložte ji jako .xls nebo .xlsx"));
+    return WorkbookOpenFailure(WorkbookError::NotWorkbook, path);
 }

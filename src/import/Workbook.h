@@ -78,3 +78,6 @@ WorkbookOpenResult OpenWorkbook(const QString& path);
 
 // The message for a workbook that cannot be read, naming the file and the reason.
 QString WorkbookErrorText(WorkbookError error, const QString& path, const QString& detail = QString());
+// The outcome of a workbook that cannot be opened, with that message.
+WorkbookOpenResult WorkbookOpenFailure(WorkbookError error, const QString& path,
+                                       const QString& detail = QString());

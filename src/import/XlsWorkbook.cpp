@@ -139,34 +139,30 @@ XlsWorkbook::XlsWorkbook(const QString& path) : Workbook(path) {}
 XlsWorkbook::~XlsWorkbook() = default;
 
 WorkbookOpenResult XlsWorkbook::Open(const QString& path) {
-    WorkbookOpenResult result;
-    auto fail = [&](WorkbookError error, const QString& detail) {
-        result.error = error;
-        result.errorText = WorkbookErrorText(error, path, detail);
-        return std::move(result);
-    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(WorkbookError::Unreadable, file.errorString());
+        return WorkbookOpenFailure(WorkbookError::Unreadable, path, file.errorString());
     if (file.size() > WorkbookZip::MaxEntrySize)
-        return fail(WorkbookError::TooLarge, QString());
+        return WorkbookOpenFailure(WorkbookError::TooLarge, path);
     WorkbookCompoundFile container;
     QString detail;
     if (!container.Open(file.readAll(), detail))
-        return fail(WorkbookError::Damaged, detail);
+        return WorkbookOpenFailure(WorkbookError::Damaged, path, detail);
     std::unique_ptr<XlsWorkbook> workbook(new XlsWorkbook(path));
     const QString stream =
         container.HasStream(QStringLiteral("Workbook")) ? QStringLiteral("Workbook") : QStringLiteral("Book");
     if (!container.HasStream(stream)) {
         if (container.HasStream(QStringLiteral("EncryptedPackage")))
-            return fail(WorkbookError::Encrypted, QString());
-        return fail(WorkbookError::NotWorkbook, QStringLiteral("dokument Office, který neobsahuje sešit"));
+            return WorkbookOpenFailure(WorkbookError::Encrypted, path);
+        return WorkbookOpenFailure(WorkbookError::NotWorkbook, path,
+                                   QStringLiteral("dokument Office, který neobsahuje sešit"));
     }
     if (!container.ReadStream(stream, workbook->m_stream, detail))
-        return fail(WorkbookError::Damaged, detail);
+        return WorkbookOpenFailure(WorkbookError::Damaged, path, detail);
     const WorkbookError error = workbook->ReadGlobals(detail);
     if (error != WorkbookError::None)
-        return fail(error, detail);
+        return WorkbookOpenFailure(error, path, detail);
+    WorkbookOpenResult result;
     result.workbook = std::move(workbook);
     return result;
 }

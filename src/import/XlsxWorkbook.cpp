@@ -127,12 +127,6 @@ XlsxWorkbook::XlsxWorkbook(const QString& path) : Workbook(path) {}
 XlsxWorkbook::~XlsxWorkbook() = default;
 
 WorkbookOpenResult XlsxWorkbook::Open(const QString& path, std::unique_ptr<WorkbookZip> zip) {
-    WorkbookOpenResult result;
-    auto fail = [&](WorkbookError error, const QString& detail) {
-        result.error = error;
-        result.errorText = WorkbookErrorText(error, path, detail);
-        return std::move(result);
-    };
     std::unique_ptr<XlsxWorkbook> workbook(new XlsxWorkbook(path));
     workbook->m_zip = std::move(zip);
     WorkbookZip& package = *workbook->m_zip;
@@ -141,7 +135,7 @@ WorkbookOpenResult XlsxWorkbook::Open(const QString& path, std::unique_ptr<Workb
     QHash<QString, Relationship> packageRelationships;
     WorkbookError error = ReadRelationships(package, QString(), packageRelationships, detail);
     if (error != WorkbookError::None)
-        return fail(error, detail);
+        return WorkbookOpenFailure(error, path, detail);
     QString workbookPart;
     for (const Relationship& relationship : std::as_const(packageRelationships))
         if (relationship.type.endsWith(QLatin1String("/officeDocument")))
@@ -149,13 +143,15 @@ WorkbookOpenResult XlsxWorkbook::Open(const QString& path, std::unique_ptr<Workb
     if (workbookPart.isEmpty())
         workbookPart = QStringLiteral("xl/workbook.xml");
     if (workbookPart.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
-        return fail(WorkbookError::Unsupported, QStringLiteral("binární sešit .xlsb; uložte jej jako .xlsx"));
+        return WorkbookOpenFailure(WorkbookError::Unsupported, path,
+                                   QStringLiteral("binární sešit .xlsb; uložte jej jako .xlsx"));
     if (!package.Contains(workbookPart))
-        return fail(WorkbookError::NotWorkbook, QString());
+        return WorkbookOpenFailure(WorkbookError::NotWorkbook, path);
 
     error = workbook->ReadWorkbookPart(workbookPart, detail);
     if (error != WorkbookError::None)
-        return fail(error, detail);
+        return WorkbookOpenFailure(error, path, detail);
+    WorkbookOpenResult result;
     result.workbook = std::move(workbook);
     return result;
 }
