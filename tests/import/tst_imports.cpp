@@ -273,6 +273,48 @@ QList<ImportStep> Steps(const std::vector<ImportStep>& steps) {
     return QList<ImportStep>(steps.begin(), steps.end());
 }
 
+// One row a case and a format: the fixture "<stem><format>" and the case's index.
+template <typename Case, size_t N> void AddCaseRows(const QString& stem, const Case (&cases)[N]) {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("index");
+    for (const char* format : Formats)
+        for (int i = 0; i < int(N); ++i)
+            QTest::addRow("%s: %s", format, cases[i].name) << Fixture(stem + QLatin1String(format)) << i;
+}
+
+// What both imports fill alike: the chosen sheet, the failed steps, the header, the count, the
+// two-row switch and the grid cells.
+template <typename Case>
+void CheckFilled(const ImportResult& result, const Certificate& c, const Case& expected) {
+    QCOMPARE(result.sheet, expected.sheet);
+    QCOMPARE(result.failed, Steps(expected.failed));
+    QCOMPARE(c.sourceType, QString::fromUtf8(expected.type));
+    QCOMPARE(c.order, QString::fromUtf8(expected.order));
+    QCOMPARE(c.activity, QString::fromUtf8(expected.activity));
+    QCOMPARE(c.activityUnit, expected.unit);
+    QCOMPARE(c.sealedCount, QString::fromUtf8(expected.count));
+    QCOMPARE(c.twoRow, expected.twoRow);
+    CheckCells(c, expected.cells);
+}
+
+using ImportFn = ImportResult (*)(const QString&, Certificate&, const ImportOptions&);
+
+// Imports the current data row's fixture into `c` (a certificate as Edited()), choosing the row's
+// sheet through `prompt`, and checks what both imports fill alike: the chosen sheet, the failed
+// steps, the header, the count, the two-row switch and the grid cells. Returns the row's case.
+template <typename Case, size_t N>
+const Case& ImportRow(const Case (&cases)[N], ImportFn import, ScriptedPrompt& prompt, Certificate& c,
+                      ImportResult& result) {
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    const Case& expected = cases[index];
+    prompt.AnswerChoice(expected.sheet - 1);
+    c = Edited();
+    result = import(file, c, {});
+    CheckFilled(result, c, expected);
+    return expected;
+}
+
 } // namespace
 
 class TestImports : public QObject {
@@ -296,36 +338,19 @@ private Q_SLOTS:
 };
 
 void TestImports::production_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("index");
-    for (const char* format : Formats)
-        for (int i = 0; i < int(std::size(ProductionCases)); ++i)
-            QTest::addRow("%s: %s", format, ProductionCases[i].name)
-                << Fixture(QStringLiteral("production.") + QLatin1String(format)) << i;
+    AddCaseRows(QStringLiteral("production."), ProductionCases);
 }
 
 void TestImports::production() {
-    QFETCH(QString, file);
-    QFETCH(int, index);
-    const ProductionCase& expected = ProductionCases[index];
     ScriptedPrompt prompt;
-    prompt.AnswerChoice(expected.sheet - 1);
-    Certificate c = Edited();
-
-    const ImportResult result = ImportProductionData(file, c);
-
-    QCOMPARE(result.sheet, expected.sheet);
-    QCOMPARE(result.failed, Steps(expected.failed));
+    Certificate c;
+    ImportResult result;
+    const ProductionCase& expected = ImportRow(ProductionCases, &ImportProductionData, prompt, c, result);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(result.complete, expected.failed.empty());
-    QCOMPARE(c.sourceType, QString::fromUtf8(expected.type));
-    QCOMPARE(c.order, QString::fromUtf8(expected.order));
-    QCOMPARE(c.activity, QString::fromUtf8(expected.activity));
-    QCOMPARE(c.activityUnit, expected.unit);
     QCOMPARE(result.activityIgnored, expected.ignored);
-    QCOMPARE(c.sealedCount, QString::fromUtf8(expected.count));
-    QCOMPARE(c.twoRow, expected.twoRow);
     QCOMPARE(result.beeps, expected.twoRow ? 2 : 0);
-    CheckCells(c, expected.cells);
     // Fields the import does not own keep their values.
     QCOMPARE(c.customer, QStringLiteral("Zákazník s.r.o."));
     QCOMPARE(c.tolerance, QStringLiteral("3"));
@@ -343,34 +368,17 @@ void TestImports::production() {
 }
 
 void TestImports::customer_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("index");
-    for (const char* format : Formats)
-        for (int i = 0; i < int(std::size(CustomerCases)); ++i)
-            QTest::addRow("%s: %s", format, CustomerCases[i].name)
-                << Fixture(QStringLiteral("customer.") + QLatin1String(format)) << i;
+    AddCaseRows(QStringLiteral("customer."), CustomerCases);
 }
 
 void TestImports::customer() {
-    QFETCH(QString, file);
-    QFETCH(int, index);
-    const CustomerCase& expected = CustomerCases[index];
     ScriptedPrompt prompt;
-    prompt.AnswerChoice(expected.sheet - 1);
-    Certificate c = Edited();
-
-    const ImportResult result = ImportCustomerData(file, c);
-
-    QCOMPARE(result.sheet, expected.sheet);
-    QCOMPARE(result.failed, Steps(expected.failed));
-    QCOMPARE(c.sourceType, QString::fromUtf8(expected.type));
-    QCOMPARE(c.order, QString::fromUtf8(expected.order));
-    QCOMPARE(c.activity, QString::fromUtf8(expected.activity));
-    QCOMPARE(c.activityUnit, expected.unit);
+    Certificate c;
+    ImportResult result;
+    const CustomerCase& expected = ImportRow(CustomerCases, &ImportCustomerData, prompt, c, result);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(c.tolerance, QString::fromUtf8(expected.tolerance));
-    QCOMPARE(c.sealedCount, QString::fromUtf8(expected.count));
-    QCOMPARE(c.twoRow, expected.twoRow);
-    CheckCells(c, expected.cells);
     for (int i = 0; i < kTagCount; ++i)
         QCOMPARE(c.tagSegments[size_t(i)], QString::fromUtf8(expected.segments.values[i]));
 
