@@ -2,6 +2,7 @@
 
 #include "editor/ActivityUnit.h"
 #include "editor/NumberFormat.h"
+#include "import/ImportSteps.h"
 #include "ui/Prompt.h"
 
 namespace {
@@ -11,11 +12,9 @@ namespace {
 constexpr int kFirstSourceRow = 8;
 enum Column { B = 2, C, D, E, F, G, H, I, J, K, L, M };
 
-class CustomerSteps {
+class CustomerSteps : ImportSteps {
 public:
-    CustomerSteps(const ImportSheet& sheet, Certificate& certificate, const ImportOptions& options,
-                  ImportResult& result)
-        : m_sheet(sheet), m_c(certificate), m_options(options), m_result(result) {}
+    using ImportSteps::ImportSteps;
 
     void Run() {
         Step(ImportStep::SourceType, [this] { SourceType(); });
@@ -212,13 +211,7 @@ private:
         Segment(CustomerTag::XOrderNoQtv, m_c.number + m_c.numberYear);
     }
 
-    const ImportSheet& m_sheet;
-    Certificate& m_c;
-    const ImportOptions& m_options;
-    ImportResult& m_result;
-    bool m_wrote = false;
     bool m_stepFailed = false;
-    int m_count = 0;
     QString m_toleranceText;
     bool m_toleranceRead = false;
     // The per-source lists start empty at every import.

@@ -2,6 +2,7 @@
 
 #include "editor/ActivityUnit.h"
 #include "editor/NumberFormat.h"
+#include "import/ImportSteps.h"
 #include "ui/Prompt.h"
 
 namespace {
@@ -18,11 +19,9 @@ constexpr int kMeasureColumn = 4;    // D, then leak test E, surface test F, vis
 constexpr int kSecondLeakColumn = 8; // H: number; date
 
 // The import of one sheet, step by step; each step returns false with a failure text.
-class ProductionSteps {
+class ProductionSteps : ImportSteps {
 public:
-    ProductionSteps(const ImportSheet& sheet, Certificate& certificate, const ImportOptions& options,
-                    ImportResult& result)
-        : m_sheet(sheet), m_c(certificate), m_options(options), m_result(result) {}
+    using ImportSteps::ImportSteps;
 
     bool Run() {
         return Step(ImportStep::SourceType, [this] { return SourceType(); }) &&
@@ -145,13 +144,7 @@ private:
         return true;
     }
 
-    const ImportSheet& m_sheet;
-    Certificate& m_c;
-    const ImportOptions& m_options;
-    ImportResult& m_result;
     QString m_failure;
-    bool m_wrote = false;
-    int m_count = 0;
 };
 
 } // namespace
