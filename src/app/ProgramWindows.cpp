@@ -8,14 +8,20 @@
 #include "catalogues/Form2_U.h"
 #include "catalogues/Form3.h"
 #include "document/CertificateLayout.h"
+#include "document/CertificatePrinting.h"
 #include "document/IssuerConfig.h"
 #include "document/Preview.h"
 #include "editor/Form1_U.h"
 #include "editor/Tones.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
+#include "ui/MainFrame.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
 
 namespace {
 
@@ -26,11 +32,8 @@ DocumentSettings DocumentSettingsFor(const Form1_U& editor) {
     settings.filesFolder = AppPaths::FilesFolder();
     settings.pdfMode = ProgramState::PdfMode();
     IssuerConfig::Apply(settings.filesFolder, settings);
-    if (const QPlainTextEdit* note = editor.NoteField()) {
-        settings.noteFieldWidth = note->viewport()->width();
-        settings.noteFontFamily = note->font().family();
-        settings.noteFontPointSize = note->font().pointSizeF();
-    }
+    if (const QPlainTextEdit* note = editor.NoteField())
+        CertificatePrinting::UseNoteField(*note, settings);
     return settings;
 }
 
@@ -48,6 +51,12 @@ Form1_U* CreateEditor(MDIForm1& frame) {
             return;
         const LayoutChoice choice =
             layout == Form1_U::PrintLayout::PerSource ? LayoutChoice::PerSource : LayoutChoice::Standard;
+        // The per-source pages write the source's number into the customer data; the editor keeps it.
+        preview->SetSegmentsHook([editor](const TagSegmentList& segments) {
+            Certificate value = editor->Value();
+            value.tagSegments = segments;
+            editor->SetValue(value);
+        });
         preview->Open(certificate, choice, DocumentSettingsFor(*editor));
         preview->showMaximized();
         preview->raise();
@@ -79,7 +88,34 @@ void RegisterProgramWindows(MDIForm1& frame) {
     frame.SetWindowFactory(QStringLiteral("cus"), [](MDIForm1&) -> QWidget* {
         return new Form3(AppPaths::SourceTypesDatabase(), AppPaths::FilesFolder());
     });
-    frame.SetWindowFactory(QStringLiteral("preview"), [](MDIForm1&) -> QWidget* { return new Preview; });
+    frame.SetWindowFactory(QStringLiteral("preview"), [](MDIForm1&) -> QWidget* {
+        auto* preview = new Preview;
+        auto splash = std::make_shared<QPointer<QLabel>>();
+        PrintEnvironment environment;
+        environment.pdfFolder = [] { return AppPaths::PdfFolder(); };
+        environment.status = [](const QString& text) { SetStatusMessage(text); };
+        environment.showSplash = [splash](const QString& text) {
+            // A small topmost window that tells the operator to wait while PDF files are written.
+            if (!*splash) {
+                *splash = new QLabel;
+                (*splash)->setWindowFlags(Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+                (*splash)->setAttribute(Qt::WA_DeleteOnClose);
+                (*splash)->setMargin(24);
+            }
+            (*splash)->setText(text);
+            (*splash)->adjustSize();
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                (*splash)->move(screen->geometry().center() - (*splash)->rect().center());
+            (*splash)->show();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        environment.closeSplash = [splash] {
+            if (*splash)
+                (*splash)->close();
+        };
+        new CertificatePrinting(preview, environment);
+        return preview;
+    });
     frame.SetLockEditorHook([](QWidget* window) {
         // While a certificate is being created or changed the editor stays editable, so that
         // the toolbar never strands typed data in a locked window.
