@@ -133,11 +133,7 @@ private:
     void Grid() {
         const SourceFieldCells cells = ReadSourceFieldCells(m_sheet, kFirstSourceRow, H);
         const bool twoRow = m_c.twoRow;
-        for (int k = 1; k <= m_count; ++k) {
-            const int sheetRow = kFirstSourceRow - 1 + k;
-            const int r = SourceGridRow(k, m_count, twoRow, m_result);
-            if (r == 0)
-                break;
+        ForEachSource(kFirstSourceRow, [&](int sheetRow, int r) {
             QString serial;
             if (Read(sheetRow, F, serial)) {
                 SetGridCell(m_c, r, 1, serial);
@@ -177,7 +173,7 @@ private:
                 GridFromField(cells.secondLeak, 0, r + 1, 5);
                 GridFromField(cells.secondLeak, 1, r + 1, 6);
             }
-        }
+        });
     }
 
     void Segment(CustomerTag tag, const QString& value) {

@@ -116,11 +116,7 @@ private:
         const SourceFieldCells cells = ReadSourceFieldCells(m_sheet, kFirstSourceRow, kMeasureColumn);
         const FieldCell& measure = cells.measure;
         const bool twoRow = m_c.twoRow;
-        for (int k = 1; k <= m_count; ++k) {
-            const int sheetRow = kFirstSourceRow - 1 + k;
-            const int r = SourceGridRow(k, m_count, twoRow, m_result);
-            if (r == 0)
-                break;
+        return ForEachSource(kFirstSourceRow, [&](int sheetRow, int r) {
             QString serial;
             QString result;
             QString resultUnit;
@@ -140,8 +136,8 @@ private:
             if (twoRow &&
                 (!FromField(cells.secondLeak, 0, r + 1, 5) || !FromField(cells.secondLeak, 1, r + 1, 6)))
                 return false;
-        }
-        return true;
+            return true;
+        });
     }
 
     QString m_failure;
