@@ -217,9 +217,9 @@ CertificateRecord UnsealedCertificate(int id, const QString& number, const QDate
     r.Toler_A = 10;
     UnsealedNotes notes;
     notes.note = QString::fromUtf8(type.noteEn);
-    notes.fields = {QStringLiteral("Glass vial 10 ml"),
-                    QString::fromUtf8(type.fEn),
-                    QString::fromUtf8(type.chEn),
+    notes.fields = {QStringLiteral("lahvička 10 ml"),
+                    QStringLiteral("roztok"),
+                    QStringLiteral("NaI v NaOH"),
                     QStringLiteral("0.1 mg/ml"),
                     QStringLiteral("> 99 %"),
                     QStringLiteral("pH 8 - 10"),
@@ -319,10 +319,11 @@ bool FillCertificates(const QString& path, QString& error) {
                                  true);
     records << UnsealedCertificate(4, QStringLiteral("0002") + yy, d1.addDays(5), kTypes[10],
                                    QString::fromUtf8(kCustomers[4]));
+    // A two-row batch: each per-source page shows the source's two grid rows.
     CertificateRecord eh =
-        SealedCertificate(5, QStringLiteral("0003") + yy, d1.addDays(12), kTypes[0],
-                          QString::fromUtf8(kCustomers[3]), 3.7, 7, 5, 37201, QStringLiteral("GBq"), false);
-    eh.QR_code = CustomerTagsFor(5, eh.P_Number, d1.addDays(12), kTypes[0]);
+        SealedCertificate(5, QStringLiteral("0003") + yy, d1.addDays(12), kTypes[1],
+                          QString::fromUtf8(kCustomers[3]), 3.7, 7, 5, 37201, QStringLiteral("GBq"), true);
+    eh.QR_code = CustomerTagsFor(5, eh.P_Number, d1.addDays(12), kTypes[1]);
     records << eh;
     records << SealedCertificate(6, QStringLiteral("0004") + yy, d1.addDays(20), kTypes[4],
                                  QString::fromUtf8(kCustomers[5]), 100, 6, 25, 9001, QStringLiteral("MBq"),
@@ -483,13 +484,15 @@ bool CreateDemoFolder(const QString& givenFolder, QString& error) {
 
     QStringList issuer = {
         QStringLiteral("; Issuer data of the certificate documents (UTF-8)."),
-        QStringLiteral("; SIGNATORY1..4: display name as in NAMELST.TAB|signature picture under \\PODPISY\\")};
+        QStringLiteral(
+            "; SIGNATORY1..4: display name as in NAMELST.TAB|signature picture under \\PODPISY\\")};
     for (int i = 0; i < 4; ++i)
         issuer << QStringLiteral("SIGNATORY%1=%2|podpis%1.png").arg(i + 1).arg(signatories.at(i));
     issuer << QStringLiteral("COMPANY=TELVAR demo, s.r.o.") << QStringLiteral("STREET=Radiová 1")
            << QStringLiteral("CITY=102 00 Praha 10") << QStringLiteral("COUNTRY=Czech Republic")
            << QStringLiteral("REGNO=12345678") << QStringLiteral("TEL=+420 200 000 000")
-           << QStringLiteral("WEB=www.telvar-demo.example") << QStringLiteral("EMAIL=info@telvar-demo.example");
+           << QStringLiteral("WEB=www.telvar-demo.example")
+           << QStringLiteral("EMAIL=info@telvar-demo.example");
     {
         const QString path = JoinRelative(files, QStringLiteral("\\ISSUER.INI"));
         QSaveFile file(path);

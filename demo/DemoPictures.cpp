@@ -1,6 +1,7 @@
 #include "demo/DemoPictures.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,7 +30,10 @@ QImage Logo(const QString& text, const QSize& size, const QColor& colour) {
     p.drawEllipse(c, d * 0.12, d * 0.12);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setBold(true);
+    // The text takes what is left beside the trefoil, never more.
     font.setPixelSize(qMax(10, size.height() / 3));
+    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(text) > size.width() - d - 16)
+        font.setPixelSize(font.pixelSize() - 1);
     p.setFont(font);
     p.setPen(colour);
     p.drawText(QRect(d + 12, 0, size.width() - d - 14, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
