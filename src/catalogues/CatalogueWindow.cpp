@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -88,6 +89,19 @@ bool CatalogueWindow::ConfirmDelete() {
 
 QString CatalogueWindow::MessageTitle() {
     return QStringLiteral("TELVAR_CR");
+}
+
+void CatalogueWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    // Loaded minimised, the window is first seen when brought up: from then on it stays where the user puts
+    // it.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame && !frame->isMinimized() && !frame->isMaximized()) {
+        frame->move(0, 0);
+        m_placed = true;
+    }
 }
 
 void CatalogueWindow::CloseClicked() {

@@ -38,6 +38,9 @@ Q_SIGNALS:
 protected:
     explicit CatalogueWindow(QWidget* parent);
 
+    // The first time the window shows inside the main window, it goes to the top left corner.
+    void showEvent(QShowEvent* event) override;
+
     // Creates "Nový", "Uložit", "Změnit", "Zrušit" and "Zavřít" in a row, in that order.
     QHBoxLayout* CreateCommandButtons();
     // Connects the command buttons and the list (created by then) to the commands.
@@ -62,6 +65,7 @@ protected:
     MyButton* m_delete = nullptr;
     MyButton* m_close = nullptr;
     bool m_filling = false; // the list is being filled: selection changes are not the user's
+    bool m_placed = false;  // already put in the top left corner of the main window
 
 private:
     virtual void NewClicked() = 0;

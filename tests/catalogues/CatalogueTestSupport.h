@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +75,26 @@ inline void Type(QWidget* editor, const QString& text) {
         else
             QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
+}
+
+// Positions of a catalogue window in a main window's client area: when first brought up after being
+// loaded minimised beside another window, and again after the user moved it and it was minimised.
+inline QList<QPoint> PositionsInFrame(CatalogueWindow* window) {
+    QMdiArea area;
+    area.resize(2400, 1600);
+    area.show();
+    QMdiSubWindow* other = area.addSubWindow(new QWidget);
+    other->setGeometry(0, 0, 300, 200);
+    other->show();
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    sub->showMinimized();
+    sub->showNormal();
+    QList<QPoint> positions{sub->pos()};
+    sub->move(50, 40);
+    sub->showMinimized();
+    sub->showNormal();
+    positions << sub->pos();
+    return positions;
 }
 
 } // namespace CatalogueTest

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void importWithoutFile_data();
     void importWithoutFile();
     void failedSaveKeepsName();
+    void placedTopLeft();
 
 private:
     std::unique_ptr<Form3> Open();
@@ -263,6 +264,11 @@ void TestCustomers::failedSaveKeepsName() {
     QCOMPARE(prompt.Shown().size(), 2);
     QVERIFY(prompt.Last()->message.text.startsWith(kFailure));
     QVERIFY(!QFile::exists(m_db));
+}
+
+void TestCustomers::placedTopLeft() {
+    ScriptedPrompt prompt;
+    QCOMPARE(PositionsInFrame(new Form3(m_db, m_dir->path())), (QList<QPoint>{{0, 0}, {50, 40}}));
 }
 
 QTEST_MAIN(TestCustomers)

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void entryLimits();
     void failures_data();
     void failures();
+    void placedTopLeft();
 
 private:
     std::unique_ptr<Form2_U> Open();
@@ -440,6 +441,11 @@ void TestSourceTypes::failures() {
     Click(form->NewButton());
     QCOMPARE(form->NewButton()->text(), QStringLiteral("Nový"));
     QCOMPARE(form->EntryList()->count(), listed);
+}
+
+void TestSourceTypes::placedTopLeft() {
+    ScriptedPrompt prompt;
+    QCOMPARE(PositionsInFrame(new Form2_U(m_db, m_dir->path())), (QList<QPoint>{{0, 0}, {50, 40}}));
 }
 
 QTEST_MAIN(TestSourceTypes)
