@@ -1,5 +1,7 @@
 #include "store/DatabaseCreation.h"
 
+#include "store/Database.h"
+
 #include "store/PathJoin.h"
 #include "store/Schema.h"
 
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlQuery>
 #include <sqlite3.h>
 
 namespace {
@@ -92,6 +95,20 @@ void RemoveJournals(const QString& path) {
         QFile::remove(path + QLatin1String(suffix));
 }
 
+// Writes a write-ahead journal left beside an SQLite file (after a crash) into the file itself,
+// so that a plain copy of the file holds every committed record.
+void MergeJournal(const QString& path) {
+    if (!QFile::exists(path + QLatin1String("-wal")))
+        return;
+    Database db;
+    if (!db.Open(path))
+        return;
+    QSqlQuery query(db.Connection());
+    query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    query.finish();
+    db.Close();
+}
+
 } // namespace
 
 namespace DatabaseCreation {
@@ -108,6 +125,7 @@ StoreStatus CreateSourceTypesDatabase(const QString& path) {
 
 bool CopyDatabaseFile(const QString& source, const QString& destination, const StoreNotify& notify) {
     bool ok = false;
+    MergeJournal(source);
     QFile in(source);
     QSaveFile out(destination);
     if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {

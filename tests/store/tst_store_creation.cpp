@@ -139,6 +139,36 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(destination), ReadAll(source)); // a failed copy leaves the old destination
     }
 
+    // A database left with its write-ahead journal (a crash) is copied with every committed record.
+    void copyStepTakesLeftJournal() {
+        QTemporaryDir dir;
+        const QString live = dir.filePath(u"live.MDB"_qs);
+        const QString crashed = dir.filePath(u"crashed.MDB"_qs);
+        QVERIFY(DatabaseCreation::CreateCertificatesDatabase(live).Ok());
+        {
+            Database db;
+            QVERIFY(db.Open(live));
+            CertificateStore store(db);
+            CertificateRecord r;
+            r.ID = 1;
+            r.ID_m = 1;
+            r.P_Number = u"000124"_qs;
+            QVERIFY(store.Insert(r).Ok());
+            // While the connection is open the record lives in the journal; copy both as a crash leaves them.
+            QVERIFY(QFile::exists(live + u"-wal"_qs));
+            QVERIFY(QFile::copy(live, crashed));
+            QVERIFY(QFile::copy(live + u"-wal"_qs, crashed + u"-wal"_qs));
+        }
+        const QString backup = dir.filePath(u"backup.MDB"_qs);
+        QVERIFY(CopyDatabaseFile(crashed, backup, Notify()));
+        QFile::remove(crashed + u"-wal"_qs);
+        QFile::remove(crashed + u"-shm"_qs);
+        Database copy;
+        QVERIFY(copy.Open(backup));
+        CertificateStore store(copy);
+        QCOMPARE(store.Count().value, 1);
+    }
+
     void newFilesRefuseExistingPath() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"x.MDB"_qs);
