@@ -221,6 +221,11 @@ private:
 
 ImportResult ImportCustomerData(const QString& path, Certificate& certificate, const ImportOptions& options) {
     ImportResult result;
+    if (path.isEmpty()) {
+        // A cancelled file dialog still shows the sheet chooser, empty; nothing is imported.
+        ChooseSheet({});
+        return result;
+    }
     ImportSheet sheet;
     if (!sheet.Open(path, result))
         return result;

@@ -54,9 +54,7 @@ QString ToleranceDigits(const QString& text) {
 }
 
 int ChooseSheet(const QStringList& sheetNames) {
-    const int current =
-        g_lastChosenSheet >= 1 && g_lastChosenSheet <= sheetNames.size() ? g_lastChosenSheet - 1 : 0;
-    const int chosen = Form5::Choose(sheetNames, current);
+    const int chosen = Form5::Choose(sheetNames, 0);
     if (chosen < 0 || chosen >= sheetNames.size())
         return 0;
     g_lastChosenSheet = chosen + 1;

@@ -50,9 +50,8 @@ QString CellName(int row, int column);
 // turn into 75 %.
 QString ToleranceDigits(const QString& text);
 
-// Shows the sheet chooser with the sheet chosen last preselected (the first at first use) and
-// remembers the choice for the next import of this program run. Returns the 1-based position, or
-// 0 when none was chosen.
+// Shows the sheet chooser with the first sheet selected and remembers the choice for the next
+// import of this program run. Returns the 1-based position, or 0 when none was chosen.
 int ChooseSheet(const QStringList& sheetNames);
 // The sheet chosen last in this program run (1-based, 0 at first use); tests reset it.
 int LastChosenSheet();

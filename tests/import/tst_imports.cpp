@@ -465,9 +465,21 @@ void TestImports::sheetChoice() {
     Certificate c = Edited();
     const Certificate before = c;
 
-    // A cancelled file dialog imports nothing and asks nothing.
-    QVERIFY(!ImportCustomerData(QString(), c).opened);
+    // A cancelled file dialog imports nothing; production asks nothing, the customer import still
+    // shows the sheet chooser, empty, and imports nothing whichever way it is closed.
+    QVERIFY(!ImportProductionData(QString(), c).opened);
     QVERIFY(prompt.Shown().isEmpty());
+    prompt.AnswerChoice(0);
+    QVERIFY(!ImportCustomerData(QString(), c).Imported());
+    QVERIFY(!ImportCustomerData(QString(), c).Imported());
+    QCOMPARE(prompt.Shown().size(), 2);
+    for (const auto& shown : prompt.Shown()) {
+        QCOMPARE(shown.kind, ScriptedPrompt::Kind::Choose);
+        QCOMPARE(shown.message.title, QStringLiteral("Transport dat"));
+        QVERIFY(shown.items.isEmpty());
+    }
+    QVERIFY(Same(c, before));
+    QCOMPARE(LastChosenSheet(), 0);
 
     // First use: the sheet names in order, the first preselected; cancelling imports nothing.
     ImportResult result = ImportProductionData(file, c);
@@ -479,18 +491,15 @@ void TestImports::sheetChoice() {
                           QStringLiteral("Bez středníku"), QStringLiteral("Chyba")}));
     QCOMPARE(prompt.Last()->current, 0);
 
-    // The chosen sheet is preselected next time, also in the other import; a cancel keeps it.
+    // The chosen position is kept from one import to the next; a cancel keeps it. The chooser
+    // always opens with the first sheet selected, also in the other import.
     prompt.AnswerChoice(2);
     ImportProductionData(file, c);
     ImportProductionData(file, c);
-    QCOMPARE(prompt.Last()->current, 2);
-    ImportCustomerData(Fixture(QStringLiteral("customer.ods")), c);
-    QCOMPARE(prompt.Last()->current, 2);
-    QCOMPARE(LastChosenSheet(), 3);
-    // A workbook with fewer sheets preselects its first.
-    SetLastChosenSheet(7);
+    QCOMPARE(prompt.Last()->current, 0);
     ImportCustomerData(Fixture(QStringLiteral("customer.ods")), c);
     QCOMPARE(prompt.Last()->current, 0);
+    QCOMPARE(LastChosenSheet(), 3);
 }
 
 void TestImports::sheetChooserWindow() {
