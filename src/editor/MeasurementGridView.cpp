@@ -487,6 +487,9 @@ void MeasurementGridView::GridEdited() {
 // ---- commands ----
 
 void MeasurementGridView::RenumberSources() {
+    // A shown certificate keeps its stored grid: clicking the locked count field changes nothing.
+    if (!m_editable)
+        return;
     GridRules::RenumberSources(m_model->Grid(), m_countText, m_twoRow);
     GridEdited();
 }

@@ -93,7 +93,7 @@ public:
     void SetTopRow(int row);
 
     // Commands (those that change cells need the grid editable).
-    void RenumberSources(); // the count changed or was clicked; runs in every mode
+    void RenumberSources(); // the count changed or was clicked (editable grid only)
     // The switch changed: moves rows and beeps while editable, otherwise only remembers it.
     void SetTwoRowLayout(bool twoRow);
     void FillSerialNumbers(); // "v.č.": asks for the number pattern through Prompt

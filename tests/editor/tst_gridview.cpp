@@ -257,6 +257,12 @@ void TestGridView::viewModeOnlyScrolls() {
     QCOMPARE(f.view.CellText(2, 2), QStringLiteral("K1"));
     QTest::mouseClick(f.Table()->viewport(), Qt::RightButton, {}, f.CellCentre(2, 2));
     QVERIFY(!f.view.findChild<Form6*>());
+    // A click into the locked count field leaves a shown certificate's grid as stored.
+    f.view.SetCellText(1, 2, QStringLiteral("K9"));
+    f.view.SetCountText(QStringLiteral("3"));
+    f.view.RenumberSources();
+    QCOMPARE(f.view.CellText(2, 2), QStringLiteral("K1"));
+    QCOMPARE(f.view.CellText(3, 0), QString());
 
     // Locking cancels an open editor without writing.
     f.view.SetEditable(true);
