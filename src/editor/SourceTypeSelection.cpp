@@ -48,7 +48,10 @@ SourceTypeChange SourceTypeSelection::ApplySourceType(Certificate& c, bool creat
     change.applied = true;
     c.isoClass = t.ISO_clas;
     c.nuclide = t.Nuclide;
-    if (t.S_typeS.compare(QLatin1String("OPEN"), Qt::CaseInsensitive) != 0) {
+    // The subtype of the list text decides; a typed type alone takes its entry's subtype.
+    const CertificateBinding::SourceTypeParts parts = CertificateBinding::SplitSourceType(c.sourceType);
+    const QString subtype = parts.hasArrow ? parts.subtype : t.S_typeS;
+    if (subtype != QLatin1String("OPEN")) {
         c.workingLife = t.Live_W;
         change.asked = true;
         change.productionData =

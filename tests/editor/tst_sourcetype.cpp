@@ -71,6 +71,7 @@ private Q_SLOTS:
         QVERIFY(store.Insert(Type(u"AMK-5"_qs, u"<null>"_qs, QString())).Ok());
         SourceTypeRecord open = Type(u"CSE-2"_qs, u"OPEN"_qs, QString());
         QVERIFY(store.Insert(open).Ok());
+        QVERIFY(store.Insert(Type(u"CSE-3"_qs, u"open"_qs, QString())).Ok());
     }
 
     void apply_data() {
@@ -101,6 +102,9 @@ private Q_SLOTS:
             << QStringList{u"K"_qs, u"1"_qs, u"3"_qs} << u"9"_qs << false << 1;
         QTest::newRow("entry without subtype")
             << u"AMK-5 -> ?"_qs << false << false << PromptAnswer::No << u"ISO "_qs
+            << QStringList{u"K"_qs, u"1"_qs, u"3"_qs} << u"9"_qs << false << 0;
+        QTest::newRow("only OPEN in capitals marks unsealed material")
+            << u"CSE-3 -> open"_qs << false << false << PromptAnswer::No << u"ISO open"_qs
             << QStringList{u"K"_qs, u"1"_qs, u"3"_qs} << u"9"_qs << false << 0;
         QTest::newRow("separator") << u"--------------"_qs << false << false << PromptAnswer::No << QString()
                                    << QStringList{u"x"_qs, u"9"_qs, QString()} << u"9"_qs << false << 0;
@@ -200,6 +204,15 @@ private Q_SLOTS:
         QCOMPARE(c.isoClass, u"ISO OPEN"_qs);
         QVERIFY(c.grid == before.grid);
         QCOMPARE(c.kind, SourceKind::Unsealed); // the kind options are the operator's
+
+        // A typed type alone takes the subtype of the entry it finds.
+        Certificate typed = Fresh();
+        typed.sourceType = u"CSE-2"_qs;
+        const SourceTypeChange typedChange = selection.ApplySourceType(typed, true, true);
+        QVERIFY(typedChange.applied);
+        QVERIFY(!typedChange.asked);
+        QCOMPARE(typed.unsealedFields[2], u"Chemical form OPEN"_qs);
+        QCOMPARE(typed.workingLife, u"10"_qs);
     }
 
     void typeTexts() {
