@@ -35,27 +35,34 @@ const QString kCaption = QStringLiteral("Certifikát - Uzavřené zářiče");
 constexpr int kNoteLimit = 500;
 
 // Limits typed text to a length (and to digits) without cutting a longer text that was shown:
-// such a text may shrink but not grow.
+// such a text may shrink but not grow. Texts the editor fills in itself are taken as they are.
 class LimitValidator : public QValidator {
 public:
-    LimitValidator(QLineEdit* field, int limit, bool digitsOnly)
-        : QValidator(field), m_field(field), m_limit(limit), m_digits(digitsOnly) {}
+    LimitValidator(QLineEdit* field, int limit, bool digitsOnly, const int* filling)
+        : QValidator(field), m_limit(limit), m_digits(digitsOnly), m_filling(filling) {
+        // The field's text is already the edited one while it is validated: keep the last length.
+        connect(field, &QLineEdit::textChanged, this,
+                [this](const QString& text) { m_shownSize = text.size(); });
+    }
     State validate(QString& input, int&) const override {
+        if (*m_filling)
+            return Acceptable;
         if (m_digits) {
             for (QChar c : input) {
                 if (!c.isDigit())
                     return Invalid;
             }
         }
-        if (m_limit > 0 && input.size() > m_limit && input.size() > m_field->text().size())
+        if (m_limit > 0 && input.size() > m_limit && input.size() > m_shownSize)
             return Invalid;
         return Acceptable;
     }
 
 private:
-    QLineEdit* m_field;
     int m_limit;
     bool m_digits;
+    const int* m_filling;
+    qsizetype m_shownSize = 0;
 };
 
 // A QComboBox text as the list shows it, selecting the entry of that text when there is one.
@@ -115,7 +122,7 @@ void Form1_U::BuildFields() {
         auto* field = new QLineEdit(this);
         field->setObjectName(name);
         if (limit > 0 || digits)
-            field->setValidator(new LimitValidator(field, limit, digits));
+            field->setValidator(new LimitValidator(field, limit, digits, &m_filling));
         if (!label.isEmpty()) {
             auto* text = new QLabel(label, this);
             m_labelsOf[field] = text;
@@ -168,8 +175,8 @@ void Form1_U::BuildFields() {
     m_equivalent = new QLabel(this);
     m_equivalent->setObjectName(QStringLiteral("equivalent"));
     m_equivalent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Four characters, so that an imported decimal tolerance such as "7,5" fits.
-    m_tolerance = line(QStringLiteral("tolerance"), 4, QStringLiteral("+/-              %"));
+    // Two typed characters; a longer imported tolerance such as "7,5" is still shown whole.
+    m_tolerance = line(QStringLiteral("tolerance"), 2, QStringLiteral("+/-              %"));
     m_issueDate = line(QStringLiteral("issueDate"), 0, QStringLiteral("Datum vystavení :"));
     m_signatory = combo(QStringLiteral("signatory"), QStringLiteral("Jméno :"));
     m_note = new QPlainTextEdit(this);
@@ -222,11 +229,11 @@ void Form1_U::BuildFields() {
 }
 
 void Form1_U::BuildPanels() {
-    auto panelField = [](QFrame* panel, const QString& name, const QString& label, int limit, bool digits,
-                         QList<QPair<QLabel*, QWidget*>>& rows) {
+    auto panelField = [this](QFrame* panel, const QString& name, const QString& label, int limit, bool digits,
+                             QList<QPair<QLabel*, QWidget*>>& rows) {
         auto* field = new QLineEdit(panel);
         field->setObjectName(name);
-        field->setValidator(new LimitValidator(field, limit, digits));
+        field->setValidator(new LimitValidator(field, limit, digits, &m_filling));
         rows.append({new QLabel(label, panel), field});
         return field;
     };
@@ -315,8 +322,10 @@ void Form1_U::BuildCommands() {
                                : new MyButton(EditorModes::CommandCaption(index), this);
         button->setObjectName(QStringLiteral("MyButton1_%1").arg(index));
         m_commands[size_t(index)] = button;
-        if (index != EditorModes::kSerialNumbers)
-            connect(button, &QPushButton::clicked, this, [this, index] { RunCommand(index); });
+        // "v.č." lives on the grid's caption band but runs as a command of the editor.
+        if (index == EditorModes::kSerialNumbers)
+            disconnect(button, &QPushButton::clicked, m_grid, &MeasurementGridView::FillSerialNumbers);
+        connect(button, &QPushButton::clicked, this, [this, index] { RunCommand(index); });
     }
 }
 

@@ -159,8 +159,9 @@ private:
     void SaveCertificate();
     void ApplySourceType(bool typed);
     void ApplyTypeTexts(bool czech);
-    void DeleteCertificate();
-    void PrintCertificate(PrintLayout layout);
+    // Both return false when the command stopped early.
+    bool DeleteCertificate();
+    bool PrintCertificate(PrintLayout layout);
     void ImportData(ImportSource source);
 
     Settings m_settings;

@@ -72,7 +72,7 @@ void Form1_U::RunCommand(int index) {
         finished = m_mode == EditorMode::View;
         break;
     case EditorModes::kDelete:
-        DeleteCertificate();
+        finished = DeleteCertificate();
         break;
     case EditorModes::kLabels:
         if (m_labels)
@@ -87,10 +87,10 @@ void Form1_U::RunCommand(int index) {
         ImportData(ImportSource::Production);
         break;
     case EditorModes::kPrint:
-        PrintCertificate(PrintLayout::Standard);
+        finished = PrintCertificate(PrintLayout::Standard);
         break;
     case EditorModes::kPrintPerSource:
-        PrintCertificate(PrintLayout::PerSource);
+        finished = PrintCertificate(PrintLayout::PerSource);
         break;
     case EditorModes::kCustomerData:
         ImportData(ImportSource::Customer);
@@ -109,6 +109,11 @@ void Form1_U::RunCommand(int index) {
 
 void Form1_U::NewCertificate() {
     FillLists(CertificateBinding::kNewCustomerSeparator);
+    // The whole table again (a search may have narrowed it); its last record is current.
+    if (const auto count = m_store.Count())
+        m_recordSetCount = count.value;
+    if (const auto last = m_store.LastRecord(); last && last.value)
+        m_currentRecord = *last.value;
     ClearEditor();
     UnlockEditor();
     const QDate today = Today();
@@ -185,32 +190,33 @@ void Form1_U::SaveCertificate() {
     SetMode(EditorMode::View);
 }
 
-void Form1_U::DeleteCertificate() {
+bool Form1_U::DeleteCertificate() {
     if (!m_currentRecord)
-        return;
+        return false;
     const QString number = m_currentRecord->P_Number;
     if (!Prompt::Current().Question(QStringLiteral("Chcete vymazat záznam certifikátu č.:") + number +
                                         QStringLiteral(" ?"),
                                     QStringLiteral("Dotaz"), false)) {
-        return;
+        return false;
     }
     if (!Prompt::Current().Question(QStringLiteral("Záznam certifikátu č.:") + number +
                                         QStringLiteral(" bude nenávratně vymazán. "),
                                     QStringLiteral("Oznámení"), false)) {
-        return;
+        return false;
     }
     const StoreStatus removed = m_store.Remove(m_currentRecord->rowId);
     if (!removed) {
         Prompt::Current().Message(removed.error, QStringLiteral("Chyba"), PromptIcon::Error);
-        return;
+        return false;
     }
     m_currentRecord.reset();
     RebuildCertificateList(true);
     SelectListRow(EditorCommands::RowAfterDelete(m_rememberedPosition, m_listModel->Count()));
     SetMode(EditorMode::View);
+    return true;
 }
 
-void Form1_U::PrintCertificate(PrintLayout layout) {
+bool Form1_U::PrintCertificate(PrintLayout layout) {
     if (MainFrame* frame = MainFrame::Current()) {
         if (QWidget* preview = frame->LoadedWindow(QStringLiteral("preview")))
             preview->close();
@@ -219,13 +225,14 @@ void Form1_U::PrintCertificate(PrintLayout layout) {
     if (const auto failure = EditorCommands::CheckPrintDates(m_grid->Grid(), issued)) {
         m_grid->MarkPink(failure->row, failure->column);
         Prompt::Current().Message(failure->message, QStringLiteral("Chyba"), PromptIcon::Error);
-        return;
+        return false;
     }
     if (m_largeGrid)
         ToggleLargeGrid();
     LockEditor();
     if (m_print)
         m_print(Value(), layout);
+    return true;
 }
 
 void Form1_U::ImportData(ImportSource source) {

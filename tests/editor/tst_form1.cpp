@@ -133,6 +133,9 @@ private Q_SLOTS:
     void printChecksDates();
     void dataCommandShowsFileDialog();
     void largeGridAndCustomerPanel();
+    void statusOfStoppedAndFinishedCommands();
+    void newAfterSearchCountsWholeTable();
+    void typedTextsKeepTheirLimits();
 };
 
 void TestForm1::opensWithListsAndLastCertificate() {
@@ -452,6 +455,77 @@ void TestForm1::largeGridAndCustomerPanel() {
     QVERIFY(editor.CustomerPanel()->isVisible());
     QTest::mouseDClick(editor.NumberLabel(), Qt::LeftButton);
     QVERIFY(!editor.CustomerPanel()->isVisible());
+}
+
+void TestForm1::statusOfStoppedAndFinishedCommands() {
+    EditorFixture f(true);
+    CertificateRecord late = Record(1, QStringLiteral("000124"));
+    late.P_date = QStringLiteral("13.03.24");
+    f.Add(late);
+    ScriptedPrompt prompt;
+    Form1_U& editor = f.Open();
+    const QString started = QStringLiteral("Provádím příkaz : ");
+
+    // A refused deletion and a failed date check stop before "Hotovo...".
+    f.status.clear();
+    prompt.Answer(PromptAnswer::No);
+    f.Press(3);
+    QCOMPARE(f.status, QStringList{started + QStringLiteral("Vymazat")});
+    f.status.clear();
+    f.Press(8);
+    QCOMPARE(f.status, QStringList{started + QStringLiteral("Tisk")});
+    QVERIFY(f.printed.isEmpty());
+
+    // "v.č." is one of the editor's commands.
+    f.Press(0);
+    editor.SealedCountField()->setText(QStringLiteral("2"));
+    f.status.clear();
+    prompt.AnswerText(QStringLiteral("000"));
+    f.Press(12);
+    QCOMPARE(prompt.Last()->kind, ScriptedPrompt::Kind::Input);
+    QCOMPARE(f.status, (QStringList{started + QStringLiteral("v.č."), QStringLiteral("Hotovo...")}));
+}
+
+void TestForm1::newAfterSearchCountsWholeTable() {
+    EditorFixture f;
+    for (int i = 1; i <= 4; ++i)
+        f.Add(Record(i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')) + QStringLiteral("24")));
+    Form1_U& editor = f.Open();
+    std::vector<CertificateListEntry> found = f.store->ListEntries().value;
+    found.resize(1);
+    editor.ShowSearchResults(found);
+    QCOMPARE(editor.RecordCountLabel()->text(), QStringLiteral("Počet záznamů :1"));
+    QCOMPARE(editor.CurrentRecord()->ID_m, 1);
+    f.Press(0);
+    QCOMPARE(editor.RecordCountLabel()->text(), QStringLiteral("Počet záznamů :4"));
+    QCOMPARE(editor.CurrentRecord()->ID_m, 4);
+    QCOMPARE(editor.RecordNumberDisplay()->text(), QStringLiteral("5"));
+    QCOMPARE(editor.NumberField()->text(), QStringLiteral("0005"));
+}
+
+void TestForm1::typedTextsKeepTheirLimits() {
+    EditorFixture f;
+    Form1_U& editor = f.Open();
+    f.Press(0);
+    const QString typed = QStringLiteral("1234567890").repeated(6);
+    const QList<std::pair<const char*, int>> limits{{"numberYear", 0}, {"order", 20},
+                                                    {"isoClass", 20},  {"nuclide", 20},
+                                                    {"tolerance", 2},  {"unsealedField1", 50}};
+    for (const auto& [name, limit] : limits) {
+        QLineEdit* field = editor.Field(QString::fromLatin1(name));
+        field->clear();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed.left(limit)); // the year is read-only outside administrator mode
+    }
+    QLineEdit* tolerance = editor.Field(QStringLiteral("tolerance"));
+    // A longer value from an import stays whole and may only shrink.
+    Certificate value = editor.Value();
+    value.tolerance = QStringLiteral("7,5");
+    editor.SetValue(value);
+    QCOMPARE(tolerance->text(), QStringLiteral("7,5"));
+    tolerance->end(false);
+    QTest::keyClick(tolerance, Qt::Key_Backspace);
+    QCOMPARE(tolerance->text(), QStringLiteral("7,"));
 }
 
 QTEST_MAIN(TestForm1)
