@@ -28,6 +28,8 @@ constexpr int HorizontalSmallStep = 15;
 constexpr int HorizontalLargeStep = 50;
 // The horizontal bar shows only when the surface is wider than the viewport by more than this.
 constexpr int HorizontalSlack = 30;
+// The vertical bar stops this far above the bottom of the viewport.
+constexpr int VerticalBarShortfall = 30;
 // Page pictures kept beyond those in view stay under this size.
 constexpr qsizetype PageCacheBudget = qsizetype(128) * 1024 * 1024;
 
@@ -486,6 +488,13 @@ void Preview::showEvent(QShowEvent* event) {
     ApplyPendingReset();
 }
 
+void Preview::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Every time the window becomes active it counts the pages again and starts on page 1.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_printing)
+        ResetToFirstPage();
+}
+
 void Preview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const double widthTwips = width() * PreviewState::TwipsPerPixel;
@@ -513,7 +522,8 @@ void Preview::LayOut() {
     const int viewWidth = std::max(1, width() - barWidth);
     const int viewHeight = std::max(1, height() - toolbarHeight - barHeight);
     m_viewport->setGeometry(0, toolbarHeight, viewWidth, viewHeight);
-    m_verticalBar->setGeometry(viewWidth, toolbarHeight, barWidth, viewHeight);
+    m_verticalBar->setGeometry(viewWidth, toolbarHeight, barWidth,
+                               std::max(1, viewHeight - VerticalBarShortfall));
     m_horizontalBar->setGeometry(0, toolbarHeight + viewHeight, viewWidth, barHeight);
 }
 

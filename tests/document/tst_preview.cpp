@@ -85,6 +85,7 @@ private Q_SLOTS:
     void windowZoomButtonsAndWholePage();
     void windowWheelScrollsWithoutRedrawing();
     void windowDrawsStandardPagesAsOneRange();
+    void windowActivationStartsOnPageOne();
 
 private:
     static void Click(Preview& preview, const QString& key);
@@ -490,6 +491,41 @@ void PreviewTest::windowDrawsStandardPagesAsOneRange() {
     QVERIFY(context.BeginDocument(&alone, false, PageContext::SheetWidth, PageContext::SheetHeight));
     QVERIFY(Testtext_new(context, certificate, settings, 1, 1));
     QVERIFY(alone != first); // the fixture does show the page label
+}
+
+void PreviewTest::windowActivationStartsOnPageOne() {
+    Preview preview;
+    preview.Open(PerSource(12), LayoutChoice::PerSource, DocumentSettings());
+    preview.resize(800, 600);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+
+    // The vertical bar runs from the toolbar down to 30 pixels above the viewport's bottom.
+    auto* viewport = preview.findChild<QWidget*>(QStringLiteral("Picture1"));
+    auto* bar = preview.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    auto* toolbar = preview.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    QVERIFY(viewport && bar && toolbar);
+    QCOMPARE(bar->geometry().top(), toolbar->geometry().bottom() + 1);
+    QCOMPARE(bar->geometry().left(), viewport->geometry().right() + 1);
+    QCOMPARE(bar->height(), viewport->height() - 30);
+
+    Click(preview, QStringLiteral("Last"));
+    QCOMPARE(PagesText(preview.State()), QStringLiteral("P12 10-12"));
+
+    // Another window takes the focus; coming back starts again on page 1.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(PagesText(preview.State()), QStringLiteral("P12 10-12"));
+    preview.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    QCOMPARE(PagesText(preview.State()), QStringLiteral("P1 1-3"));
+    QCOMPARE(preview.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral(" 1 ze 12"));
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(PreviewTest)
