@@ -72,7 +72,7 @@ IssuerData IssuerConfig::Parse(const QByteArray& bytes) {
     };
     data.identityLines = {
         IdentityLine({value("COMPANY"), value("STREET"), value("CITY"), value("COUNTRY"),
-                      labelled(QStringLiteral("reg.no (IČ): "), "REGNO")}),
+                      labelled(QStringLiteral("reg.no (IČ):"), "REGNO")}),
         IdentityLine({labelled(QStringLiteral("tel. "), "TEL"), labelled(QStringLiteral("fax. "), "FAX"),
                       value("WEB"), value("EMAIL")}),
     };

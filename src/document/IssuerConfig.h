@@ -22,7 +22,7 @@ struct IssuerData {
 //   SIGNATORY1 .. SIGNATORY4   display name|PNG file under "\PODPISY\"
 //                              (the name as the signatory list shows it, e.g. "Jan Novák|novak.png")
 //   COMPANY, STREET, CITY, COUNTRY, REGNO   identity line 1: company, street, post code and city,
-//                              country, "reg.no (IČ): " + REGNO
+//                              country, "reg.no (IČ):" + REGNO
 //   TEL, FAX, WEB, EMAIL       identity line 2: "tel. " + TEL, "fax. " + FAX, web, e-mail
 // The items of a line are joined by " • "; an item whose value is empty is left out.
 class IssuerConfig {

@@ -743,7 +743,7 @@ void TestLayouts::readsIssuerFile() {
     QCOMPARE(m_settings.signatories.at(3).name, QString::fromUtf8("Ivana Černá"));
     QCOMPARE(m_settings.issuerLines.value(0),
              QString::fromUtf8("Testizotop s.r.o. • Radiová 1 • 102 00 Praha 10 • Czech Republic • "
-                               "reg.no (IČ): 12345678"));
+                               "reg.no (IČ):12345678"));
     QCOMPARE(m_settings.issuerLines.value(1),
              QString::fromUtf8("tel. +420 200 000 000 • www.testizotop.example • info@testizotop.example"));
 
