@@ -34,7 +34,10 @@ bool CertificateColour::Save(SettingsStore& store, QString* error) const {
 }
 
 bool LoadCertificateColourAtStart(SettingsStore& store) {
+    // At start the components begin at 0, so that a missing or unreadable entry counts as 0 and the
+    // default colour is restored and written back.
     CertificateColour& colour = CertificateColour::Current();
+    colour = CertificateColour{0, 0, 0};
     colour.Load(store);
     if (!colour.HasZeroComponent())
         return false;

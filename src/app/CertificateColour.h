@@ -25,7 +25,8 @@ struct CertificateColour {
     bool Save(SettingsStore& store, QString* error = nullptr) const;
 };
 
-// Start-up: loads the program's colour; when any component is 0 afterwards, the default colour is
-// set and saved at once. Returns true when the default had to be restored.
+// Start-up: loads the program's colour over zero components; when any component is 0 afterwards
+// (missing, unreadable or stored as 0), the default colour is set and saved at once. Returns true
+// when the default had to be restored.
 bool LoadCertificateColourAtStart(SettingsStore& store);
 bool LoadCertificateColourAtStart();

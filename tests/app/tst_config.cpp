@@ -329,23 +329,24 @@ void TestConfig::colourAtStart_data() {
     QTest::addColumn<bool>("reset");
     QTest::addColumn<QStringList>("storedAfter");
     const QString missing;
+    const QStringList restored{"255", "200", "200"};
     QTest::newRow("nothing stored") << QStringList{missing, missing, missing} << QList<int>{255, 200, 200}
-                                    << false << QStringList{missing, missing, missing};
+                                    << true << restored;
     QTest::newRow("stored colour") << QStringList{"10", "20", "30"} << QList<int>{10, 20, 30} << false
                                    << QStringList{"10", "20", "30"};
-    QTest::newRow("0,0,255 restored") << QStringList{"0", "0", "255"} << QList<int>{255, 200, 200} << true
-                                      << QStringList{"255", "200", "200"};
+    QTest::newRow("0,0,255 restored")
+        << QStringList{"0", "0", "255"} << QList<int>{255, 200, 200} << true << restored;
     QTest::newRow("one zero") << QStringList{"12", "0", "40"} << QList<int>{255, 200, 200} << true
-                              << QStringList{"255", "200", "200"};
-    QTest::newRow("not numbers keep components")
-        << QStringList{"abc", "300", "-1"} << QList<int>{255, 200, 200} << false
-        << QStringList{"abc", "300", "-1"};
-    QTest::newRow("partly stored") << QStringList{"12", missing, "1.5"} << QList<int>{12, 200, 200} << false
-                                   << QStringList{"12", missing, "1.5"};
+                              << restored;
+    QTest::newRow("not numbers restored")
+        << QStringList{"abc", "300", "-1"} << QList<int>{255, 200, 200} << true << restored;
+    QTest::newRow("one missing restores all")
+        << QStringList{"12", missing, "40"} << QList<int>{255, 200, 200} << true << restored;
+    QTest::newRow("one unreadable restores all")
+        << QStringList{"12", "30", "x7"} << QList<int>{255, 200, 200} << true << restored;
     QTest::newRow("spaces and leading zeros") << QStringList{" 7 ", "008", "255"} << QList<int>{7, 8, 255}
                                               << false << QStringList{" 7 ", "008", "255"};
-    QTest::newRow("empty texts") << QStringList{"", "", ""} << QList<int>{255, 200, 200} << false
-                                 << QStringList{"", "", ""};
+    QTest::newRow("empty texts") << QStringList{"", "", ""} << QList<int>{255, 200, 200} << true << restored;
 }
 
 void TestConfig::colourAtStart() {
@@ -354,6 +355,7 @@ void TestConfig::colourAtStart() {
     QFETCH(bool, reset);
     QFETCH(QStringList, storedAfter);
     StoreColourTexts(stored);
+    CertificateColour::Current() = CertificateColour{1, 2, 3};
 
     QCOMPARE(LoadCertificateColourAtStart(), reset);
     const CertificateColour& colour = CertificateColour::Current();
