@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,9 +100,12 @@ void Cesty::ChooseField(int index) {
     const QString title = QString::fromUtf8(kFields[index].chooserTitle);
     const QString start = AppPaths::Values().At(index);
     if (index < 2) {
-        // A cancelled choice empties the field.
-        m_fields[index]->setText(
-            Prompt::Current().OpenFileName(title, start, QtFilter(QString::fromUtf8(kFields[index].filter))));
+        // Starts in the folder of the configured file with an empty file name; a cancelled choice
+        // empties the field.
+        const QFileInfo current(start);
+        const QString folder = start.isEmpty() || current.isDir() ? start : current.path();
+        m_fields[index]->setText(Prompt::Current().OpenFileName(
+            title, folder, QtFilter(QString::fromUtf8(kFields[index].filter))));
         return;
     }
     // The field takes the working folder after the choice: the chosen folder becomes it, a cancel

@@ -108,6 +108,9 @@ void frmAbout1::ShowAbout() {
     m_title->setText(QStringLiteral("TELVAR_CR"));
     m_version->setText(VersionText());
     ShowModeIcon();
+    // A fixed box: its height follows the filled texts and cannot be dragged.
+    const int height = layout()->totalHeightForWidth(width());
+    setFixedHeight(height > 0 ? height : sizeHint().height());
     show();
     raise();
     activateWindow();

@@ -127,7 +127,8 @@ void TestDialogs::pathsFileChooserCancelEmptiesFieldAndStornoKeepsFile() {
     QCOMPARE(chooser->kind, ScriptedPrompt::Kind::OpenFile);
     QCOMPARE(chooser->message.title, QString("Nastavení cesty k databázi certifikátů"));
     QCOMPARE(chooser->filter, QString("Databáze certifikátů (*.MDB);;Všechny soubory (*.*)"));
-    QCOMPARE(chooser->detail, QString("/x/C.MDB"));
+    // Starts in the folder of the configured file, with no file name filled in.
+    QCOMPARE(chooser->detail, QString("/x"));
 
     prompt.AnswerText("/y/Typy.MDB");
     QTest::mouseDClick(dialog.Field(1), Qt::LeftButton);
@@ -289,6 +290,8 @@ void TestDialogs::loginSequenceThroughAboutBox() {
     frmAbout1* about = frame.AboutBox();
     QVERIFY(about && about->isVisible());
     QCOMPARE(about->windowTitle(), QString("O programu TELVAR_CR"));
+    QCOMPARE(about->minimumSize(), about->maximumSize()); // fixed
+    QVERIFY(about->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!about->ShowsAdministratorIcon());
     log.events.clear();
 
