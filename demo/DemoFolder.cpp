@@ -139,10 +139,9 @@ SourceTypeRecord TypeRecord(const TypeRow& row, int id) {
     return r;
 }
 
-// A sealed certificate with count sources; serials start at firstSerial.
-CertificateRecord SealedCertificate(int id, const QString& number, const QDate& issued, const TypeRow& type,
-                                    const QString& customer, double activity, int unit, int count,
-                                    int firstSerial, const QString& resultUnit, bool twoRow) {
+// The header every demo certificate has: numbers, dates, order, customer and type.
+CertificateRecord CertificateHeader(int id, const QString& number, const QDate& issued, const TypeRow& type,
+                                    const QString& customer) {
     CertificateRecord r;
     r.ID = id;
     r.ID_m = id;
@@ -154,8 +153,18 @@ CertificateRecord SealedCertificate(int id, const QString& number, const QDate& 
     r.P_Customer = customer;
     r.P_S_type = QString::fromUtf8(type.type);
     r.P_S_typeS = QString::fromUtf8(type.subtype);
-    r.P_ISO_clas = QString::fromUtf8(type.iso);
     r.P_Nuclide = QString::fromUtf8(type.nuclide);
+    r.P_name = QString::fromUtf8(kSignatories[id % 4]);
+    r.Toler_A = 10;
+    return r;
+}
+
+// A sealed certificate with count sources; serials start at firstSerial.
+CertificateRecord SealedCertificate(int id, const QString& number, const QDate& issued, const TypeRow& type,
+                                    const QString& customer, double activity, int unit, int count,
+                                    int firstSerial, const QString& resultUnit, bool twoRow) {
+    CertificateRecord r = CertificateHeader(id, number, issued, type, customer);
+    r.P_ISO_clas = QString::fromUtf8(type.iso);
     r.P_Activity = activity;
     r.P_A_degree = unit;
     r.P_Count = count;
@@ -164,10 +173,8 @@ CertificateRecord SealedCertificate(int id, const QString& number, const QDate& 
     r.P_F_form = QString::fromUtf8(type.fEn);
     r.P_Total_dimension = QString::fromUtf8(type.dimension);
     r.P_Sealing_technique = QString::fromUtf8(type.sealEn);
-    r.P_name = QString::fromUtf8(kSignatories[id % 4]);
     r.P_S_CO = 1;
     r.P_Notes = QString::fromUtf8(type.noteEn);
-    r.Toler_A = 10;
 
     MeasurementGrid grid;
     const QString measured = issued.addDays(-3).toString(QStringLiteral("dd.MM.yy"));
@@ -197,24 +204,11 @@ CertificateRecord SealedCertificate(int id, const QString& number, const QDate& 
 
 CertificateRecord UnsealedCertificate(int id, const QString& number, const QDate& issued, const TypeRow& type,
                                       const QString& customer) {
-    CertificateRecord r;
-    r.ID = id;
-    r.ID_m = id;
-    r.P_Number = number;
-    r.P_date = issued.toString(QStringLiteral("dd.MM.yy"));
-    r.P_Year = issued.year();
-    r.P_datum = QDateTime(issued, QTime(0, 0));
-    r.P_Order = QStringLiteral("OBJ-%1/%2").arg(100 + id).arg(issued.year());
-    r.P_Customer = customer;
-    r.P_S_type = QString::fromUtf8(type.type);
-    r.P_S_typeS = QString::fromUtf8(type.subtype);
-    r.P_Nuclide = QString::fromUtf8(type.nuclide);
+    CertificateRecord r = CertificateHeader(id, number, issued, type, customer);
     r.P_Activity = 3.7;
     r.P_A_degree = 7;
     r.P_Count = 3;
-    r.P_name = QString::fromUtf8(kSignatories[id % 4]);
     r.P_S_CO = 0;
-    r.Toler_A = 10;
     UnsealedNotes notes;
     notes.note = QString::fromUtf8(type.noteEn);
     notes.fields = {QStringLiteral("lahvička 10 ml"),
