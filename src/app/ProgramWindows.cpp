@@ -15,7 +15,6 @@
 #include "editor/Tones.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
-#include "ui/MainFrame.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -93,7 +92,6 @@ void RegisterProgramWindows(MDIForm1& frame) {
         auto splash = std::make_shared<QPointer<QLabel>>();
         PrintEnvironment environment;
         environment.pdfFolder = [] { return AppPaths::PdfFolder(); };
-        environment.status = [](const QString& text) { SetStatusMessage(text); };
         environment.showSplash = [splash](const QString& text) {
             // A small topmost window that tells the operator to wait while PDF files are written.
             if (!*splash) {
