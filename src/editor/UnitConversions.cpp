@@ -3,6 +3,7 @@
 #include "editor/ActivityUnit.h"
 #include "editor/NumberFormat.h"
 #include "store/ListFile.h"
+#include "store/MeasurementGrid.h"
 
 #include <QFile>
 #include <cmath>
@@ -10,10 +11,6 @@
 namespace {
 
 const QString ScientificPattern = QStringLiteral("0.00E+00");
-
-bool IsBlankCell(const QString& cell) {
-    return cell.isEmpty() || cell == QLatin1String(" ");
-}
 
 void SetFormatted(QStringList& row, int column, float value, const QLocale& locale) {
     const QString text = FormatSingle(value, ScientificPattern, locale);
@@ -31,7 +28,7 @@ QString ExponentFormatWarning() {
 QStringList AppendResultUnit(const QStringList& cells, const QString& unitText, int position) {
     QStringList result = cells;
     for (QString& cell : result) {
-        if (IsBlankCell(cell))
+        if (MeasurementGrid::IsBlank(cell))
             continue;
         if (position == SplitResultUnitPosition)
             cell = unitText.left(3) + u' ' + cell + u' ' + unitText.right(3);
@@ -46,7 +43,7 @@ ReformatResult ReformatResultValues(const QStringList& cells, const QString& pat
     result.cells = cells;
     for (int i = 0; i < result.cells.size(); ++i) {
         const QString& cell = result.cells[i];
-        if (IsBlankCell(cell))
+        if (MeasurementGrid::IsBlank(cell))
             continue;
         // Leading blanks would make the number part empty and turn the value into 0.
         QString text = cell;
