@@ -228,11 +228,9 @@ void MeasurementGridView::BuildCaptionControls() {
     m_resultFormatList = new QComboBox(m_table);
     m_resultFormatList->setToolTip(QStringLiteral("výběr formátu zobrazení hodnoty aktivity"));
     m_resultFormatList->addItems(ResultFormats());
-    const QStringList unitLists[4] = {UnsealedActivityUnits(), UnsealedCurieUnits(),
-                                      UnsealedSpecificActivityUnits(), UnsealedAmountUnits()};
     for (int i = 0; i < 4; ++i) {
         m_unsealedLists[size_t(i)] = new QComboBox(m_table);
-        m_unsealedLists[size_t(i)]->addItems(unitLists[i]);
+        m_unsealedLists[size_t(i)]->addItems(::UnsealedUnitList(i));
         connect(m_unsealedLists[size_t(i)], &QComboBox::currentIndexChanged, this,
                 [this] { Q_EMIT listSelectionChanged(); });
     }

@@ -66,23 +66,6 @@ ReformatResult ReformatResultValues(const QStringList& cells, const QString& pat
     return result;
 }
 
-QStringList UnsealedActivityUnits() {
-    return {QStringLiteral("kBq"), QStringLiteral("MBq"), QStringLiteral("GBq")};
-}
-
-QStringList UnsealedCurieUnits() {
-    return {QStringLiteral("uCi"), QStringLiteral("mCi"), QStringLiteral("Ci")};
-}
-
-QStringList UnsealedSpecificActivityUnits() {
-    return {QStringLiteral("mCi/ml"), QStringLiteral("Bq/ml"), QStringLiteral("kBq/ml"),
-            QStringLiteral("mCi/g"),  QStringLiteral("Bq/g"),  QStringLiteral("kBq/g")};
-}
-
-QStringList UnsealedAmountUnits() {
-    return {QStringLiteral("ml"), QStringLiteral("g")};
-}
-
 QStringList ConvertUnsealedActivity(const QStringList& row, int column, int activityUnit, int curieUnit,
                                     int specificUnit, const QLocale& locale) {
     QStringList result = row;

@@ -36,18 +36,12 @@ struct ReformatResult {
 ReformatResult ReformatResultValues(const QStringList& cells, const QString& pattern,
                                     const QLocale& locale = QLocale());
 
-// The unit lists of the unsealed grid's columns 2 to 5, in list order; each starts at its first.
-QStringList UnsealedActivityUnits();         // column 2: "kBq", "MBq", "GBq"
-QStringList UnsealedCurieUnits();            // column 3: "uCi", "mCi", "Ci"
-QStringList UnsealedSpecificActivityUnits(); // column 4: "mCi/ml", "Bq/ml", "kBq/ml", "mCi/g", ...
-QStringList UnsealedAmountUnits();           // column 5: "ml", "g"
-
 // After a value in column 2 or 3 of an unsealed grid row is confirmed: recomputes column 3 (and
 // column 4 from column 5) from column 2, or column 2 from column 3, in single precision, formatted
 // "0.00E+00" with the locale's decimal separator. `row` holds the row's cells by grid column
-// (0..9); the unit arguments are the list positions of the unit lists above. The row comes back
-// unchanged for another column or a unit position outside its list; a result too large for a
-// single leaves its cell unchanged.
+// (0..9); the unit arguments are positions in the unsealed unit lists 0, 1 and 2 (UnsealedUnitList).
+// The row comes back unchanged for another column or a unit position outside its list; a result
+// too large for a single leaves its cell unchanged.
 QStringList ConvertUnsealedActivity(const QStringList& row, int column, int activityUnit, int curieUnit,
                                     int specificUnit, const QLocale& locale = QLocale());
 
