@@ -5,10 +5,10 @@
 // folder first, so it stays unchanged and reusable. The serial index is built once on each copy
 // (reported apart); the saves are timed after it, each with fresh numbers and serial numbers.
 
+#include "BenchSupport.h"
 #include "editor/SaveValidation.h"
 #include "store/CertificateStore.h"
 #include "store/Database.h"
-#include "store/DatabaseCreation.h"
 #include "store/SerialIndex.h"
 #include "ui/ScriptedPrompt.h"
 
@@ -25,23 +25,10 @@ namespace {
 
 const QDate kToday(2024, 12, 31);
 
-QString Rows(QRandomGenerator& rng, int sources, const QString& prefix, const QString& date) {
-    QString out;
-    for (int s = 1; s <= sources; ++s) {
-        out += prefix + QStringLiteral("%1").arg(s, 4, 10, QLatin1Char('0')) + u"\t1\t"_qs +
-               QString::number(1.0 + rng.bounded(900) / 100.0, 'f', 2) + u" MBq\t"_qs + date + u"\t1\t"_qs +
-               date + u"\t3\t"_qs + date + u'\t' + date + u'\t';
-        out += u" \t \t \t \t2\t"_qs + date + u"\t \t \t \t"_qs;
-    }
-    return out;
-}
-
 // A file of `count` certificates shaped like bench_store's.
 bool Fill(const QString& path, int count) {
-    if (!DatabaseCreation::CreateCertificatesDatabase(path).Ok())
-        return false;
     Database db;
-    if (!db.Open(path))
+    if (!BenchSupport::CreateAndOpen(path, db))
         return false;
     CertificateStore store(db);
     QRandomGenerator rng(1000);
@@ -60,13 +47,10 @@ bool Fill(const QString& path, int count) {
         r.P_Nuclide = u"Co-60"_qs;
         r.P_Activity = 100;
         r.P_A_degree = 6;
-        const int p = int(rng.bounded(100));
-        const int sources = p < 70   ? 1 + int(rng.bounded(10))
-                            : p < 95 ? 11 + int(rng.bounded(40))
-                                     : 51 + int(rng.bounded(150));
+        const int sources = BenchSupport::SourceCount(rng);
         r.P_Count = sources;
         r.P_S_CO = 1;
-        r.P_Data = Rows(rng, sources, QStringLiteral("CO24%1-").arg(id), r.P_date);
+        r.P_Data = BenchSupport::MeasurementText(rng, sources, QStringLiteral("CO24%1-").arg(id), r.P_date);
         if (!store.Insert(r).Ok())
             return false;
     }

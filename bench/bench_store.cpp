@@ -4,9 +4,9 @@
 // Without --db the file lives in a temporary folder; with --db a missing file is created and
 // filled there, an existing one is reused.
 
+#include "BenchSupport.h"
 #include "store/CertificateStore.h"
 #include "store/Database.h"
-#include "store/DatabaseCreation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,34 +25,9 @@ const QStringList kCustomers = {u"ČEZ, a. s."_qs,  u"Nemocnice Na Homolce"_qs,
                                 u"O'Neil Ltd."_qs, u"Škoda JS a.s."_qs,
                                 u"Chirana"_qs,     u"ÚJV Řež a. s."_qs};
 
-// Mostly small deliveries, some large ones, up to 200 sources.
-int SourceCount(QRandomGenerator& rng) {
-    const int p = int(rng.bounded(100));
-    if (p < 70)
-        return 1 + int(rng.bounded(10));
-    if (p < 95)
-        return 11 + int(rng.bounded(40));
-    return 51 + int(rng.bounded(150));
-}
-
-QString MeasurementText(QRandomGenerator& rng, int sources, const QString& serialPrefix, const QDate& day) {
-    const QString date = day.toString(u"dd.MM.yy"_qs);
-    QString out;
-    out.reserve(sources * 90);
-    for (int s = 1; s <= sources; ++s) {
-        const QString activity = QString::number(1.0 + rng.bounded(900) / 100.0, 'f', 2) + u" MBq"_qs;
-        out += serialPrefix + QStringLiteral("%1").arg(s, 4, 10, QLatin1Char('0')) + u'\t' + u"1\t"_qs +
-               activity + u'\t' + date + u"\t1\t"_qs + date + u"\t3\t"_qs + date + u'\t' + date + u'\t';
-        out += u" \t \t \t \t2\t"_qs + date + u"\t \t \t \t"_qs;
-    }
-    return out;
-}
-
 bool Fill(const QString& path, int count, std::vector<QString>& numbers) {
-    if (!DatabaseCreation::CreateCertificatesDatabase(path).Ok())
-        return false;
     Database db;
-    if (!db.Open(path))
+    if (!BenchSupport::CreateAndOpen(path, db))
         return false;
     CertificateStore store(db);
     QRandomGenerator rng(20240315);
@@ -89,7 +64,7 @@ bool Fill(const QString& path, int count, std::vector<QString>& numbers) {
             r.P_ISO_clas = u"C43222"_qs;
             r.P_Activity = 1.0 + rng.bounded(1000) / 10.0;
             r.P_A_degree = 6;
-            const int sources = SourceCount(rng);
+            const int sources = BenchSupport::SourceCount(rng);
             r.P_Count = sources;
             r.P_Interval = 15;
             r.P_Ch_form = u"Kovový kobalt / Cobalt metal"_qs;
@@ -101,7 +76,7 @@ bool Fill(const QString& path, int count, std::vector<QString>& numbers) {
             r.P_Notes = u"Poznámka k dodávce."_qs;
             const QString prefix = kNuclides[k].left(2).toUpper() +
                                    QStringLiteral("%1%2-").arg(year % 100, 2, 10, QLatin1Char('0')).arg(id);
-            r.P_Data = MeasurementText(rng, sources, prefix, day);
+            r.P_Data = BenchSupport::MeasurementText(rng, sources, prefix, r.P_date);
             r.Toler_A = 10;
             r.QR_code = QString();
             if (!store.Insert(r).Ok())
@@ -115,25 +90,13 @@ bool Fill(const QString& path, int count, std::vector<QString>& numbers) {
 }
 
 double PeakResidentMb() {
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
+    const double kb = BenchSupport::ProcessStatusKb("VmHWM");
+    return kb < 0 ? -1 : kb / 1024.0;
 }
 
 double ResidentMb() {
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
+    const double kb = BenchSupport::ProcessStatusKb("VmRSS");
+    return kb < 0 ? -1 : kb / 1024.0;
 }
 
 // Resets the peak resident size so that VmHWM covers only what follows.

@@ -1,5 +1,6 @@
 // Workbook reading speed and memory: a 200-source production sheet and sheets whose used range
 // claims the last row, in .xlsx, .xls and .ods. Usage: bench_workbook [fixture folder]
+#include "BenchSupport.h"
 #include "import/Workbook.h"
 
 #include <QCoreApplication>
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace {
-
-long PeakResidentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // Opens the workbook and reads what an import reads: the header cells and columns B to H of the
 // source rows down to the first empty B.
@@ -61,7 +52,7 @@ int main(int argc, char** argv) {
             times.push_back(OpenAndRead(folder + QLatin1Char('/') + QLatin1String(file), sources));
         std::sort(times.begin(), times.end());
         std::printf("%-18s %8d %10.2f %12.1f\n", file, sources, times[times.size() / 2],
-                    PeakResidentKb() / 1024.0);
+                    BenchSupport::ProcessStatusKb("VmHWM") / 1024.0);
     }
     return 0;
 }
