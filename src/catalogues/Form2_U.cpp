@@ -221,13 +221,8 @@ void Form2_U::NewClicked() {
 
 void Form2_U::SaveClicked() {
     const auto hidden = HideCommands();
-    PromptMessage question;
-    question.text = QStringLiteral("Chcete uložit záznam jako NOVÝ ?");
-    question.title = QStringLiteral("Dotaz");
-    question.icon = PromptIcon::Question;
-    question.buttons = PromptButtons::YesNo;
-    question.defaultAnswer = PromptAnswer::No;
-    const bool asNew = Prompt::Current().Show(question) == PromptAnswer::Yes;
+    const bool asNew = Prompt::Current().Question(QStringLiteral("Chcete uložit záznam jako NOVÝ ?"),
+                                                  QStringLiteral("Dotaz"), false);
     ReportFailure(m_catalogue.Save(asNew, TypedTexts(), m_nuclides->currentText()));
     // After a failed save the typed texts stay in the fields.
     ShowState(m_catalogue.Mode() == CatalogueMode::Browse);
