@@ -424,18 +424,6 @@ void MeasurementGridView::SetCurrentCell(int row, int column) {
     m_table->anchor = m_table->currentIndex();
 }
 
-void MeasurementGridView::SelectBlock(int anchorRow, int anchorColumn, int endRow, int endColumn) {
-    const QModelIndex anchor = m_model->index(anchorRow - 1, anchorColumn - 1);
-    const QModelIndex end = m_model->index(endRow - 1, endColumn - 1);
-    if (!anchor.isValid() || !end.isValid())
-        return;
-    QItemSelectionModel* selection = m_table->selectionModel();
-    selection->setCurrentIndex(anchor, QItemSelectionModel::NoUpdate);
-    selection->select(QItemSelection(anchor, end), QItemSelectionModel::ClearAndSelect);
-    selection->setCurrentIndex(end, QItemSelectionModel::NoUpdate);
-    m_table->anchor = anchor;
-}
-
 void MeasurementGridView::ResetCurrentCell() {
     m_table->selectionModel()->clear();
     m_table->anchor = QModelIndex();

@@ -85,8 +85,6 @@ public:
     int CurrentRow() const;
     int CurrentColumn() const;
     void SetCurrentCell(int row, int column);
-    // Selects a block as if dragged from the anchor to the end; the end becomes current.
-    void SelectBlock(int anchorRow, int anchorColumn, int endRow, int endColumn);
     // Scrolls to the top and leaves row 1, column 0 as the current cell (no data cell current).
     void ResetCurrentCell();
     int TopRow() const;
@@ -113,8 +111,6 @@ public:
     void CancelCellEditor();
     bool IsCellEditorOpen() const;
     QLineEdit* CellEditor() const; // the open one, or nullptr
-    int EditedRow() const { return m_editRow; }
-    int EditedColumn() const { return m_editColumn; }
 
     // Parts the editor window lays out, enables or tests.
     QTableView* Table() const;
