@@ -7,6 +7,8 @@
 #include "document/PageFonts.h"
 #include "store/Windows1250.h"
 
+#include "DocumentTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,80 +21,13 @@
 
 namespace {
 
-constexpr double MmPerPoint = 25.4 / 72.0;
+using namespace DocumentTestSupport;
+
 constexpr double Tolerance = 0.3; // mm
 const QColor Shade(190, 225, 250);
 const QColor LogoColour(0, 90, 200);
 const QColor MarkColour(0, 150, 60);
 const QColor InkColour(20, 20, 120);
-
-struct Word {
-    int page = 0;
-    QString text;
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0; // mm
-};
-
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString Unescape(QString text) {
-    return text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
-}
-
-QList<Word> ReadWords(const QString& pdf) {
-    QList<Word> words;
-    const QString html = Run("pdftotext", {"-bbox", pdf, "-"});
-    static const QRegularExpression pageTag("<page ");
-    static const QRegularExpression wordTag(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    const QStringList pages = html.split(pageTag);
-    for (int page = 1; page < pages.size(); ++page) {
-        auto it = wordTag.globalMatch(pages[page]);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            words.append({page, Unescape(m.captured(5)), m.captured(1).toDouble() * MmPerPoint,
-                          m.captured(2).toDouble() * MmPerPoint, m.captured(3).toDouble() * MmPerPoint,
-                          m.captured(4).toDouble() * MmPerPoint});
-        }
-    }
-    return words;
-}
-
-// The words of a page that read `text`, nearest to (x, y) first.
-QList<Word> FindWords(const QList<Word>& words, int page, const QString& text, double x = 0, double y = 0) {
-    QList<Word> found;
-    for (const Word& word : words)
-        if (word.page == page && word.text == text)
-            found.append(word);
-    std::sort(found.begin(), found.end(), [&](const Word& a, const Word& b) {
-        return qAbs(a.xMin - x) + qAbs(a.yMin - y) < qAbs(b.xMin - x) + qAbs(b.yMin - y);
-    });
-    return found;
-}
-
-int PdfPageCount(const QString& pdf) {
-    static const QRegularExpression pages(R"(Pages:\s+(\d+))");
-    const auto m = pages.match(Run("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QImage RenderPage(const QString& pdf, int page, int dpi) {
-    const QString prefix = pdf + QStringLiteral("-r%1-p%2").arg(dpi).arg(page);
-    Run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),
-                     "-png", "-singlefile", pdf, prefix});
-    return QImage(prefix + ".png");
-}
-
-bool Near(QRgb pixel, const QColor& colour, int tolerance = 4) {
-    return qAbs(qRed(pixel) - colour.red()) <= tolerance &&
-           qAbs(qGreen(pixel) - colour.green()) <= tolerance &&
-           qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
-}
 
 QString ColourText(QRgb pixel) {
     return QStringLiteral("(%1,%2,%3)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel));

@@ -4,6 +4,8 @@
 #include "document/PageFonts.h"
 #include "document/PrinterSetup.h"
 
+#include "DocumentTestSupport.h"
+
 #include <QFontInfo>
 #include <QImage>
 #include <QPainterPath>
@@ -20,61 +22,10 @@
 
 namespace {
 
-constexpr double MmPerPoint = 25.4 / 72.0;
+using namespace DocumentTestSupport;
+
 constexpr double Tolerance = 0.3; // mm
 const QColor Shade(255, 200, 200);
-
-struct Word {
-    int page = 0;
-    QString text;
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0; // mm from the sheet's top-left corner
-};
-
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QList<Word> ReadWords(const QString& pdf) {
-    QList<Word> words;
-    const QString html = Run("pdftotext", {"-bbox", pdf, "-"});
-    static const QRegularExpression pageTag("<page ");
-    static const QRegularExpression wordTag(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    const QStringList pages = html.split(pageTag);
-    for (int page = 1; page < pages.size(); ++page) {
-        auto it = wordTag.globalMatch(pages[page]);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            words.append({page, m.captured(5), m.captured(1).toDouble() * MmPerPoint,
-                          m.captured(2).toDouble() * MmPerPoint, m.captured(3).toDouble() * MmPerPoint,
-                          m.captured(4).toDouble() * MmPerPoint});
-        }
-    }
-    return words;
-}
-
-int PageCount(const QString& pdf) {
-    static const QRegularExpression pages(R"(Pages:\s+(\d+))");
-    const auto m = pages.match(Run("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QImage RenderPage(const QString& pdf, int page, int dpi) {
-    const QString prefix = pdf + QStringLiteral("-r%1-p%2").arg(dpi).arg(page);
-    Run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),
-                     "-png", "-singlefile", pdf, prefix});
-    return QImage(prefix + ".png");
-}
-
-bool Near(QRgb pixel, const QColor& colour, int tolerance = 3) {
-    return qAbs(qRed(pixel) - colour.red()) <= tolerance &&
-           qAbs(qGreen(pixel) - colour.green()) <= tolerance &&
-           qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
-}
 
 // Bounding box of the pixels of one colour in a preview image.
 QRect ColourBounds(const QImage& image, const QColor& colour, QRect within = QRect(), int tolerance = 0) {
@@ -298,7 +249,7 @@ void TestPageContext::placesTextsInPdf() {
     const Word second = find(QString::fromUtf8("Druhá"));
     QCOMPARE(second.page, 2);
     QVERIFY(qAbs(second.xMin - 50) < Tolerance && qAbs(second.yMin - 40) < Tolerance);
-    QCOMPARE(PageCount(pdf), 2);
+    QCOMPARE(PdfPageCount(pdf), 2);
 }
 
 void TestPageContext::embedsFonts() {
@@ -328,11 +279,11 @@ void TestPageContext::fillsAndLinesReachPixels() {
         auto at = [&](double xMm, double yMm) {
             return page.pixel(int(xMm / 25.4 * 50), int(yMm / 25.4 * 50));
         };
-        QVERIFY(Near(at(40, 210), Shade));
-        QVERIFY(Near(at(21, 201), Shade));
-        QVERIFY(Near(at(18, 210), Qt::white));
-        QVERIFY(Near(at(62, 210), Qt::white));
-        QVERIFY(Near(at(40, 222), Qt::white));
+        QVERIFY(Near(at(40, 210), Shade, 3));
+        QVERIFY(Near(at(21, 201), Shade, 3));
+        QVERIFY(Near(at(18, 210), Qt::white, 3));
+        QVERIFY(Near(at(62, 210), Qt::white, 3));
+        QVERIFY(Near(at(40, 222), Qt::white, 3));
     }
     // The hairline from (1, 4) to (2, 4) in: dark pixels near row 400 at 100 dpi, none around.
     for (const QString& pdf : {m_writerPdf, m_printerPdf}) {
@@ -448,7 +399,7 @@ void TestPageContext::printerDocumentsEndedPageByPage() {
         QVERIFY(context.EndDocument());
     }
     for (int source = 0; source < files.size(); ++source) {
-        QCOMPARE(PageCount(files[source]), 1);
+        QCOMPARE(PdfPageCount(files[source]), 1);
         const QList<Word> words = ReadWords(files[source]);
         QCOMPARE(words.size(), 1);
         QCOMPARE(words[0].text, QString("Zdroj%1").arg(source + 1));

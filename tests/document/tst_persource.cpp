@@ -6,6 +6,8 @@
 #include "document/PerSourceLayout.h"
 #include "document/Preview.h"
 
+#include "DocumentTestSupport.h"
+
 #include <ZXing/ReadBarcode.h>
 
 #include <QComboBox>
@@ -18,32 +20,9 @@
 
 namespace {
 
+using namespace DocumentTestSupport;
+
 const QColor Shade(200, 230, 250);
-
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PdfPageCount(const QString& pdf) {
-    static const QRegularExpression pages(R"(Pages:\s+(\d+))");
-    const auto m = pages.match(Run("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QString PageText(const QString& pdf, int page) {
-    return Run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-}
-
-QImage RenderPage(const QString& pdf, int page, int dpi) {
-    const QString prefix = pdf + QStringLiteral("-r%1-p%2").arg(dpi).arg(page);
-    Run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),
-                     "-png", "-singlefile", pdf, prefix});
-    return QImage(prefix + ".png");
-}
 
 // The exact bytes of the QR symbol in the image, or a null array.
 QByteArray DecodeQr(const QImage& image) {
@@ -61,11 +40,6 @@ QByteArray DecodeQr(const QImage& image) {
 
 QRgb PixelAtMm(const QImage& image, double xMm, double yMm, int dpi) {
     return image.pixel(int(xMm / 25.4 * dpi), int(yMm / 25.4 * dpi));
-}
-
-bool Near(QRgb pixel, const QColor& colour) {
-    return qAbs(qRed(pixel) - colour.red()) <= 4 && qAbs(qGreen(pixel) - colour.green()) <= 4 &&
-           qAbs(qBlue(pixel) - colour.blue()) <= 4;
 }
 
 // Logos, marks and a signature in a files folder, and the settings that point at them.

@@ -6,6 +6,8 @@
 #include "document/Preview.h"
 #include "ui/ScriptedPrompt.h"
 
+#include "DocumentTestSupport.h"
+
 #include <QAction>
 #include <QDir>
 #include <QImage>
@@ -19,35 +21,14 @@
 
 namespace {
 
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PdfPageCount(const QString& pdf) {
-    static const QRegularExpression pages(R"(Pages:\s+(\d+))");
-    const auto m = pages.match(Run("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QString PageText(const QString& pdf, int page) {
-    return Run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-}
+using namespace DocumentTestSupport;
 
 // Top-left corner (mm) of the first word `text` on the page, or (-1, -1).
 QPointF WordAt(const QString& pdf, int page, const QString& text) {
-    const QString html =
-        Run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-    const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>)re" +
-                                  QRegularExpression::escape(text) + "</word>");
-    const auto m = word.match(html);
-    constexpr double MmPerPoint = 25.4 / 72.0;
-    return m.hasMatch()
-               ? QPointF(m.captured(1).toDouble() * MmPerPoint, m.captured(2).toDouble() * MmPerPoint)
-               : QPointF(-1, -1);
+    for (const Word& word : ReadWords(pdf))
+        if (word.page == page && word.text == text)
+            return QPointF(word.xMin, word.yMin);
+    return QPointF(-1, -1);
 }
 
 QStringList Files(const QString& folder) {
