@@ -1,5 +1,6 @@
 #include "app/CertiIni.h"
 
+#include "store/ListFile.h"
 #include "store/Windows1250.h"
 
 #include <QFile>
@@ -58,41 +59,16 @@ const QStringList& CertiIni::Headers() {
     return headers;
 }
 
-namespace {
-// Splits at CR LF, a lone LF or a lone CR; a final line end does not start another line.
-QStringList SplitLines(const QString& text) {
-    QStringList lines;
-    QString current;
-    bool pending = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            lines.append(current);
-            current.clear();
-            pending = false;
-        } else {
-            current.append(c);
-            pending = true;
-        }
-    }
-    if (pending)
-        lines.append(current);
-    return lines;
-}
-} // namespace
-
 bool CertiIni::Read(const QString& path, AppPathValues& values, QString& error) {
     values = AppPathValues{};
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.errorString());
+    QString why;
+    const QStringList lines = ReadListFile(path, &why);
+    if (!why.isEmpty()) {
+        error = QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, why);
         return false;
     }
-    const QStringList lines = SplitLines(Windows1250::Decode(file.readAll()));
     for (int i = 0; i < AppPathValues::Count; ++i) {
         const int valueLine = 2 * i + 1;
         if (valueLine < lines.size())
