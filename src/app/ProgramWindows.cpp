@@ -70,8 +70,7 @@ Form1_U* CreateEditor(MDIForm1& frame) {
             const ImportResult result = source == Form1_U::ImportSource::Production
                                             ? ImportProductionData(path, certificate, options)
                                             : ImportCustomerData(path, certificate, options);
-            if (result.beeps > 0)
-                PlayTones(QList<Tone>(result.beeps, Tone{100, 100}), 100);
+            PlayShortBeeps(result.beeps);
             return result.Imported();
         });
     return editor;

@@ -679,8 +679,7 @@ bool Form1_U::ApplySourceTypeTo(Certificate& value, bool typed) {
         return false;
     SourceTypeSelection selection(m_sourceTypes, Prompt::Current());
     const SourceTypeChange change = selection.ApplySourceType(value, true, typed);
-    if (change.beeps > 0)
-        PlayTones(QList<Tone>(change.beeps, Tone{100, 100}), 100);
+    PlayShortBeeps(change.beeps);
     return change.applied;
 }
 

@@ -489,10 +489,7 @@ void MeasurementGridView::SetTwoRowLayout(bool twoRow) {
     CancelCellEditor();
     const int beeps = GridRules::SetTwoRowLayout(m_model->Grid(), twoRow, SealedCount());
     GridEdited();
-    if (beeps == 1)
-        PlayTone(100, 100);
-    else
-        PlayTones({Tone{100, 100}, Tone{100, 100}}, 100);
+    PlayShortBeeps(beeps);
 }
 
 void MeasurementGridView::FillSerialNumbers() {

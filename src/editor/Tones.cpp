@@ -122,6 +122,11 @@ void PlayTones(const QList<Tone>& tones, int gapMs) {
         BeepTones(tones, gapMs);
 }
 
+void PlayShortBeeps(int count) {
+    if (count > 0)
+        PlayTones(QList<Tone>(count, Tone{100, 100}), 100);
+}
+
 void SetToneOutput(std::function<void(const QList<Tone>&, int gapMs)> output) {
     Output() = std::move(output);
 }

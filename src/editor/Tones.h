@@ -17,5 +17,8 @@ void PlayTone(int hz, int ms);
 // Plays the tones one after another, with gapMs of silence between them.
 void PlayTones(const QList<Tone>& tones, int gapMs = 0);
 
+// The short beeps of the grid's layout switch: count tones of 100 Hz, 100 ms, 100 ms apart.
+void PlayShortBeeps(int count);
+
 // Sends the tones somewhere else (tests record them); an empty function restores the sound system.
 void SetToneOutput(std::function<void(const QList<Tone>&, int gapMs)> output);
