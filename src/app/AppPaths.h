@@ -28,7 +28,6 @@ public:
     static QString InProgramFolder(const QString& relativeName) {
         return Join(ProgramFolder(), relativeName);
     }
-    static QString InFilesFolder(const QString& relativeName) { return Join(FilesFolder(), relativeName); }
     static QString CertiIniPath() { return InProgramFolder(QStringLiteral("\\CERTI.INI")); }
 
     // Clears the five values, then reads them from CERTI.INI in the program folder if it exists.

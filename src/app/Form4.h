@@ -19,7 +19,6 @@ public:
     // 0 red, 1 green, 2 blue.
     QSlider* Slider(int index) const { return m_sliders.value(index); }
     QLabel* ValueBox(int index) const { return m_values.value(index); }
-    QFrame* PreviewBox() const { return m_preview; }
     QColor PreviewColour() const;
     QPushButton* SetButton() const { return m_set; }
     QPushButton* CloseButton() const { return m_close; }

@@ -15,7 +15,6 @@ public:
     explicit SettingsStore(const QString& filePath);
 
     static QString UserFilePath();
-    const QString& FilePath() const { return m_filePath; }
 
     // The stored text, or defaultValue when the entry (or the whole store) is missing or unreadable.
     QString Value(const QString& application, const QString& section, const QString& key,

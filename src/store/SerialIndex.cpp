@@ -330,21 +330,6 @@ StoreStatus SerialIndex::SyncInTransaction() {
     return ApplyPending();
 }
 
-StoreStatus SerialIndex::Rebuild() {
-    WriteTransaction transaction(m_db);
-    if (!transaction.Ok())
-        return StoreStatus::Failure(transaction.ErrorText());
-    const StoreResult<IndexState> state = State();
-    if (!state.Ok())
-        return StoreStatus::Failure(state.error);
-    if (state.value == IndexState::NoTable)
-        return StoreOk();
-    const StoreStatus rebuilt = RebuildLocked();
-    if (!rebuilt.Ok())
-        return rebuilt;
-    return transaction.Commit();
-}
-
 StoreStatus SerialIndex::RebuildLocked() {
     sqlite3* h = Handle(m_db.Connection());
     const auto fail = [&] { return StoreStatus::Failure(LastError(m_db, h)); };

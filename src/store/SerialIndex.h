@@ -39,8 +39,6 @@ public:
     StoreStatus Sync();
     // The same, for a caller that already holds the write transaction.
     StoreStatus SyncInTransaction();
-    // Rebuilds the whole index in a transaction of its own.
-    StoreStatus Rebuild();
     // Whether the index exists, its triggers are intact and no change is waiting in the log.
     StoreResult<bool> IsCurrent();
 
