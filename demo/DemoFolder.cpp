@@ -101,6 +101,13 @@ bool Fail(QString& error, const QString& text) {
     return false;
 }
 
+bool WriteBytes(const QString& path, const QByteArray& bytes, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return Fail(error, path + QStringLiteral(": ") + file.errorString());
+    return true;
+}
+
 bool WriteWindows1250(const QString& path, const QStringList& lines, QString& error) {
     QByteArray bytes;
     for (const QString& line : lines) {
@@ -109,10 +116,7 @@ bool WriteWindows1250(const QString& path, const QStringList& lines, QString& er
             return false;
         bytes += encoded + "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(error, path + QStringLiteral(": ") + file.errorString());
-    return true;
+    return WriteBytes(path, bytes, error);
 }
 
 SourceTypeRecord TypeRecord(const TypeRow& row, int id) {
@@ -487,13 +491,9 @@ bool CreateDemoFolder(const QString& givenFolder, QString& error) {
            << QStringLiteral("REGNO=12345678") << QStringLiteral("TEL=+420 200 000 000")
            << QStringLiteral("WEB=www.telvar-demo.example")
            << QStringLiteral("EMAIL=info@telvar-demo.example");
-    {
-        const QString path = JoinRelative(files, QStringLiteral("\\ISSUER.INI"));
-        QSaveFile file(path);
-        const QByteArray bytes = issuer.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            return Fail(error, path + QStringLiteral(": ") + file.errorString());
-    }
+    if (!WriteBytes(JoinRelative(files, QStringLiteral("\\ISSUER.INI")),
+                    issuer.join(QStringLiteral("\r\n")).toUtf8() + "\r\n", error))
+        return false;
 
     if (!WriteProductionSheet(JoinRelative(production, QStringLiteral("\\vyroba_CSK2.xlsx")), error) ||
         !WriteCustomerSheet(JoinRelative(production, QStringLiteral("\\EH_CSK2.xlsx")), error))
