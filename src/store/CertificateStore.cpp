@@ -319,12 +319,19 @@ StoreResult<int> CertificateStore::CopyPeriod(const PeriodFilter& filter, Databa
     WriteTransaction transaction(target);
     if (!transaction.Ok())
         return Result::Failure(transaction.ErrorText());
+    // One statement prepared for all the rows.
+    QSqlQuery insert(target.Connection());
+    if (!insert.prepare(TableAccess::InsertSql(kTable)))
+        return Result::Failure(target.Describe(insert.lastError()));
+    const std::vector<ColumnInfo>& columns = Schema::Protocol();
     const int total = int(rows.value.size());
     int done = 0;
     for (const CertificateRecord& r : rows.value) {
-        const StoreResult<qint64> added = out.Insert(r);
-        if (!added.Ok())
-            return Result::Failure(added.error);
+        const QVariantList values = TableAccess::StoredValues(r, columns);
+        for (int i = 0; i < values.size(); ++i)
+            insert.bindValue(i, values.at(i));
+        if (!insert.exec())
+            return Result::Failure(target.Describe(insert.lastError()));
         ++done;
         if (progress)
             progress(done, total);

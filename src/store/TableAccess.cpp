@@ -58,6 +58,15 @@ bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
     return query.exec();
 }
 
+QString InsertSql(const QString& table) {
+    const std::vector<ColumnInfo>& columns = Schema::Table(table);
+    QStringList marks;
+    for (size_t i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, Schema::Names(columns).join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
 StoreStatus UpdateValues(Database& db, const QString& table, qint64 rowId, const QVariantList& values) {
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())

@@ -75,21 +75,17 @@ template <typename R> QVariantList StoredValues(const R& r, const std::vector<Co
     return values;
 }
 
+// "INSERT INTO table (every column) VALUES (?, ...)".
+QString InsertSql(const QString& table);
+
 // Adds a record; returns its row number.
 template <typename R> StoreResult<qint64> Insert(Database& db, const QString& table, const R& r) {
     using Result = StoreResult<qint64>;
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())
         return Result::Failure(refusal);
-    const std::vector<ColumnInfo>& columns = Schema::Table(table);
-    QStringList marks;
-    for (size_t i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
     QSqlQuery q(db.Connection());
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(table, Schema::Names(columns).join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    if (!Run(q, sql, StoredValues(r, columns)))
+    if (!Run(q, InsertSql(table), StoredValues(r, Schema::Table(table))))
         return Result::Failure(db.Describe(q.lastError()));
     return Result::Success(q.lastInsertId().toLongLong());
 }
