@@ -6,13 +6,8 @@
 bool ConfirmExit(SettingsStore& store, const std::function<void()>& closeSplash) {
     if (closeSplash)
         closeSplash();
-    PromptMessage message;
-    message.text = QStringLiteral("Přejete si ukončit program TELVAR_CR ?");
-    message.title = QStringLiteral("Ukončení programu");
-    message.icon = PromptIcon::Question;
-    message.buttons = PromptButtons::YesNo;
-    message.defaultAnswer = PromptAnswer::No;
-    const bool end = Prompt::Current().Show(message) == PromptAnswer::Yes;
+    const bool end = Prompt::Current().Question(QStringLiteral("Přejete si ukončit program TELVAR_CR ?"),
+                                                QStringLiteral("Ukončení programu"), false);
     CertificateColour::Current().Save(store);
     return end;
 }
