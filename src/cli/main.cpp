@@ -1,3 +1,4 @@
+#include "cli/MigrateCommand.h"
 #include "cli/PdfCommand.h"
 
 #include <QApplication>
@@ -11,9 +12,10 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() < 2 || args.at(1) != QLatin1String("pdf")) {
-        err << "telvar-cli: unknown command\n" << PdfCommand::Usage();
-        return 2;
-    }
-    return PdfCommand::Run(args.mid(2), out, err);
+    if (args.size() >= 2 && args.at(1) == QLatin1String("pdf"))
+        return PdfCommand::Run(args.mid(2), out, err);
+    if (args.size() >= 2 && args.at(1) == QLatin1String("migrate"))
+        return MigrateCommand::Run(args.mid(2), out, err);
+    err << "telvar-cli: unknown command\n" << PdfCommand::Usage() << MigrateCommand::Usage();
+    return 2;
 }

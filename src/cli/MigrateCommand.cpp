@@ -1,0 +1,183 @@
+#include "cli/MigrateCommand.h"
+
+#include "app/AppPaths.h"
+#include "migrate/JetDatabase.h"
+#include "migrate/Migration.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString MigrateCommand::Usage() {
+    return QStringLiteral(
+        "usage: telvar-cli migrate [--certificates OLD_CERTIFIKATY.MDB] [--source-types "
+        "OLD_TYPE_of_SOURCE.MDB]\n"
+        "                          (--to PROGRAM_FOLDER | [--to-certificates NEW] [--to-source-types NEW])\n"
+        "                          [--code-page N]\n");
+}
+
+bool MigrateCommand::ParseArguments(const QStringList& arguments, MigrateOptions& options, QString& error) {
+    QString codePage;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& name = arguments.at(i);
+        QString* target = name == QLatin1String("--certificates")      ? &options.certificates
+                          : name == QLatin1String("--source-types")    ? &options.sourceTypes
+                          : name == QLatin1String("--to")              ? &options.programFolder
+                          : name == QLatin1String("--to-certificates") ? &options.toCertificates
+                          : name == QLatin1String("--to-source-types") ? &options.toSourceTypes
+                          : name == QLatin1String("--code-page")       ? &codePage
+                                                                       : nullptr;
+        if (!target) {
+            error = QStringLiteral("unknown argument \"%1\"").arg(name);
+            return false;
+        }
+        if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--")) ||
+            arguments.at(i + 1).isEmpty()) {
+            error = QStringLiteral("%1 needs a value").arg(name);
+            return false;
+        }
+        *target = arguments.at(++i);
+    }
+    if (options.certificates.isEmpty() && options.sourceTypes.isEmpty()) {
+        error = QStringLiteral("give --certificates, --source-types or both");
+        return false;
+    }
+    const bool explicitTargets = !options.toCertificates.isEmpty() || !options.toSourceTypes.isEmpty();
+    if (options.programFolder.isEmpty() == !explicitTargets) {
+        error = QStringLiteral("give either --to PROGRAM_FOLDER or --to-certificates/--to-source-types");
+        return false;
+    }
+    if (explicitTargets) {
+        if (options.certificates.isEmpty() != options.toCertificates.isEmpty()) {
+            error = QStringLiteral("--certificates and --to-certificates go together");
+            return false;
+        }
+        if (options.sourceTypes.isEmpty() != options.toSourceTypes.isEmpty()) {
+            error = QStringLiteral("--source-types and --to-source-types go together");
+            return false;
+        }
+    }
+    if (!codePage.isEmpty()) {
+        bool ok = false;
+        options.codePage = codePage.toInt(&ok);
+        if (!ok || options.codePage < 1) {
+            error = QStringLiteral("--code-page takes a Windows code page number such as 1250");
+            return false;
+        }
+    }
+    return true;
+}
+
+int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    MigrateOptions options;
+    QString error;
+    if (!ParseArguments(arguments, options, error)) {
+        err << "telvar-cli migrate: " << error << "\n" << Usage();
+        err.flush();
+        return ExitUsage;
+    }
+    if (!options.programFolder.isEmpty()) {
+        if (!QFileInfo(options.programFolder).isDir()) {
+            err << "telvar-cli migrate: program folder \"" << options.programFolder << "\" does not exist"
+                << Qt::endl;
+            return ExitFailed;
+        }
+        AppPaths::SetProgramFolder(options.programFolder);
+        if (!QFileInfo::exists(AppPaths::CertiIniPath())) {
+            err << "telvar-cli migrate: no CERTI.INI in \"" << options.programFolder << "\"" << Qt::endl;
+            return ExitFailed;
+        }
+        if (!AppPaths::ReadCertiIni(error)) {
+            err << "telvar-cli migrate: " << error << Qt::endl;
+            return ExitFailed;
+        }
+        options.toCertificates = AppPaths::CertificatesDatabase();
+        options.toSourceTypes = AppPaths::SourceTypesDatabase();
+    }
+
+    JetDatabase oldCertificates;
+    JetDatabase oldSourceTypes;
+    std::vector<MigrationTarget> targets;
+    auto addTarget = [&](JetDatabase& jet, const QString& path, const QString& to,
+                         const QStringList& tables) {
+        if (path.isEmpty())
+            return true;
+        if (!jet.Open(path, options.codePage)) {
+            err << "telvar-cli migrate: " << jet.ErrorText() << Qt::endl;
+            return false;
+        }
+        out << Native(path) << ": " << jet.FormatName();
+        if (jet.CodePage() > 0)
+            out << ", texts in code page " << jet.CodePage();
+        out << Qt::endl;
+        MigrationTarget target;
+        target.path = to;
+        for (const QString& table : tables) {
+            MigrationSource source;
+            QString why;
+            if (!Migration::SourceFromJet(jet, table, source, why)) {
+                err << "telvar-cli migrate: " << why << Qt::endl;
+                return false;
+            }
+            target.tables.push_back(std::move(source));
+        }
+        targets.push_back(std::move(target));
+        return true;
+    };
+    if (!addTarget(oldCertificates, options.certificates, options.toCertificates,
+                   {QStringLiteral("PROTOCOL")}) ||
+        !addTarget(oldSourceTypes, options.sourceTypes, options.toSourceTypes,
+                   {QStringLiteral("SOURCE_O"), QStringLiteral("CUSTOMERS")}))
+        return ExitFailed;
+
+    const MigrationReport report =
+        Migration::Run(targets, [&out](const QString& line) { out << line << Qt::endl; });
+    if (!report.committed) {
+        err << "telvar-cli migrate: " << report.error << Qt::endl;
+        err << "telvar-cli migrate: nothing was written" << Qt::endl;
+        return ExitFailed;
+    }
+
+    out << Qt::endl
+        << QStringLiteral("%1 %2 %3")
+               .arg(QStringLiteral("Table"), -10)
+               .arg(QStringLiteral("Read"), 8)
+               .arg(QStringLiteral("Written"), 8)
+        << Qt::endl;
+    for (const TableTally& t : report.tables)
+        out << QStringLiteral("%1 %2 %3").arg(t.table, -10).arg(t.read, 8).arg(t.written, 8) << Qt::endl;
+    for (const TableTally& t : report.tables) {
+        if (!t.missing.isEmpty())
+            out << t.table
+                << ": columns not in the old file, left empty: " << t.missing.join(QStringLiteral(", "))
+                << Qt::endl;
+        if (!t.unused.isEmpty())
+            out << t.table << ": columns of the old file this program does not have, not taken: "
+                << t.unused.join(QStringLiteral(", ")) << Qt::endl;
+    }
+    for (const RefusedRow& r : report.refused) {
+        err << QStringLiteral("%1 row %2").arg(r.table).arg(r.row);
+        if (!r.key.isEmpty())
+            err << " (" << r.key << ")";
+        err << " NOT TAKEN: " << r.reason << Qt::endl;
+    }
+    QStringList written;
+    for (const MigrationTarget& t : targets)
+        written << Native(t.path);
+    if (report.refused.empty())
+        out << "All rows written to " << written.join(QStringLiteral(", ")) << Qt::endl;
+    else
+        out << report.refused.size() << " rows not taken; the others written to "
+            << written.join(QStringLiteral(", ")) << Qt::endl;
+    return report.refused.empty() ? 0 : ExitFailed;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Column types of a Jet table, as the old engine names them.
+enum class JetType {
+    Boolean,
+    Byte,
+    Integer,
+    Long,
+    Currency,
+    Single,
+    Double,
+    DateTime,
+    Binary,
+    Text,
+    Ole,
+    Memo,
+    Other
+};
+
+// One column of a Jet table.
+struct JetColumn {
+    QString name;
+    JetType type = JetType::Other;
+    int size = 0; // bytes of a fixed column, characters of a Text column
+};
+
+// A legacy Jet (Access .MDB) database file opened for reading only; the file is never changed.
+// Values come as the old engine held them: Null as an invalid QVariant, Boolean as bool, Byte,
+// Integer and Long as int, Single as float, Double and Currency as double, DateTime as a QDateTime
+// (UTC spec, to the second), Text and Memo as QString, Binary and OLE as QByteArray.
+class JetDatabase {
+public:
+    JetDatabase();
+    ~JetDatabase();
+    JetDatabase(const JetDatabase&) = delete;
+    JetDatabase& operator=(const JetDatabase&) = delete;
+
+    // Opens the file. Texts of a Jet 3 file are decoded from the code page its header names, or
+    // from `codePage` (a Windows code page number such as 1250) when it is given.
+    bool Open(const QString& path, int codePage = 0);
+    void Close();
+    bool IsOpen() const;
+    QString ErrorText() const { return m_error; }
+    QString Path() const { return m_path; }
+
+    // "Jet 3", "Jet 4", "Access 2007" ...
+    QString FormatName() const;
+    // The code page Jet 3 texts are decoded from; 0 for later formats (their texts are Unicode).
+    int CodePage() const { return m_codePage; }
+
+    // User tables in catalogue order.
+    QStringList Tables() const;
+    // The table named in any letter case, in its stored spelling; empty when there is none.
+    QString FindTable(const QString& name) const;
+
+    // Columns of a table in their stored order; empty with ErrorText() set when it cannot be read.
+    std::vector<JetColumn> Columns(const QString& table);
+    // Rows the table declares; -1 when it cannot be read.
+    int RowCount(const QString& table);
+    // Every row of a table in stored order, values in column order. `onRow` returns false to stop.
+    // Returns false with ErrorText() set when the table cannot be read.
+    bool ReadRows(const QString& table, const std::function<bool(const QVariantList& row)>& onRow);
+
+    // Whether the file starts like a Jet or Access database file.
+    static bool LooksLikeJet(const QString& path);
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+    QString m_path;
+    QString m_error;
+    int m_codePage = 0;
+};
