@@ -1,5 +1,7 @@
 #include "migrate/JetDatabase.h"
 
+#include "store/LegacyJetFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,15 +88,6 @@ JetDatabase::~JetDatabase() {
     Close();
 }
 
-bool JetDatabase::LooksLikeJet(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(32);
-    return head.size() == 32 && head.startsWith(QByteArray("\x00\x01\x00\x00", 4)) &&
-           (head.mid(4).startsWith("Standard Jet DB") || head.mid(4).startsWith("Standard ACE DB"));
-}
-
 bool JetDatabase::Open(const QString& path, int codePage) {
     Close();
     m_path = path;
@@ -108,7 +101,7 @@ bool JetDatabase::Open(const QString& path, int codePage) {
         m_error = QStringLiteral("Soubor %1 nelze číst.").arg(Native(path));
         return false;
     }
-    if (!LooksLikeJet(path)) {
+    if (!LegacyJetFile::LooksLikeJet(path)) {
         m_error = QStringLiteral("Soubor %1 není databáze Access (Jet).").arg(Native(path));
         return false;
     }

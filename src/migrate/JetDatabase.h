@@ -68,9 +68,6 @@ public:
     // Returns false with ErrorText() set when the table cannot be read.
     bool ReadRows(const QString& table, const std::function<bool(const QVariantList& row)>& onRow);
 
-    // Whether the file starts like a Jet or Access database file.
-    static bool LooksLikeJet(const QString& path);
-
 private:
     struct Handle;
     std::unique_ptr<Handle> m_handle;
