@@ -2,8 +2,10 @@
 // own mdb-export, dates beyond what mdb-export prints, the code page override, refused files, and
 // the old file left unchanged.
 #include "migrate/JetDatabase.h"
+#include "store/LegacyJetFile.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -175,6 +177,7 @@ private Q_SLOTS:
     void refusedFiles_data();
     void refusedFiles();
     void fileUnchanged();
+    void legacyRefusal();
 };
 
 void JetReaderTest::initTestCase() {
@@ -368,6 +371,25 @@ void JetReaderTest::fileUnchanged() {
     }
     QCOMPARE(Sha(file), before);
     QCOMPARE(QFileInfo(file).lastModified(), modified);
+}
+
+void JetReaderTest::legacyRefusal() {
+    // Both Jet versions are recognised and the refusal names the file and the command.
+    for (const char* name : {"nwind.mdb", "DateTestDatabase.mdb"}) {
+        QVERIFY(LegacyJetFile::LooksLikeJet(Fixture(name)));
+        const QString text = LegacyJetFile::Refusal(Fixture(name));
+        QVERIFY2(text.contains(QLatin1String("telvar-cli migrate --certificates")), qPrintable(text));
+        QVERIFY(text.contains(QDir::toNativeSeparators(Fixture(name))));
+    }
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("OTHER.MDB"));
+    QFile f(other);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\0'));
+    f.close();
+    QVERIFY(!LegacyJetFile::LooksLikeJet(other));
+    QVERIFY(LegacyJetFile::Refusal(other).isEmpty());
+    QVERIFY(LegacyJetFile::Refusal(dir.filePath(QStringLiteral("NONE.MDB"))).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(JetReaderTest)
