@@ -149,13 +149,19 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
     }
 
     out << Qt::endl
-        << QStringLiteral("%1 %2 %3")
+        << QStringLiteral("%1 %2 %3 %4")
                .arg(QStringLiteral("Table"), -10)
                .arg(QStringLiteral("Read"), 8)
                .arg(QStringLiteral("Written"), 8)
+               .arg(QStringLiteral("Not taken"), 10)
         << Qt::endl;
     for (const TableTally& t : report.tables)
-        out << QStringLiteral("%1 %2 %3").arg(t.table, -10).arg(t.read, 8).arg(t.written, 8) << Qt::endl;
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(t.table, -10)
+                   .arg(t.read, 8)
+                   .arg(t.written, 8)
+                   .arg(t.read - t.written, 10)
+            << Qt::endl;
     for (const TableTally& t : report.tables) {
         if (!t.missing.isEmpty())
             out << t.table
@@ -165,11 +171,13 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
             out << t.table << ": columns of the old file this program does not have, not taken: "
                 << t.unused.join(QStringLiteral(", ")) << Qt::endl;
     }
+    if (!report.refused.empty())
+        out << "Rows not taken:" << Qt::endl;
     for (const RefusedRow& r : report.refused) {
-        err << QStringLiteral("%1 row %2").arg(r.table).arg(r.row);
+        out << QStringLiteral("  %1 row %2").arg(r.table).arg(r.row);
         if (!r.key.isEmpty())
-            err << " (" << r.key << ")";
-        err << " NOT TAKEN: " << r.reason << Qt::endl;
+            out << " (" << r.key << ")";
+        out << ": " << r.reason << Qt::endl;
     }
     QStringList written;
     for (const MigrationTarget& t : targets)
