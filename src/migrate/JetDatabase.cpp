@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr int kOffsetMask = 0x1fff;     // row offset bits of a row slot on a data page
-constexpr int kDefaultBindSize = 16384; // plenty for a Text column (at most 255 characters)
+constexpr int kOffsetMask = 0x1fff;         // row offset bits of a row slot on a data page
+constexpr int kDefaultBindSize = 16384;     // plenty for a Text column (at most 255 characters)
+constexpr quint32 kLongestMemo = 64u << 20; // a longer memo header is damage, not text
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -349,6 +350,12 @@ bool JetDatabase::ReadRows(const QString& table, const std::function<bool(const 
                 }
                 // Room for every stored byte as three UTF-8 bytes, so no memo is cut short.
                 const quint32 stored = qFromLittleEndian<quint32>(at) & 0x3fffffffu;
+                if (stored > kLongestMemo) {
+                    m_error = QStringLiteral("Tabulka %1 v souboru %2: dlouhý text (%3 bajtů) je poškozen.")
+                                  .arg(table, Native(m_path))
+                                  .arg(stored);
+                    return false;
+                }
                 mdb_set_bind_size(mdb, std::max<size_t>(kDefaultBindSize, size_t(stored) * 3 + 16));
                 value = TakeText(mdb_col_to_string(mdb, mdb->pg_buf, field.start, MDB_MEMO, size));
                 mdb_set_bind_size(mdb, kDefaultBindSize);
