@@ -212,10 +212,13 @@ Database::Attempt Database::Connect(const QString& uriOptions) {
         m_error = QStringLiteral("Databázi %1 nelze připravit (porovnávání textů).").arg(Native(path));
         return Attempt::Failed;
     }
-    sqlite3_busy_timeout(Handle(Connection()), m_busyTimeout);
+    sqlite3* h = Handle(Connection());
+    sqlite3_busy_timeout(h, m_openWait);
     // SQLite's own answer tells a database from any other file.
     QSqlQuery check(Connection());
-    if (!check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+    const bool read = check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    sqlite3_busy_timeout(h, m_busyTimeout);
+    if (!read)
         return failed(check.lastError());
     return Attempt::Opened;
 }
@@ -229,8 +232,12 @@ bool Database::Reopen() {
 }
 
 bool Database::EnsureOpen() {
-    if (m_state == DatabaseState::Failed)
+    if (m_state == DatabaseState::Failed) {
+        // A file still locked fails at once: the command goes on without it and the next tries again.
+        m_openWait = std::min(m_busyTimeout, kRetryWait);
         Reopen();
+        m_openWait = m_busyTimeout;
+    }
     return IsOpen();
 }
 
@@ -299,6 +306,7 @@ QSqlDatabase Database::Connection() const {
 
 void Database::SetBusyTimeout(int milliseconds) {
     m_busyTimeout = milliseconds;
+    m_openWait = milliseconds;
     if (sqlite3* h = Handle(Connection()))
         sqlite3_busy_timeout(h, milliseconds);
 }

@@ -94,6 +94,8 @@ private:
     bool m_readOnly = false;
     DatabaseAccess m_access = DatabaseAccess::ReadWrite;
     int m_busyTimeout = 5000;
+    int m_openWait = 5000; // while opening: the busy timeout, or a short wait when retrying
+    static constexpr int kRetryWait = 250;
 };
 
 // A write transaction that rolls back unless committed.
