@@ -1,5 +1,6 @@
 #include "cli/MigrateCommand.h"
 #include "cli/PdfCommand.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -12,8 +13,11 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() >= 2 && args.at(1) == QLatin1String("pdf"))
+    if (args.size() >= 2 && args.at(1) == QLatin1String("pdf")) {
+        // Making documents only reads: no database file is changed, not even its journal mode.
+        Database::SetDefaultAccess(DatabaseAccess::ReadOnly);
         return PdfCommand::Run(args.mid(2), out, err);
+    }
     if (args.size() >= 2 && args.at(1) == QLatin1String("migrate"))
         return MigrateCommand::Run(args.mid(2), out, err);
     err << "telvar-cli: unknown command\n" << PdfCommand::Usage() << MigrateCommand::Usage();

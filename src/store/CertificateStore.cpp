@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -88,6 +89,7 @@ StoreResult<int> CertificateStore::Count() {
 }
 
 Entries CertificateStore::Entries(const QString& tail, const QVariantList& values) {
+    m_db.EnsureOpen();
     if (m_db.State() == DatabaseState::NotFound)
         return Entries::Success({});
     if (!m_db.IsOpen())
@@ -169,6 +171,63 @@ StoreResult<NextCertificateNumber> CertificateStore::NextNumber(const QDate& tod
     if (!last.Ok())
         return Result::Failure(last.error);
     return Result::Success(NextNumberAfter(last.value ? last.value->P_Number : QString(), today));
+}
+
+StoreResult<NewCertificateProposal> CertificateStore::ProposeNew(const QDate& today) {
+    using Result = StoreResult<NewCertificateProposal>;
+    const Single last = LastRecord();
+    if (!last.Ok())
+        return Result::Failure(last.error);
+    NewCertificateProposal proposal;
+    proposal.number = NextNumberAfter(last.value ? last.value->P_Number : QString(), today);
+    if (last.value && last.value->ID_m)
+        proposal.recordNumber = *last.value->ID_m + 1;
+    return Result::Success(proposal);
+}
+
+StoreResult<qint32> CertificateStore::FreeRecordNumber(qint32 wanted) {
+    using Result = StoreResult<qint32>;
+    m_db.EnsureOpen();
+    if (!m_db.IsOpen())
+        return Result::Failure(m_db.WriteRefusal());
+    QSqlQuery q(m_db.Connection());
+    if (!TableAccess::Run(
+            q,
+            QStringLiteral("SELECT EXISTS(SELECT 1 FROM PROTOCOL WHERE ID_m = ?) OR "
+                           "EXISTS(SELECT 1 FROM PROTOCOL WHERE ID = ?), "
+                           "max((SELECT max(ID_m) FROM PROTOCOL), (SELECT max(ID) FROM PROTOCOL))"),
+            {wanted, wanted}) ||
+        !q.next())
+        return Result::Failure(m_db.Describe(q.lastError()));
+    if (!q.value(0).toBool())
+        return Result::Success(wanted);
+    return Result::Success(q.value(1).isNull() ? wanted : q.value(1).toInt() + 1);
+}
+
+StoreResult<NextCertificateNumber> CertificateStore::NextFreeNumber(const QString& runningText,
+                                                                    const QString& yearText) {
+    using Result = StoreResult<NextCertificateNumber>;
+    qint64 running = LeadingNumber(runningText) + 1;
+    const Single last = LastRecord();
+    if (!last.Ok())
+        return Result::Failure(last.error);
+    if (last.value) {
+        const QString& lastNumber = last.value->P_Number;
+        if (lastNumber.size() >= 3 && lastNumber.right(2) == yearText)
+            running = std::max(running, LeadingNumber(lastNumber.left(lastNumber.size() - 2)) + 1);
+    }
+    running = std::max<qint64>(running, 1);
+    for (;; ++running) {
+        NextCertificateNumber next;
+        next.running = running;
+        next.runningText = QStringLiteral("%1").arg(running, 4, 10, QLatin1Char('0'));
+        next.yearText = yearText;
+        const Single taken = FindByNumber(next.Number());
+        if (!taken.Ok())
+            return Result::Failure(taken.error);
+        if (!taken.value)
+            return Result::Success(next);
+    }
 }
 
 bool CertificateStore::BuildPeriod(const PeriodFilter& filter, QString& tail, QVariantList& values,
@@ -266,6 +325,7 @@ StoreResult<QVariantList> CertificateStore::DistinctValues(const QString& column
     const int i = Schema::IndexOf(Schema::Protocol(), column);
     if (i < 0)
         return Result::Failure(UnknownColumn(column));
+    m_db.EnsureOpen();
     if (m_db.State() == DatabaseState::NotFound)
         return Result::Success({});
     if (!m_db.IsOpen())
@@ -286,6 +346,7 @@ StoreResult<QVariantList> CertificateStore::DistinctValues(const QString& column
 }
 
 StoreStatus CertificateStore::PadShortNumbers() {
+    m_db.EnsureOpen();
     const QString refusal = m_db.WriteRefusal();
     if (!refusal.isEmpty())
         return StoreStatus::Failure(refusal);

@@ -245,6 +245,7 @@ SerialIndex::TrustMark SerialIndex::CurrentMark() {
 
 StoreResult<SerialIndex::IndexState> SerialIndex::State() {
     using Result = StoreResult<IndexState>;
+    m_db.EnsureOpen();
     sqlite3* h = Handle(m_db.Connection());
     if (!m_db.IsOpen() || !h)
         return Result::Failure(m_db.WriteRefusal());

@@ -68,6 +68,7 @@ QString InsertSql(const QString& table) {
 }
 
 StoreStatus UpdateValues(Database& db, const QString& table, qint64 rowId, const QVariantList& values) {
+    db.EnsureOpen();
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())
         return StoreStatus::Failure(refusal);
@@ -88,6 +89,7 @@ StoreStatus UpdateValues(Database& db, const QString& table, qint64 rowId, const
 }
 
 StoreStatus RemoveRow(Database& db, const QString& table, qint64 rowId) {
+    db.EnsureOpen();
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())
         return StoreStatus::Failure(refusal);
@@ -101,6 +103,7 @@ StoreStatus RemoveRow(Database& db, const QString& table, qint64 rowId) {
 
 StoreResult<qint32> NextId(Database& db, const QString& table) {
     using Result = StoreResult<qint32>;
+    db.EnsureOpen();
     if (db.State() == DatabaseState::NotFound)
         return Result::Success(1);
     if (!db.IsOpen())
@@ -113,6 +116,7 @@ StoreResult<qint32> NextId(Database& db, const QString& table) {
 
 StoreResult<int> Count(Database& db, const QString& table) {
     using Result = StoreResult<int>;
+    db.EnsureOpen();
     if (db.State() == DatabaseState::NotFound)
         return Result::Success(0);
     if (!db.IsOpen())
