@@ -1,5 +1,7 @@
 #include "store/Database.h"
 
+#include "store/LegacyJetFile.h"
+
 #include "store/JetText.h"
 #include "store/Schema.h"
 
@@ -175,6 +177,8 @@ bool Database::Open(const QString& path, DatabaseAccess access) {
         Close();
         m_error = error;
         m_state = attempt == Attempt::NotSqlite ? DatabaseState::NotSqlite : DatabaseState::Failed;
+        if (m_state == DatabaseState::NotSqlite)
+            m_error = LegacyJetFile::RefusalOfForeignFile(path, m_error);
         return false;
     }
     sqlite3* h = Handle(Connection());

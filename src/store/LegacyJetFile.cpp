@@ -23,4 +23,9 @@ QString Refusal(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString RefusalOfForeignFile(const QString& path, const QString& sqliteRefusal) {
+    const QString legacy = Refusal(path);
+    return legacy.isEmpty() ? sqliteRefusal : legacy;
+}
+
 } // namespace LegacyJetFile

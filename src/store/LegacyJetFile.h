@@ -14,4 +14,8 @@ bool LooksLikeJet(const QString& path);
 // for any other file.
 QString Refusal(const QString& path);
 
+// The refusal of a file SQLite has refused: the way to bring it over for an old Jet file,
+// otherwise SQLite's own refusal. Call it only after the refused connection is closed.
+QString RefusalOfForeignFile(const QString& path, const QString& sqliteRefusal);
+
 } // namespace LegacyJetFile

@@ -2,6 +2,7 @@
 // own mdb-export, dates beyond what mdb-export prints, the code page override, refused files, and
 // the old file left unchanged.
 #include "migrate/JetDatabase.h"
+#include "store/Database.h"
 #include "store/LegacyJetFile.h"
 
 #include <QCryptographicHash>
@@ -390,6 +391,24 @@ void JetReaderTest::legacyRefusal() {
     QVERIFY(!LegacyJetFile::LooksLikeJet(other));
     QVERIFY(LegacyJetFile::Refusal(other).isEmpty());
     QVERIFY(LegacyJetFile::Refusal(dir.filePath(QStringLiteral("NONE.MDB"))).isEmpty());
+
+    // The store meets a real old file: SQLite refuses it, the message says how to bring it over,
+    // and the file stays as it was.
+    for (const char* name : {"nwind.mdb", "DateTestDatabase.mdb"}) {
+        const QString copy = dir.filePath(QStringLiteral("CERTIFIKATY_%1").arg(QLatin1String(name)));
+        QVERIFY(QFile::copy(Fixture(name), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        const QByteArray before = Sha(copy);
+        Database db;
+        QVERIFY(!db.Open(copy));
+        QCOMPARE(db.State(), DatabaseState::NotSqlite);
+        QVERIFY2(db.ErrorText().contains(QLatin1String("telvar-cli migrate --certificates")),
+                 qPrintable(db.ErrorText()));
+        QVERIFY(db.WriteRefusal().contains(QLatin1String("telvar-cli migrate")));
+        db.Close();
+        QCOMPARE(Sha(copy), before);
+        QVERIFY(!QFile::exists(copy + QStringLiteral("-wal")));
+    }
 }
 
 QTEST_GUILESS_MAIN(JetReaderTest)

@@ -90,22 +90,26 @@ private Q_SLOTS:
 
     void foreignFileIsRefusedAndUntouched_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("empty file") << QByteArray();
+        QTest::addColumn<QString>("said");
+        QTest::newRow("empty file") << QByteArray() << u"SQLite"_qs;
+        // An old Jet file is named as such, with the command that brings it over.
         QTest::newRow("old Jet file")
-            << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, 'x');
-        QTest::newRow("text") << QByteArray("ID;P_Number\n1;000124\n");
+            << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, 'x')
+            << u"telvar-cli migrate --certificates"_qs;
+        QTest::newRow("text") << QByteArray("ID;P_Number\n1;000124\n") << u"SQLite"_qs;
         QTest::newRow("sqlite header, broken body")
-            << QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff');
+            << QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff') << u"SQLite"_qs;
     }
 
     void foreignFileIsRefusedAndUntouched() {
         QFETCH(QByteArray, content);
+        QFETCH(QString, said);
         const QString path = m_dir.filePath(QStringLiteral("foreign_%1.MDB").arg(QTest::currentDataTag()));
         Write(path, content);
         Database db;
         QVERIFY(!db.Open(path));
         QCOMPARE(db.State(), DatabaseState::NotSqlite);
-        QVERIFY2(db.ErrorText().contains(u"SQLite"_qs), qPrintable(db.ErrorText()));
+        QVERIFY2(db.ErrorText().contains(said), qPrintable(db.ErrorText()));
         CertificateStore store(db);
         QVERIFY(!store.Insert(Sample(u"000124"_qs, 1)).Ok());
         QVERIFY(!store.ListEntries().Ok());
