@@ -2,7 +2,7 @@
 // choice (answered by a scripted prompt) and filling the certificate.
 // Usage: bench_imports [fixture folder]
 #include "import/ProductionImport.h"
-#include "ui/ScriptedPrompt.h"
+#include "certificate/ScriptedPrompt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

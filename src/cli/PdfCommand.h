@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/CertificateLayout.h"
-#include "editor/Certificate.h"
+#include "certificate/Certificate.h"
 #include "store/CertificateRecord.h"
 #include "store/Database.h"
 
@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-class Form1_U;
 
 // What "telvar-cli pdf" was asked for.
 struct PdfOptions {
@@ -60,5 +59,4 @@ public:
 private:
     Database m_db;
     DocumentSettings m_settings;
-    std::unique_ptr<Form1_U> m_editor;
 };

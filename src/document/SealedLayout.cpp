@@ -3,7 +3,7 @@
 #include "document/CertificateLayout.h"
 #include "document/LayoutText.h"
 #include "document/PageContext.h"
-#include "editor/ActivityUnit.h"
+#include "certificate/ActivityUnit.h"
 
 namespace {
 
