@@ -7,10 +7,10 @@
 
 #include "BenchSupport.h"
 #include "certificate/SaveValidation.h"
+#include "certificate/ScriptedPrompt.h"
 #include "store/CertificateStore.h"
 #include "store/Database.h"
 #include "store/SerialIndex.h"
-#include "certificate/ScriptedPrompt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

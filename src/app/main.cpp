@@ -1,6 +1,6 @@
 #include "gui/main/AppIcons.h"
-#include "gui/main/WindowFactories.h"
 #include "gui/main/Startup.h"
+#include "gui/main/WindowFactories.h"
 #include "gui/widgets/QtPrompt.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "catalogues/CatalogueButtons.h"
 #include "store/Database.h"
-#include "base/Result.h"
 
 #include <QStringList>
 #include <functional>

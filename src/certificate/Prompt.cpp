@@ -9,7 +9,7 @@ class UnattendedPrompt : public Prompt {
 public:
     PromptAnswer Show(const PromptMessage& message) override {
         qWarning("%s: %s", qUtf8Printable(message.title), qUtf8Printable(message.text));
-        return message.buttons == PromptButtons::Ok ? PromptAnswer::Ok
+        return message.buttons == PromptButtons::Ok         ? PromptAnswer::Ok
                : message.buttons == PromptButtons::OkCancel ? PromptAnswer::Cancel
                : message.buttons == PromptButtons::YesNo    ? PromptAnswer::No
                                                             : PromptAnswer::Cancel;
@@ -30,8 +30,8 @@ void Prompt::Message(const QString& text, const QString& title, PromptIcon icon)
 }
 
 bool Prompt::Question(const QString& text, const QString& title, bool defaultYes, PromptIcon icon) {
-    return Show({text, title, icon, PromptButtons::YesNo, defaultYes ? PromptAnswer::Yes : PromptAnswer::No}) ==
-           PromptAnswer::Yes;
+    return Show({text, title, icon, PromptButtons::YesNo,
+                 defaultYes ? PromptAnswer::Yes : PromptAnswer::No}) == PromptAnswer::Yes;
 }
 
 Prompt& Prompt::Current() {
@@ -42,4 +42,6 @@ Prompt& Prompt::Current() {
     return *g_current;
 }
 
-void Prompt::SetCurrent(Prompt* prompt) { g_current = prompt; }
+void Prompt::SetCurrent(Prompt* prompt) {
+    g_current = prompt;
+}

@@ -374,18 +374,18 @@ SaveResult SaveValidation::Write(Certificate& certificate, bool isNew, qint64 ro
         written = inserted.value;
     } else {
         record.rowId = rowId;
-        const Status updated = m_store.Update(record);
+        const ::Status updated = m_store.Update(record);
         if (!updated.Ok()) {
             Fail(updated.error);
             return stopped;
         }
     }
-    const Status indexed = m_index.SyncInTransaction();
+    const ::Status indexed = m_index.SyncInTransaction();
     if (!indexed.Ok()) {
         Fail(indexed.error);
         return stopped;
     }
-    const Status committed = transaction.Commit();
+    const ::Status committed = transaction.Commit();
     if (!committed.Ok()) {
         Fail(committed.error);
         return stopped;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "certificate/Certificate.h"
+#include "certificate/Prompt.h"
 #include "store/CertificateRecord.h"
 #include "store/CertificateStore.h"
 #include "store/SerialIndex.h"
-#include "certificate/Prompt.h"
 
 #include <QDate>
 #include <QLocale>

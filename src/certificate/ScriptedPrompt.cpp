@@ -2,9 +2,13 @@
 
 #include <QtGlobal>
 
-ScriptedPrompt::ScriptedPrompt() : m_previous(&Prompt::Current()) { Prompt::SetCurrent(this); }
+ScriptedPrompt::ScriptedPrompt() : m_previous(&Prompt::Current()) {
+    Prompt::SetCurrent(this);
+}
 
-ScriptedPrompt::~ScriptedPrompt() { Prompt::SetCurrent(m_previous); }
+ScriptedPrompt::~ScriptedPrompt() {
+    Prompt::SetCurrent(m_previous);
+}
 
 QStringList ScriptedPrompt::MessageTexts() const {
     QStringList texts;

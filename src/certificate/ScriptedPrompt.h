@@ -35,7 +35,10 @@ public:
     QStringList MessageTexts() const;
     const Record* Last() const { return m_shown.isEmpty() ? nullptr : &m_shown.last(); }
     int PendingAnswers() const { return int(m_answers.size()); }
-    void Clear() { m_shown.clear(); m_answers.clear(); }
+    void Clear() {
+        m_shown.clear();
+        m_answers.clear();
+    }
 
     PromptAnswer Show(const PromptMessage& message) override;
     bool InputText(const QString& title, const QString& label, QString& value) override;

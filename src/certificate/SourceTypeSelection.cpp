@@ -25,7 +25,7 @@ SourceTypeSelection::SourceTypeSelection(SourceTypeStore& catalogue, Prompt& pro
     : m_catalogue(catalogue), m_prompt(prompt) {}
 
 Result<std::optional<SourceTypeRecord>> SourceTypeSelection::Find(const QString& text,
-                                                                       bool questionMarkIsType) {
+                                                                  bool questionMarkIsType) {
     const CertificateBinding::SourceTypeParts parts = CertificateBinding::SplitSourceType(text);
     // A typed type without a subtype is looked for alone, never with an earlier choice's subtype.
     if (!parts.hasArrow || (questionMarkIsType && parts.subtype == QLatin1String("?")))

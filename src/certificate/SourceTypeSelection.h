@@ -1,9 +1,9 @@
 #pragma once
 
 #include "certificate/Certificate.h"
+#include "certificate/Prompt.h"
 #include "store/SourceTypeRecord.h"
 #include "store/SourceTypeStore.h"
-#include "certificate/Prompt.h"
 
 #include <QString>
 #include <optional>

@@ -1,20 +1,21 @@
 #include "cli/PdfCommand.h"
 
+#include "certificate/CertificateBinding.h"
+#include "certificate/EditorGeometry.h"
+#include "cli/ConsolePrompt.h"
 #include "config/AppPaths.h"
 #include "config/CertificateColour.h"
 #include "config/SettingsStore.h"
-#include "cli/ConsolePrompt.h"
 #include "document/CertificatePdf.h"
 #include "document/IssuerConfig.h"
-#include "certificate/CertificateBinding.h"
-#include "certificate/EditorGeometry.h"
 #include "store/CertificateStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
+#include <QFont>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
 
 namespace {
@@ -174,8 +175,8 @@ bool PdfCommand::Write(Certificate& certificate, bool perSource, const QString& 
     const int pages = PageCount(certificate, choice);
     if (!perSource) {
         const QString name = CertificatePdf::StandardFileName(certificate);
-        if (!CertificatePdf::WritePdf(QDir(folder).filePath(name), certificate, m_settings, choice, 1,
-                                           pages, &error))
+        if (!CertificatePdf::WritePdf(QDir(folder).filePath(name), certificate, m_settings, choice, 1, pages,
+                                      &error))
             return false;
         files.append(name);
         return true;
@@ -187,7 +188,7 @@ bool PdfCommand::Write(Certificate& certificate, bool perSource, const QString& 
     for (int page = 1; page <= pages; ++page) {
         const QString name = CertificatePdf::PerSourceFileName(certificate, page);
         if (!CertificatePdf::WritePdf(QDir(folder).filePath(name), certificate, m_settings, choice, page,
-                                           page, &error))
+                                      page, &error))
             return false;
         files.append(name);
     }

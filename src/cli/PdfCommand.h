@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/CertificateLayout.h"
 #include "certificate/Certificate.h"
+#include "document/CertificateLayout.h"
 #include "store/CertificateRecord.h"
 #include "store/Database.h"
 
@@ -12,7 +12,6 @@
 
 #include <memory>
 #include <vector>
-
 
 // What "telvar-cli pdf" was asked for.
 struct PdfOptions {

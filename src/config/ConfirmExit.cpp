@@ -1,7 +1,7 @@
 #include "config/ConfirmExit.h"
 
-#include "config/CertificateColour.h"
 #include "certificate/Prompt.h"
+#include "config/CertificateColour.h"
 
 bool ConfirmExit(SettingsStore& store, const std::function<void()>& closeSplash) {
     if (closeSplash)

@@ -44,8 +44,8 @@ QString CertificatePdf::PdfFolderProblem(const QString& folder) {
 }
 
 bool CertificatePdf::DrawLayout(PageContext& context, Certificate& certificate,
-                                const DocumentSettings& settings, LayoutChoice choice, int first,
-                                int last, QString* error, QHash<QString, QImage>* pictures) {
+                                const DocumentSettings& settings, LayoutChoice choice, int first, int last,
+                                QString* error, QHash<QString, QImage>* pictures) {
     QString reason;
     const bool drawn =
         choice == LayoutChoice::Standard
@@ -56,9 +56,9 @@ bool CertificatePdf::DrawLayout(PageContext& context, Certificate& certificate,
     return drawn;
 }
 
-bool CertificatePdf::RenderPdf(QIODevice& device, Certificate& certificate,
-                               const DocumentSettings& settings, LayoutChoice choice, int first,
-                               int last, QString* error, QHash<QString, QImage>* pictures) {
+bool CertificatePdf::RenderPdf(QIODevice& device, Certificate& certificate, const DocumentSettings& settings,
+                               LayoutChoice choice, int first, int last, QString* error,
+                               QHash<QString, QImage>* pictures) {
     QPdfWriter writer(&device);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Portrait);
@@ -82,9 +82,9 @@ bool CertificatePdf::RenderPdf(QIODevice& device, Certificate& certificate,
     return drawn;
 }
 
-bool CertificatePdf::WritePdf(const QString& path, Certificate& certificate,
-                              const DocumentSettings& settings, LayoutChoice choice, int first, int last,
-                              QString* error, QHash<QString, QImage>* pictures) {
+bool CertificatePdf::WritePdf(const QString& path, Certificate& certificate, const DocumentSettings& settings,
+                              LayoutChoice choice, int first, int last, QString* error,
+                              QHash<QString, QImage>* pictures) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -39,5 +39,4 @@ public:
     static bool DrawLayout(PageContext& context, Certificate& certificate, const DocumentSettings& settings,
                            LayoutChoice choice, int first, int last, QString* error,
                            QHash<QString, QImage>* pictures = nullptr);
-
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/CertificateLayout.h"
 #include "certificate/Certificate.h"
+#include "document/CertificateLayout.h"
 
 #include <QHash>
 #include <QImage>

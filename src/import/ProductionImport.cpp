@@ -2,8 +2,8 @@
 
 #include "certificate/ActivityUnit.h"
 #include "certificate/NumberFormat.h"
-#include "import/ImportSteps.h"
 #include "certificate/Prompt.h"
+#include "import/ImportSteps.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "import/SheetImportSupport.h"
 
 #include "certificate/GridRules.h"
-#include "store/MeasurementData.h"
 #include "certificate/Prompt.h"
+#include "store/MeasurementData.h"
 
 namespace {
 // The sheet chooser's choice, kept from one import to the next while the program runs.

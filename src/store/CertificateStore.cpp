@@ -297,7 +297,7 @@ Status CertificateStore::PadShortNumbers() {
 }
 
 Result<int> CertificateStore::CopyPeriod(const PeriodFilter& filter, Database& target,
-                                              const std::function<void(int, int)>& progress) {
+                                         const std::function<void(int, int)>& progress) {
     using Outcome = Result<int>;
     const QString refusal = target.WriteRefusal();
     if (!refusal.isEmpty())

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "store/CertificateRecord.h"
 #include "store/Database.h"
-#include "base/Result.h"
 
 #include <QDate>
 #include <QStringList>
@@ -87,11 +87,11 @@ public:
     Result<std::vector<CertificateRecord>> Period(const PeriodFilter& filter);
     // Certificates meeting all conditions, in the given column's order.
     Result<std::vector<CertificateListEntry>> Search(const std::vector<QueryCondition>& conditions,
-                                                          const QString& orderBy = QStringLiteral("ID"));
+                                                     const QString& orderBy = QStringLiteral("ID"));
     // Certificates of a source type whose measurement data hold the serial number as plain
     // text (letter case ignored, no wildcards), in ID_m order.
     Result<std::vector<CertificateListEntry>> FindWithSerial(const QString& sourceType,
-                                                                  const QString& serial);
+                                                             const QString& serial);
     // Distinct present values of a column, in the column's order.
     Result<QVariantList> DistinctValues(const QString& column);
     // Pads every certificate number of 1 to 5 characters with leading zeros to six characters.
@@ -101,7 +101,7 @@ public:
     // empty PROTOCOL of another file in one transaction. Refuses the same file and a target that
     // already holds records. Returns the number of records copied.
     Result<int> CopyPeriod(const PeriodFilter& filter, Database& target,
-                                const std::function<void(int done, int total)>& progress = {});
+                           const std::function<void(int done, int total)>& progress = {});
 
 private:
     Result<std::vector<CertificateListEntry>> Entries(const QString& tail, const QVariantList& values);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "store/CustomerRecord.h"
 #include "store/Database.h"
-#include "base/Result.h"
 
 #include <optional>
 #include <vector>

@@ -37,10 +37,11 @@ void JetLikeFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     if (!cached) {
         const char* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
         const int patternLength = sqlite3_value_bytes(argv[0]);
-        auto* compiled =
-            new std::shared_ptr<const CzechText::CompiledLike>(CzechText::CompileLike(pattern, patternLength));
+        auto* compiled = new std::shared_ptr<const CzechText::CompiledLike>(
+            CzechText::CompileLike(pattern, patternLength));
         sqlite3_set_auxdata(context, 0, compiled, DeleteCompiledLike);
-        cached = static_cast<std::shared_ptr<const CzechText::CompiledLike>*>(sqlite3_get_auxdata(context, 0));
+        cached =
+            static_cast<std::shared_ptr<const CzechText::CompiledLike>*>(sqlite3_get_auxdata(context, 0));
         if (!cached) {
             // SQLite dropped the cache at once (a non-constant pattern): match without it.
             const auto once = CzechText::CompileLike(pattern, patternLength);

@@ -171,9 +171,9 @@ bool CreateEmptyCertificatesDatabase(const QString& programFolder, const StoreNo
     if (db)
         ok = report(CreateTables(db, target, ProtocolStatements())) && ok;
     else
-        report(Status::Failure(
-            QStringLiteral("Tabulku PROTOCOL nelze vytvořit: databáze %1 nebyla vytvořena.")
-                .arg(Native(target))));
+        report(
+            Status::Failure(QStringLiteral("Tabulku PROTOCOL nelze vytvořit: databáze %1 nebyla vytvořena.")
+                                .arg(Native(target))));
     if (db)
         ok = report(CloseFile(db, target)) && ok;
     else

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Database.h"
 #include "base/Result.h"
+#include "store/Database.h"
 
 #include <QByteArray>
 #include <QHash>

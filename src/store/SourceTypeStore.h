@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "store/Database.h"
 #include "store/SourceTypeRecord.h"
-#include "base/Result.h"
 
 #include <optional>
 #include <vector>
@@ -22,8 +22,7 @@ public:
     // First entry in type order with this type.
     Result<std::optional<SourceTypeRecord>> FindByType(const QString& type);
     // First entry in type order with this type and subtype.
-    Result<std::optional<SourceTypeRecord>> FindByTypeAndSubtype(const QString& type,
-                                                                      const QString& subtype);
+    Result<std::optional<SourceTypeRecord>> FindByTypeAndSubtype(const QString& type, const QString& subtype);
 
     // The highest ID plus 1, or 1 for an empty table.
     Result<qint32> NextId();

@@ -46,8 +46,9 @@ QVariant FromStored(const ColumnInfo& column, const QVariant& value) {
 }
 
 QString CollateFor(const ColumnInfo& column) {
-    return Schema::IsText(column.type) ? QStringLiteral(" COLLATE %1").arg(QLatin1String(CzechText::kCollation))
-                                       : QString();
+    return Schema::IsText(column.type)
+               ? QStringLiteral(" COLLATE %1").arg(QLatin1String(CzechText::kCollation))
+               : QString();
 }
 
 bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values) {

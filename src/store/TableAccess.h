@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Result.h"
 #include "store/Database.h"
 #include "store/RecordFields.h"
 #include "store/Schema.h"
-#include "base/Result.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
@@ -34,7 +34,7 @@ template <typename R> void ReadRow(const QSqlQuery& q, const std::vector<ColumnI
 // Whole records of a table; `tail` is the where and order part, with ? for each value.
 template <typename R>
 Result<std::vector<R>> Select(Database& db, const QString& table, const QString& tail,
-                                   const QVariantList& values) {
+                              const QVariantList& values) {
     using Outcome = Result<std::vector<R>>;
     if (db.State() == DatabaseState::NotFound)
         return Outcome::Success({});
@@ -58,7 +58,7 @@ Result<std::vector<R>> Select(Database& db, const QString& table, const QString&
 
 template <typename R>
 Result<std::optional<R>> SelectFirst(Database& db, const QString& table, const QString& tail,
-                                          const QVariantList& values) {
+                                     const QVariantList& values) {
     using Outcome = Result<std::optional<R>>;
     auto all = Select<R>(db, table, tail + QStringLiteral(" LIMIT 1"), values);
     if (!all.Ok())

@@ -2,11 +2,11 @@
 #include "certificate/CertificateBinding.h"
 #include "certificate/Hass.h"
 #include "certificate/SaveValidation.h"
+#include "certificate/ScriptedPrompt.h"
 #include "store/CertificateStore.h"
 #include "store/Database.h"
 #include "store/DatabaseCreation.h"
 #include "store/SerialIndex.h"
-#include "certificate/ScriptedPrompt.h"
 
 #include <QMap>
 #include <QSet>

@@ -1,8 +1,8 @@
+#include "certificate/ScriptedPrompt.h"
 #include "certificate/SourceTypeSelection.h"
 #include "store/Database.h"
 #include "store/DatabaseCreation.h"
 #include "store/SourceTypeStore.h"
-#include "certificate/ScriptedPrompt.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,10 +1,10 @@
+#include "certificate/ScriptedPrompt.h"
 #include "config/AdminMode.h"
 #include "config/AppPaths.h"
 #include "config/CertiIni.h"
 #include "config/CertificateColour.h"
 #include "config/ConfirmExit.h"
 #include "config/SettingsStore.h"
-#include "certificate/ScriptedPrompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "config/SingleInstance.h"
 #include "certificate/ScriptedPrompt.h"
+#include "config/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QFile>

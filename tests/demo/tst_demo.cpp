@@ -1,13 +1,13 @@
+#include "certificate/ScriptedPrompt.h"
 #include "config/AppPaths.h"
 #include "config/CertiIni.h"
-#include "gui/catalogues/SourceTypeCatalogueWindow.h"
-#include "gui/catalogues/CustomerCatalogueWindow.h"
 #include "demo/DemoFolder.h"
 #include "document/CertificateLayout.h"
 #include "document/IssuerConfig.h"
 #include "document/PageContext.h"
+#include "gui/catalogues/CustomerCatalogueWindow.h"
+#include "gui/catalogues/SourceTypeCatalogueWindow.h"
 #include "gui/editor/CertificateEditor.h"
-#include "certificate/ScriptedPrompt.h"
 
 #include <QComboBox>
 #include <QFile>

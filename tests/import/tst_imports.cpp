@@ -1,8 +1,8 @@
+#include "certificate/ScriptedPrompt.h"
+#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/SheetChooserDialog.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
-#include "gui/widgets/SheetChooserDialog.h"
-#include "gui/widgets/CommandButton.h"
-#include "certificate/ScriptedPrompt.h"
 
 #include <QFile>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 #include "gui/catalogues/CatalogueWindow.h"
 
-#include "gui/widgets/CommandButton.h"
 #include "certificate/Prompt.h"
+#include "gui/widgets/CommandButton.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -10,7 +10,7 @@
 namespace {
 
 // A command button keeps its place while it is hidden during a command.
-CommandButton* CommandButton(const QString& caption, QWidget* parent) {
+CommandButton* NewCommandButton(const QString& caption, QWidget* parent) {
     auto* button = new CommandButton(caption, parent);
     QSizePolicy policy = button->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
@@ -30,11 +30,11 @@ CatalogueWindow::~CatalogueWindow() {
 }
 
 QHBoxLayout* CatalogueWindow::CreateCommandButtons() {
-    m_new = CommandButton(QStringLiteral("Nový"), this);
-    m_save = CommandButton(QStringLiteral("Uložit"), this);
-    m_change = CommandButton(QStringLiteral("Změnit"), this);
-    m_delete = CommandButton(QStringLiteral("Zrušit"), this);
-    m_close = CommandButton(QStringLiteral("Zavřít"), this);
+    m_new = NewCommandButton(QStringLiteral("Nový"), this);
+    m_save = NewCommandButton(QStringLiteral("Uložit"), this);
+    m_change = NewCommandButton(QStringLiteral("Změnit"), this);
+    m_delete = NewCommandButton(QStringLiteral("Zrušit"), this);
+    m_close = NewCommandButton(QStringLiteral("Zavřít"), this);
     auto* buttons = new QHBoxLayout;
     for (CommandButton* button : {m_new, m_save, m_change, m_delete, m_close})
         buttons->addWidget(button);

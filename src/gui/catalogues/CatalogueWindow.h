@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "catalogues/CatalogueButtons.h"
 #include "gui/catalogues/CommandButtonsHidden.h"
-#include "base/Result.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "gui/catalogues/CustomerCatalogueWindow.h"
 
-#include "gui/widgets/CommandButton.h"
 #include "certificate/Prompt.h"
+#include "gui/widgets/CommandButton.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -11,7 +11,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-CustomerCatalogueWindow::CustomerCatalogueWindow(const QString& databasePath, const QString& auxiliaryFolder, QWidget* parent)
+CustomerCatalogueWindow::CustomerCatalogueWindow(const QString& databasePath, const QString& auxiliaryFolder,
+                                                 QWidget* parent)
     : CatalogueWindow(parent), m_catalogue(databasePath), m_auxiliaryFolder(auxiliaryFolder) {
     setWindowTitle(QStringLiteral("Zákazníci"));
     BuildControls();

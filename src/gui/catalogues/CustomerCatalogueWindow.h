@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/catalogues/CatalogueWindow.h"
 #include "catalogues/CustomerCatalogue.h"
+#include "gui/catalogues/CatalogueWindow.h"
 
 class QLabel;
 class QListWidget;
@@ -13,7 +13,8 @@ class CustomerCatalogueWindow : public CatalogueWindow {
 
 public:
     // The source types database file and the auxiliary files folder (which holds KUNDE.TAB).
-    CustomerCatalogueWindow(const QString& databasePath, const QString& auxiliaryFolder, QWidget* parent = nullptr);
+    CustomerCatalogueWindow(const QString& databasePath, const QString& auxiliaryFolder,
+                            QWidget* parent = nullptr);
 
     // Reads the customers again, as when the window is loaded.
     void Load();

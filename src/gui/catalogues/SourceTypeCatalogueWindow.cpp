@@ -1,8 +1,8 @@
 #include "gui/catalogues/SourceTypeCatalogueWindow.h"
 
+#include "certificate/Prompt.h"
 #include "gui/catalogues/LimitedTextEdit.h"
 #include "gui/widgets/CommandButton.h"
-#include "certificate/Prompt.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,7 +25,8 @@ QLabel* SmallHeading(const QString& text, QWidget* parent) {
 
 } // namespace
 
-SourceTypeCatalogueWindow::SourceTypeCatalogueWindow(const QString& databasePath, const QString& auxiliaryFolder, QWidget* parent)
+SourceTypeCatalogueWindow::SourceTypeCatalogueWindow(const QString& databasePath,
+                                                     const QString& auxiliaryFolder, QWidget* parent)
     : CatalogueWindow(parent), m_catalogue(databasePath), m_auxiliaryFolder(auxiliaryFolder) {
     setWindowTitle(QStringLiteral("Typ zářiče"));
     BuildControls();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/catalogues/CatalogueWindow.h"
 #include "catalogues/SourceTypeCatalogue.h"
+#include "gui/catalogues/CatalogueWindow.h"
 
 #include <vector>
 
@@ -15,7 +15,8 @@ class SourceTypeCatalogueWindow : public CatalogueWindow {
 
 public:
     // The source types database file and the auxiliary files folder (which holds NUKLID.TAB).
-    SourceTypeCatalogueWindow(const QString& databasePath, const QString& auxiliaryFolder, QWidget* parent = nullptr);
+    SourceTypeCatalogueWindow(const QString& databasePath, const QString& auxiliaryFolder,
+                              QWidget* parent = nullptr);
 
     // Reads the nuclide list and the entries again, as when the window is loaded.
     void Load();

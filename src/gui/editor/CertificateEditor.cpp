@@ -3,16 +3,16 @@
 #include "certificate/ActivityUnit.h"
 #include "certificate/CertificateBinding.h"
 #include "certificate/EditorCommandRules.h"
-#include "gui/editor/MeasurementGridView.h"
+#include "certificate/Prompt.h"
 #include "certificate/SourceTypeSelection.h"
-#include "gui/widgets/Tones.h"
 #include "certificate/UnitConversions.h"
+#include "gui/editor/MeasurementGridView.h"
+#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/MainFrame.h"
+#include "gui/widgets/Tones.h"
 #include "store/CustomerStore.h"
 #include "store/ListFile.h"
 #include "store/PathJoin.h"
-#include "gui/widgets/MainFrame.h"
-#include "gui/widgets/CommandButton.h"
-#include "certificate/Prompt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -318,8 +318,8 @@ void CertificateEditor::BuildCommands() {
         if (!EditorModes::IsCommandIndex(index))
             continue;
         CommandButton* button = index == EditorModes::kSerialNumbers
-                               ? m_grid->SerialButton()
-                               : new CommandButton(EditorModes::CommandCaption(index), this);
+                                    ? m_grid->SerialButton()
+                                    : new CommandButton(EditorModes::CommandCaption(index), this);
         button->setObjectName(QStringLiteral("commandButton_%1").arg(index));
         m_commands[size_t(index)] = button;
         // "v.č." lives on the grid's caption band but runs as a command of the editor.
@@ -651,7 +651,7 @@ void CertificateEditor::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-CommandButton* CertificateEditor::CommandButton(int index) const {
+CommandButton* CertificateEditor::CommandButtonAt(int index) const {
     return EditorModes::IsCommandIndex(index) ? m_commands[size_t(index)] : nullptr;
 }
 

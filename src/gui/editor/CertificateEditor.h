@@ -106,7 +106,7 @@ public:
     CertificateStore& Certificates() { return m_store; }
     const std::optional<CertificateRecord>& CurrentRecord() const { return m_currentRecord; }
     MeasurementGridView* Grid() const { return m_grid; }
-    CommandButton* CommandButton(int index) const;
+    CommandButton* CommandButtonAt(int index) const;
     QListView* CertificateList() const { return m_list; }
     CertificateListModel* ListModel() const { return m_listModel; }
     QLabel* RecordCountLabel() const { return m_countLabel; }

@@ -1,12 +1,12 @@
 // Commands, modes and geometry of the certificate editor window.
 #include "certificate/CertificateBinding.h"
 #include "certificate/EditorCommandRules.h"
+#include "certificate/Prompt.h"
+#include "certificate/SaveValidation.h"
 #include "gui/editor/CertificateEditor.h"
 #include "gui/editor/MeasurementGridView.h"
-#include "certificate/SaveValidation.h"
-#include "gui/widgets/MainFrame.h"
 #include "gui/widgets/CommandButton.h"
-#include "certificate/Prompt.h"
+#include "gui/widgets/MainFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,7 +52,7 @@ void CertificateEditor::SetMode(EditorMode mode) {
 }
 
 void CertificateEditor::RunCommand(int index) {
-    CommandButton* button = CommandButton(index);
+    CommandButton* button = CommandButtonAt(index);
     if (!button || !button->isEnabled())
         return;
     Status(QStringLiteral("Provádím příkaz : ") + button->text());
@@ -204,7 +204,7 @@ bool CertificateEditor::DeleteCertificate() {
                                     QStringLiteral("Oznámení"), false)) {
         return false;
     }
-    const Status removed = m_store.Remove(m_currentRecord->rowId);
+    const ::Status removed = m_store.Remove(m_currentRecord->rowId);
     if (!removed) {
         Prompt::Current().Message(removed.error, QStringLiteral("Chyba"), PromptIcon::Error);
         return false;

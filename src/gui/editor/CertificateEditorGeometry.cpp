@@ -19,7 +19,6 @@
 // Where the editor's controls go, in twips scaled to the screen.
 using namespace EditorGeometry;
 
-
 void CertificateEditor::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A normal (not minimised, not maximised) editor takes the whole client area of the frame.

@@ -1,14 +1,14 @@
 #include "gui/editor/MeasurementGridView.h"
 
-#include "gui/editor/GridCopyDialog.h"
-#include "gui/editor/GridCaptionBand.h"
 #include "certificate/GridCopyBuffer.h"
 #include "certificate/MeasurementGridModel.h"
 #include "certificate/NumberFormat.h"
-#include "gui/widgets/Tones.h"
-#include "certificate/UnitConversions.h"
-#include "gui/widgets/CommandButton.h"
 #include "certificate/Prompt.h"
+#include "certificate/UnitConversions.h"
+#include "gui/editor/GridCaptionBand.h"
+#include "gui/editor/GridCopyDialog.h"
+#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/Tones.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,12 +1,12 @@
 #include "gui/main/AboutDialog.h"
 
+#include "certificate/Prompt.h"
 #include "config/AdminMode.h"
-#include "gui/main/AppIcons.h"
-#include "gui/main/MainWindow.h"
 #include "config/SettingsStore.h"
 #include "gui/main/AdminLoginDialog.h"
+#include "gui/main/AppIcons.h"
+#include "gui/main/MainWindow.h"
 #include "gui/widgets/CommandButton.h"
-#include "certificate/Prompt.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -24,7 +24,8 @@ QStringList g_systemInfoPrograms{
     QStringLiteral("mate-system-monitor"), QStringLiteral("xfce4-taskmanager")};
 }
 
-AboutDialog::AboutDialog(MainWindow* frame, QWidget* parent) : QDialog(parent ? parent : frame), m_frame(frame) {
+AboutDialog::AboutDialog(MainWindow* frame, QWidget* parent)
+    : QDialog(parent ? parent : frame), m_frame(frame) {
     setObjectName(QStringLiteral("AboutDialog"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);

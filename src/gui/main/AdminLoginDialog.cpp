@@ -1,9 +1,9 @@
 #include "gui/main/AdminLoginDialog.h"
 
+#include "certificate/Prompt.h"
 #include "config/AdminMode.h"
 #include "config/SettingsStore.h"
 #include "gui/widgets/CommandButton.h"
-#include "certificate/Prompt.h"
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>

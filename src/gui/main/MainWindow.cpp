@@ -1,15 +1,15 @@
 #include "gui/main/MainWindow.h"
 
-#include "gui/main/AppIcons.h"
-#include "config/AppPaths.h"
-#include "gui/main/PathsDialog.h"
-#include "config/ConfirmExit.h"
-#include "gui/main/CertificateColourDialog.h"
-#include "gui/preview/PrintingState.h"
-#include "gui/main/AboutDialog.h"
-#include "gui/main/SplashWindow.h"
-#include "gui/widgets/Tones.h"
 #include "certificate/Prompt.h"
+#include "config/AppPaths.h"
+#include "config/ConfirmExit.h"
+#include "gui/main/AboutDialog.h"
+#include "gui/main/AppIcons.h"
+#include "gui/main/CertificateColourDialog.h"
+#include "gui/main/PathsDialog.h"
+#include "gui/main/SplashWindow.h"
+#include "gui/preview/PrintingState.h"
+#include "gui/widgets/Tones.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,9 +37,12 @@ namespace {
 const QList<WindowKind> kChildWindows{WindowKind::CertificateEditor, WindowKind::SourceTypes,
                                       WindowKind::Customers, WindowKind::List, WindowKind::Report};
 // The windows the exit command closes, in this order.
-const QList<WindowKind> kClosedOnExit{WindowKind::CertificateEditor, WindowKind::SourceTypes,
-                                      WindowKind::Customers,         WindowKind::Report,
-                                      WindowKind::Labels,            WindowKind::Preview};
+const QList<WindowKind> kClosedOnExit{WindowKind::CertificateEditor,
+                                      WindowKind::SourceTypes,
+                                      WindowKind::Customers,
+                                      WindowKind::Report,
+                                      WindowKind::Labels,
+                                      WindowKind::Preview};
 const QList<WindowKind> kToolbarWindows{WindowKind::CertificateEditor, WindowKind::SourceTypes,
                                         WindowKind::Customers};
 
@@ -110,7 +113,7 @@ MainWindow::~MainWindow() {
 }
 
 QAction* MainWindow::AddAction(QMenu* menu, const QString& name, const QString& text,
-                             const QKeySequence& shortcut, int iconIndex) {
+                               const QKeySequence& shortcut, int iconIndex) {
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
     action->setShortcut(shortcut);
@@ -142,8 +145,7 @@ void MainWindow::BuildMenu() {
             &QAction::triggered, this, [this] { ShowWindow(WindowKind::List, WindowSize::Normal); });
     connect(AddAction(menu, QStringLiteral("report"), QStringLiteral("Výpis dat pro hlášení"),
                       QKeySequence(Qt::CTRL | Qt::Key_S), 4),
-            &QAction::triggered, this,
-            [this] { ShowWindow(WindowKind::Report, WindowSize::Maximized); });
+            &QAction::triggered, this, [this] { ShowWindow(WindowKind::Report, WindowSize::Maximized); });
     connect(AddAction(menu, QStringLiteral("paths"), QStringLiteral("&Cesty k souborům"),
                       QKeySequence(Qt::CTRL | Qt::Key_P), -1),
             &QAction::triggered, this, &MainWindow::OpenPathsDialog);

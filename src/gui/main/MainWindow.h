@@ -4,8 +4,8 @@
 #include "gui/widgets/MainFrame.h"
 
 #include <QHash>
-#include <QMap>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QStringList>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "gui/main/PathsDialog.h"
 
+#include "certificate/Prompt.h"
 #include "config/AppPaths.h"
 #include "gui/widgets/CommandButton.h"
-#include "certificate/Prompt.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,14 +1,14 @@
 #include "gui/main/Startup.h"
 
+#include "certificate/Prompt.h"
 #include "config/AdminMode.h"
 #include "config/AppPaths.h"
 #include "config/CertificateColour.h"
-#include "gui/main/PathsDialog.h"
-#include "gui/main/MainWindow.h"
-#include "gui/preview/PrintingState.h"
 #include "config/SingleInstance.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/PathsDialog.h"
 #include "gui/main/SplashWindow.h"
-#include "certificate/Prompt.h"
+#include "gui/preview/PrintingState.h"
 
 #include <QApplication>
 

@@ -39,7 +39,7 @@ public:
     void ShowMainWindow();     // and the paths dialog when a location is missing
     void LoadWorkingWindows(); // editor and catalogues, editor maximised and locked
 
-    MainWindow* MainWindow() const { return m_main.get(); }
+    MainWindow* Window() const { return m_main.get(); }
     SplashWindow* Splash() const;
 
 private:

@@ -3,15 +3,15 @@
 #include "config/AdminMode.h"
 #include "config/AppPaths.h"
 #include "config/CertificateColour.h"
-#include "gui/main/MainWindow.h"
-#include "gui/preview/PrintingState.h"
-#include "gui/catalogues/SourceTypeCatalogueWindow.h"
-#include "gui/catalogues/CustomerCatalogueWindow.h"
 #include "document/CertificateLayout.h"
-#include "gui/preview/CertificatePrinting.h"
 #include "document/IssuerConfig.h"
-#include "gui/preview/Preview.h"
+#include "gui/catalogues/CustomerCatalogueWindow.h"
+#include "gui/catalogues/SourceTypeCatalogueWindow.h"
 #include "gui/editor/CertificateEditor.h"
+#include "gui/main/MainWindow.h"
+#include "gui/preview/CertificatePrinting.h"
+#include "gui/preview/Preview.h"
+#include "gui/preview/PrintingState.h"
 #include "gui/widgets/Tones.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
@@ -44,23 +44,25 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
     settings.filesFolder = AppPaths::FilesFolder();
     settings.administrator = AdminMode::Enabled();
     auto* editor = new CertificateEditor(settings);
-    editor->SetPrintHook([&frame, editor](const Certificate& certificate, CertificateEditor::PrintLayout layout) {
-        auto* preview = qobject_cast<Preview*>(frame.LoadWindow(WindowKind::Preview));
-        if (!preview)
-            return;
-        const LayoutChoice choice =
-            layout == CertificateEditor::PrintLayout::PerSource ? LayoutChoice::PerSource : LayoutChoice::Standard;
-        // The per-source pages write the source's number into the customer data; the editor keeps it.
-        preview->SetSegmentsHook([editor](const TagSegmentList& segments) {
-            Certificate value = editor->Value();
-            value.tagSegments = segments;
-            editor->SetValue(value);
+    editor->SetPrintHook(
+        [&frame, editor](const Certificate& certificate, CertificateEditor::PrintLayout layout) {
+            auto* preview = qobject_cast<Preview*>(frame.LoadWindow(WindowKind::Preview));
+            if (!preview)
+                return;
+            const LayoutChoice choice = layout == CertificateEditor::PrintLayout::PerSource
+                                            ? LayoutChoice::PerSource
+                                            : LayoutChoice::Standard;
+            // The per-source pages write the source's number into the customer data; the editor keeps it.
+            preview->SetSegmentsHook([editor](const TagSegmentList& segments) {
+                Certificate value = editor->Value();
+                value.tagSegments = segments;
+                editor->SetValue(value);
+            });
+            preview->Open(certificate, choice, DocumentSettingsFor(*editor));
+            preview->showMaximized();
+            preview->raise();
+            preview->activateWindow();
         });
-        preview->Open(certificate, choice, DocumentSettingsFor(*editor));
-        preview->showMaximized();
-        preview->raise();
-        preview->activateWindow();
-    });
     editor->SetImportHook(
         [editor](const QString& path, CertificateEditor::ImportSource source, Certificate& certificate) {
             ImportOptions options;
@@ -79,7 +81,8 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
 } // namespace
 
 void RegisterProgramWindows(MainWindow& frame) {
-    frame.SetWindowFactory(WindowKind::CertificateEditor, [](MainWindow& f) -> QWidget* { return CreateEditor(f); });
+    frame.SetWindowFactory(WindowKind::CertificateEditor,
+                           [](MainWindow& f) -> QWidget* { return CreateEditor(f); });
     frame.SetWindowFactory(WindowKind::SourceTypes, [](MainWindow&) -> QWidget* {
         return new SourceTypeCatalogueWindow(AppPaths::SourceTypesDatabase(), AppPaths::FilesFolder());
     });

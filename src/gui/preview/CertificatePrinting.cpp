@@ -1,27 +1,18 @@
 #include "gui/preview/CertificatePrinting.h"
 
+#include "certificate/Prompt.h"
 #include "document/CertificatePdf.h"
 #include "document/PageContext.h"
 #include "document/PerSourceLayout.h"
 #include "gui/preview/Preview.h"
 #include "gui/preview/PrinterSetup.h"
-#include "store/PathJoin.h"
 #include "gui/widgets/MainFrame.h"
-#include "certificate/Prompt.h"
+#include "store/PathJoin.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-
-namespace {
-
-QString Shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
-} // namespace
 
 CertificatePrinting::CertificatePrinting(Preview* preview, PrintEnvironment environment)
     : QObject(preview), m_preview(preview), m_environment(std::move(environment)),

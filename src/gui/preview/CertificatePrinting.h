@@ -1,8 +1,8 @@
 #pragma once
 
+#include "certificate/Certificate.h"
 #include "document/CertificateLayout.h"
 #include "document/CertificatePdf.h"
-#include "certificate/Certificate.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "certificate/Certificate.h"
 #include "document/CertificateLayout.h"
 #include "document/PageContext.h"
 #include "document/PreviewState.h"
-#include "certificate/Certificate.h"
 
 #include <QImage>
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "gui/widgets/SheetChooserDialog.h"
 
-#include "gui/widgets/CommandButton.h"
 #include "certificate/Prompt.h"
+#include "gui/widgets/CommandButton.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -11,7 +11,8 @@ namespace {
 const QString kTitle = QStringLiteral("Transport dat");
 }
 
-SheetChooserDialog::SheetChooserDialog(const QStringList& items, int current, QWidget* parent) : QDialog(parent) {
+SheetChooserDialog::SheetChooserDialog(const QStringList& items, int current, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(kTitle);
     setModal(true);
 

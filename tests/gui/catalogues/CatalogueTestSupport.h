@@ -2,8 +2,8 @@
 
 #include "gui/catalogues/CatalogueWindow.h"
 #include "gui/catalogues/LimitedTextEdit.h"
-#include "store/Windows1250.h"
 #include "gui/widgets/CommandButton.h"
+#include "store/Windows1250.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "CatalogueTestSupport.h"
+#include "certificate/ScriptedPrompt.h"
 #include "gui/catalogues/CustomerCatalogueWindow.h"
+#include "gui/widgets/CommandButton.h"
 #include "store/CustomerStore.h"
 #include "store/Database.h"
 #include "store/DatabaseCreation.h"
 #include "store/Windows1250.h"
-#include "gui/widgets/CommandButton.h"
-#include "certificate/ScriptedPrompt.h"
 
 #include <QFile>
 #include <QLabel>
@@ -268,7 +268,8 @@ void TestCustomers::failedSaveKeepsName() {
 
 void TestCustomers::placedTopLeft() {
     ScriptedPrompt prompt;
-    QCOMPARE(PositionsInFrame(new CustomerCatalogueWindow(m_db, m_dir->path())), (QList<QPoint>{{0, 0}, {50, 40}}));
+    QCOMPARE(PositionsInFrame(new CustomerCatalogueWindow(m_db, m_dir->path())),
+             (QList<QPoint>{{0, 0}, {50, 40}}));
 }
 
 QTEST_MAIN(TestCustomers)

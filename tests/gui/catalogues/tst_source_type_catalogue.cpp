@@ -1,12 +1,12 @@
 #include "CatalogueTestSupport.h"
-#include "gui/catalogues/SourceTypeCatalogueWindow.h"
+#include "certificate/ScriptedPrompt.h"
 #include "gui/catalogues/LimitedTextEdit.h"
+#include "gui/catalogues/SourceTypeCatalogueWindow.h"
+#include "gui/widgets/CommandButton.h"
 #include "store/Database.h"
 #include "store/DatabaseCreation.h"
 #include "store/SourceTypeStore.h"
 #include "store/Windows1250.h"
-#include "gui/widgets/CommandButton.h"
-#include "certificate/ScriptedPrompt.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -445,7 +445,8 @@ void TestSourceTypes::failures() {
 
 void TestSourceTypes::placedTopLeft() {
     ScriptedPrompt prompt;
-    QCOMPARE(PositionsInFrame(new SourceTypeCatalogueWindow(m_db, m_dir->path())), (QList<QPoint>{{0, 0}, {50, 40}}));
+    QCOMPARE(PositionsInFrame(new SourceTypeCatalogueWindow(m_db, m_dir->path())),
+             (QList<QPoint>{{0, 0}, {50, 40}}));
 }
 
 QTEST_MAIN(TestSourceTypes)

@@ -1,10 +1,10 @@
+#include "certificate/ScriptedPrompt.h"
 #include "gui/editor/CertificateEditor.h"
 #include "gui/editor/MeasurementGridView.h"
+#include "gui/widgets/CommandButton.h"
 #include "store/CustomerStore.h"
 #include "store/DatabaseCreation.h"
 #include "store/SourceTypeStore.h"
-#include "gui/widgets/CommandButton.h"
-#include "certificate/ScriptedPrompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,7 +108,7 @@ struct EditorFixture {
         editor->show();
         return *editor;
     }
-    void Press(int index) { QTest::mouseClick(editor->CommandButton(index), Qt::LeftButton); }
+    void Press(int index) { QTest::mouseClick(editor->CommandButtonAt(index), Qt::LeftButton); }
     int SelectedRow() const { return editor->CertificateList()->currentIndex().row(); }
 };
 
@@ -169,10 +169,10 @@ void TestCertificateEditor::opensWithListsAndLastCertificate() {
     QCOMPARE(editor.ActivityUnitList()->count(), 9);
 
     // View mode, normal user.
-    QCOMPARE(editor.CommandButton(0)->text(), QStringLiteral("Nový"));
-    QVERIFY(!editor.CommandButton(1)->isEnabled() && !editor.CommandButton(3)->isEnabled());
-    QVERIFY(!editor.CommandButton(2)->isEnabled() && !editor.CommandButton(12)->isEnabled());
-    QVERIFY(editor.CommandButton(8)->isEnabled() && editor.CertificateList()->isEnabled());
+    QCOMPARE(editor.CommandButtonAt(0)->text(), QStringLiteral("Nový"));
+    QVERIFY(!editor.CommandButtonAt(1)->isEnabled() && !editor.CommandButtonAt(3)->isEnabled());
+    QVERIFY(!editor.CommandButtonAt(2)->isEnabled() && !editor.CommandButtonAt(12)->isEnabled());
+    QVERIFY(editor.CommandButtonAt(8)->isEnabled() && editor.CertificateList()->isEnabled());
     QVERIFY(editor.OrderField()->isReadOnly());
     QVERIFY(prompt.Shown().isEmpty());
 }
@@ -229,7 +229,7 @@ void TestCertificateEditor::newProposals() {
     CertificateEditor& editor = f.Open();
     f.Press(0);
     QCOMPARE(editor.Mode(), EditorMode::New);
-    QCOMPARE(editor.CommandButton(0)->text(), QStringLiteral("Zpět NEW"));
+    QCOMPARE(editor.CommandButtonAt(0)->text(), QStringLiteral("Zpět NEW"));
     QTEST(editor.NumberField()->text(), "number");
     QTEST(editor.YearField()->text(), "year");
     QTEST(editor.RecordNumberDisplay()->text(), "recordNumber");
@@ -237,8 +237,8 @@ void TestCertificateEditor::newProposals() {
     QCOMPARE(editor.CustomerList()->itemText(0), QString(14, QLatin1Char('-')));
     QCOMPARE(editor.CustomerList()->currentIndex(), 0);
     QCOMPARE(editor.windowTitle(), QStringLiteral("Certifikát - ..."));
-    QVERIFY(editor.CommandButton(2)->isEnabled() && editor.CommandButton(12)->isEnabled());
-    QVERIFY(!editor.CommandButton(8)->isEnabled() && !editor.CertificateList()->isEnabled());
+    QVERIFY(editor.CommandButtonAt(2)->isEnabled() && editor.CommandButtonAt(12)->isEnabled());
+    QVERIFY(!editor.CommandButtonAt(8)->isEnabled() && !editor.CertificateList()->isEnabled());
     QCOMPARE(f.status, (QStringList{QStringLiteral("Provádím příkaz : Nový"), QStringLiteral("Hotovo...")}));
 }
 
@@ -251,7 +251,7 @@ void TestCertificateEditor::numberFieldsFollowAdministratorMode() {
         QCOMPARE(editor.NumberField()->isReadOnly(), !administrator);
         QCOMPARE(editor.YearField()->isReadOnly(), !administrator);
         QVERIFY(!editor.OrderField()->isReadOnly());
-        QCOMPARE(editor.CommandButton(1)->isEnabled(), false);
+        QCOMPARE(editor.CommandButtonAt(1)->isEnabled(), false);
     }
 }
 
@@ -286,7 +286,7 @@ void TestCertificateEditor::changeThenCancelRestores() {
     CertificateEditor& editor = f.Open();
     editor.SelectListRow(1);
     f.Press(1);
-    QCOMPARE(editor.CommandButton(0)->text(), QStringLiteral("Zpět EDIT"));
+    QCOMPARE(editor.CommandButtonAt(0)->text(), QStringLiteral("Zpět EDIT"));
     QVERIFY(editor.NumberField()->isReadOnly() && editor.YearField()->isReadOnly());
     QVERIFY(!editor.SealedOption()->isEnabled() && !editor.UnsealedOption()->isEnabled());
     QVERIFY(!editor.OrderField()->isReadOnly());
@@ -317,7 +317,7 @@ void TestCertificateEditor::stoppedSaveKeepsNewMode() {
     f.Press(2);
     QCOMPARE(prompt.MessageTexts(), QStringList{QStringLiteral("Pozor, nemáte zadaný počet zářičů !")});
     QCOMPARE(editor.Mode(), EditorMode::New);
-    QVERIFY(editor.CommandButton(2)->isEnabled());
+    QVERIFY(editor.CommandButtonAt(2)->isEnabled());
     QCOMPARE(editor.OrderField()->text(), QStringLiteral("bez počtu"));
     QCOMPARE(f.store->Count().value, 1);
     QVERIFY(f.status.contains(QStringLiteral("Provádím příkaz : Uložit")));

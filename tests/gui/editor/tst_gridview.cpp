@@ -1,11 +1,11 @@
-#include "gui/editor/GridCopyDialog.h"
 #include "certificate/GridCopyBuffer.h"
-#include "gui/editor/MeasurementGridView.h"
 #include "certificate/NumberFormat.h"
-#include "gui/widgets/Tones.h"
-#include "certificate/UnitConversions.h"
-#include "gui/widgets/CommandButton.h"
 #include "certificate/ScriptedPrompt.h"
+#include "certificate/UnitConversions.h"
+#include "gui/editor/GridCopyDialog.h"
+#include "gui/editor/MeasurementGridView.h"
+#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/Tones.h"
 
 #include <QComboBox>
 #include <QHeaderView>

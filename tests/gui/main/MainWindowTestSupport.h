@@ -40,10 +40,10 @@ template <class T> void WhenShown(std::function<void(T*)> act) {
 struct WindowLog {
     QStringList events;
 
-    void Register(MainWindow& frame,
-                  const QList<WindowKind>& kinds = {WindowKind::CertificateEditor, WindowKind::SourceTypes,
-                                                    WindowKind::Customers, WindowKind::List, WindowKind::Report,
-                                                    WindowKind::Labels, WindowKind::Preview, WindowKind::Query}) {
+    void Register(MainWindow& frame, const QList<WindowKind>& kinds = {
+                                         WindowKind::CertificateEditor, WindowKind::SourceTypes,
+                                         WindowKind::Customers, WindowKind::List, WindowKind::Report,
+                                         WindowKind::Labels, WindowKind::Preview, WindowKind::Query}) {
         for (const WindowKind kind : kinds) {
             const QString key = WindowKindName(kind);
             frame.SetWindowFactory(kind, [this, kind, key](MainWindow&) {

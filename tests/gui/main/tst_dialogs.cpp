@@ -1,16 +1,16 @@
 #include "MainWindowTestSupport.h"
 
+#include "certificate/ScriptedPrompt.h"
 #include "config/AdminMode.h"
 #include "config/AppPaths.h"
 #include "config/CertiIni.h"
 #include "config/CertificateColour.h"
-#include "gui/main/PathsDialog.h"
-#include "gui/main/CertificateColourDialog.h"
-#include "gui/main/MainWindow.h"
 #include "config/SettingsStore.h"
 #include "gui/main/AboutDialog.h"
 #include "gui/main/AdminLoginDialog.h"
-#include "certificate/ScriptedPrompt.h"
+#include "gui/main/CertificateColourDialog.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/PathsDialog.h"
 
 #include <QDir>
 #include <QFile>

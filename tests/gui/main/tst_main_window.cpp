@@ -1,17 +1,17 @@
 #include "MainWindowTestSupport.h"
 
+#include "certificate/ScriptedPrompt.h"
 #include "config/AdminMode.h"
 #include "config/AppPaths.h"
 #include "config/CertiIni.h"
-#include "gui/main/PathsDialog.h"
-#include "gui/main/MainWindow.h"
-#include "gui/preview/PrintingState.h"
-#include "gui/main/WindowFactories.h"
 #include "config/SettingsStore.h"
-#include "gui/main/Startup.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/PathsDialog.h"
 #include "gui/main/SplashWindow.h"
+#include "gui/main/Startup.h"
+#include "gui/main/WindowFactories.h"
+#include "gui/preview/PrintingState.h"
 #include "gui/widgets/Tones.h"
-#include "certificate/ScriptedPrompt.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -209,9 +209,9 @@ void TestMainWindow::exitClosesWindowsThenAsks() {
     ScriptedPrompt prompt;
     WindowLog log;
     auto frame = NewFrame(log);
-    for (WindowKind key : {WindowKind::Preview, WindowKind::Labels, WindowKind::Report, WindowKind::List,
-                           WindowKind::Query, WindowKind::Customers, WindowKind::SourceTypes,
-                           WindowKind::CertificateEditor})
+    for (WindowKind key :
+         {WindowKind::Preview, WindowKind::Labels, WindowKind::Report, WindowKind::List, WindowKind::Query,
+          WindowKind::Customers, WindowKind::SourceTypes, WindowKind::CertificateEditor})
         frame->LoadWindow(key);
     log.events.clear();
     prompt.Answer(answer);
@@ -255,9 +255,12 @@ void TestMainWindow::toolbarDispatch() {
     ScriptedPrompt prompt;
     WindowLog log;
     auto frame = NewFrame(log);
-    frame->ShowWindow(WindowKind::CertificateEditor, MainWindow::WindowSize::Maximized); // the others load on the click
+    frame->ShowWindow(WindowKind::CertificateEditor,
+                      MainWindow::WindowSize::Maximized); // the others load on the click
     frame->Action("tb_" + button)->trigger();
-    QCOMPARE((QStringList{SizeOf(*frame, WindowKind::CertificateEditor), SizeOf(*frame, WindowKind::SourceTypes), SizeOf(*frame, WindowKind::Customers)}), sizes);
+    QCOMPARE((QStringList{SizeOf(*frame, WindowKind::CertificateEditor),
+                          SizeOf(*frame, WindowKind::SourceTypes), SizeOf(*frame, WindowKind::Customers)}),
+             sizes);
     QCOMPARE(log.Matching("lock:").size(), locked ? 1 : 0);
     QVERIFY(prompt.Shown().isEmpty());
 }
@@ -317,11 +320,12 @@ void TestMainWindow::statusBarPanels() {
 
 void TestMainWindow::placeholdersCarryCaptions() {
     MainWindow frame;
-    const QList<QPair<WindowKind, QString>> captions{{WindowKind::CertificateEditor, "Certifikát - Uzavřené zářiče"},
-                                                     {WindowKind::SourceTypes, "Typ zářiče"},
-                                                     {WindowKind::Customers, "Zákazníci"},
-                                                     {WindowKind::List, "Výpis dat"},
-                                                     {WindowKind::Report, "Výpis dat pro hlášení"}};
+    const QList<QPair<WindowKind, QString>> captions{
+        {WindowKind::CertificateEditor, "Certifikát - Uzavřené zářiče"},
+        {WindowKind::SourceTypes, "Typ zářiče"},
+        {WindowKind::Customers, "Zákazníci"},
+        {WindowKind::List, "Výpis dat"},
+        {WindowKind::Report, "Výpis dat pro hlášení"}};
     for (const auto& [key, caption] : captions) {
         frame.ShowWindow(key);
         QVERIFY(frame.SubWindow(key));
@@ -352,9 +356,10 @@ void TestMainWindow::startupWithoutCertiIniAsksForPathsFirst() {
     QCOMPARE(AppPaths::Values(), AppPathValues{});
     QVERIFY(!QFile::exists(AppPaths::CertiIniPath()));
     QVERIFY(QFileInfo(AppPaths::InProgramFolder("\\DATABASE")).isDir());
-    MainWindow& frame = *startup.MainWindow();
+    MainWindow& frame = *startup.Window();
     QVERIFY(frame.isVisible());
-    QCOMPARE((QStringList{SizeOf(frame, WindowKind::CertificateEditor), SizeOf(frame, WindowKind::SourceTypes), SizeOf(frame, WindowKind::Customers)}),
+    QCOMPARE((QStringList{SizeOf(frame, WindowKind::CertificateEditor),
+                          SizeOf(frame, WindowKind::SourceTypes), SizeOf(frame, WindowKind::Customers)}),
              (QStringList{"max", "min", "min"}));
     QCOMPARE(frame.StatusMessage(), QString());
     QVERIFY(!frame.Action("query")->isVisible());
@@ -374,13 +379,14 @@ void TestMainWindow::startupWithConfiguredPathsShowsProgram() {
     Startup startup(options);
     QVERIFY(startup.Run());
 
-    MainWindow& frame = *startup.MainWindow();
+    MainWindow& frame = *startup.Window();
     QVERIFY(frame.isVisible());
     QVERIFY(frame.isMaximized());
     QVERIFY(AdminMode::Enabled());
     QVERIFY(frame.Action("query")->isVisible() && frame.Action("period")->isVisible());
     QCOMPARE(AppPaths::CertificatesDatabase(), missing + "/CERTIFIKATY.MDB");
-    QVERIFY(frame.LoadedWindow(WindowKind::CertificateEditor) && frame.LoadedWindow(WindowKind::SourceTypes) && frame.LoadedWindow(WindowKind::Customers));
+    QVERIFY(frame.LoadedWindow(WindowKind::CertificateEditor) &&
+            frame.LoadedWindow(WindowKind::SourceTypes) && frame.LoadedWindow(WindowKind::Customers));
     QTRY_VERIFY_WITH_TIMEOUT(!startup.Splash(), 3000);
     QVERIFY(prompt.Shown().isEmpty());
 }
@@ -392,9 +398,9 @@ void TestMainWindow::splashClosesItself() {
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(splash->StatusText(), QString("Inicializace programu, čekejte prosím ..."));
     QCOMPARE(SplashWindow::VersionText(), QString("Ver.: %1.%2.%3.")
-                                           .arg(TELVAR_VERSION_MAJOR)
-                                           .arg(TELVAR_VERSION_MINOR)
-                                           .arg(TELVAR_VERSION_PATCH));
+                                              .arg(TELVAR_VERSION_MAJOR)
+                                              .arg(TELVAR_VERSION_MINOR)
+                                              .arg(TELVAR_VERSION_PATCH));
     QTest::qWait(100);
     QVERIFY(alive); // the timer starts only when it shows
     splash->show();

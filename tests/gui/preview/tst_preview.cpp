@@ -1,8 +1,8 @@
 // Preview paging, zoom and scrolling rules, and the preview window driven offscreen.
 #include "document/CertificateLayout.h"
 #include "document/PageContext.h"
-#include "gui/preview/Preview.h"
 #include "document/PreviewState.h"
+#include "gui/preview/Preview.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // "Print" and "Print_pdf" of the preview: PDF file names, pages and atomic writing, the per-source
 // save dialogs, failures with their reasons, and printing through a real QPrinter read back with
 // poppler.
-#include "gui/preview/CertificatePrinting.h"
-#include "document/PerSourceLayout.h"
-#include "gui/preview/Preview.h"
 #include "certificate/ScriptedPrompt.h"
+#include "document/PerSourceLayout.h"
+#include "gui/preview/CertificatePrinting.h"
+#include "gui/preview/Preview.h"
 
 #include "document/DocumentTestSupport.h"
 
@@ -137,8 +137,8 @@ void PrintingTest::pdfFolderProblems() {
     QFile file(dir.filePath("plain"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QVERIFY(CertificatePdf::PdfFolderProblem(dir.filePath("plain"))
-                .contains(QString::fromUtf8("není složka")));
+    QVERIFY(
+        CertificatePdf::PdfFolderProblem(dir.filePath("plain")).contains(QString::fromUtf8("není složka")));
 
     const QString locked = dir.filePath("locked");
     QVERIFY(QDir().mkpath(locked));
