@@ -283,7 +283,26 @@ bool SaveValidation::CheckActivities(const Certificate& c) {
     return true;
 }
 
-bool SaveValidation::CheckNewNumber(const Certificate& c) {
+namespace {
+QString TakenNumberText(const QString& number) {
+    return QStringLiteral("Certifikát č.:") + number + QStringLiteral(" již existuje ! Záznam nelze uložit.");
+}
+} // namespace
+
+bool SaveValidation::AcceptNextFree(Certificate& c, const NextCertificateNumber& next) {
+    const bool yes = m_prompt.Show({TakenNumberText(NumberOf(c)) + kBreak +
+                                        QStringLiteral("Chcete certifikát uložit pod dalším volným číslem ") +
+                                        next.Number() + QStringLiteral(" ?"),
+                                    QStringLiteral("POZOR !"), PromptIcon::Warning, PromptButtons::YesNo,
+                                    PromptAnswer::Yes}) == PromptAnswer::Yes;
+    if (yes) {
+        c.number = next.runningText;
+        c.numberYear = next.yearText;
+    }
+    return yes;
+}
+
+bool SaveValidation::CheckNewNumber(Certificate& c) {
     const QString number = NumberOf(c);
     const auto found = m_store.FindByNumber(number);
     if (!found.Ok()) {
@@ -292,9 +311,15 @@ bool SaveValidation::CheckNewNumber(const Certificate& c) {
     }
     if (!found.value)
         return true;
-    m_prompt.Message(QStringLiteral("Certifikát č.:") + number +
-                         QStringLiteral(" již existuje ! Záznam nelze uložit."),
-                     QStringLiteral("POZOR !"), PromptIcon::Warning);
+    if (m_offerNextFree) {
+        const auto next = m_store.NextFreeNumber(c.number, c.numberYear);
+        if (!next.Ok()) {
+            Fail(next.error);
+            return false;
+        }
+        return AcceptNextFree(c, next.value);
+    }
+    m_prompt.Message(TakenNumberText(number), QStringLiteral("POZOR !"), PromptIcon::Warning);
     return false;
 }
 
@@ -327,27 +352,71 @@ bool SaveValidation::CheckCount(const Certificate& c) {
 }
 
 SaveResult SaveValidation::Write(Certificate& certificate, bool isNew, qint64 rowId) {
-    const SaveResult stopped{SaveOutcome::Stopped, 0};
     const QString tooLong = CertificateBinding::TooLongFieldsMessage(certificate);
     if (!tooLong.isEmpty()) {
         m_prompt.Message(tooLong, kAppTitle, PromptIcon::Warning);
-        return stopped;
+        return {SaveOutcome::Stopped, 0};
     }
     // The editor keeps what was typed unless the write succeeds.
     Certificate working = certificate;
+    for (;;) {
+        qint64 written = rowId;
+        NextCertificateNumber next;
+        switch (WriteOnce(working, isNew, rowId, written, next)) {
+        case WriteStep::Written:
+            certificate = working;
+            return {SaveOutcome::Saved, written};
+        case WriteStep::Stopped:
+            return {SaveOutcome::Stopped, 0};
+        case WriteStep::NumberTaken:
+            // Asked with the transaction closed, so other workstations are not held up.
+            if (!AcceptNextFree(working, next))
+                return {SaveOutcome::Stopped, 0};
+            break;
+        }
+    }
+}
+
+SaveValidation::WriteStep SaveValidation::WriteOnce(Certificate& working, bool isNew, qint64 rowId,
+                                                    qint64& written, NextCertificateNumber& nextFree) {
     WriteTransaction transaction(m_store.Db());
     if (!transaction.Ok()) {
         Fail(transaction.ErrorText());
-        return stopped;
+        return WriteStep::Stopped;
     }
-    // Another workstation may have stored the same number or serial since the checks ran.
+    // Another workstation may have stored the same numbers or serial since the checks ran.
     if (isNew) {
-        if (!CheckNewNumber(working))
-            return stopped;
+        const qint32 wanted = qint32(CertificateBinding::LeadingWholeNumber(working.recordNumber));
+        const Result<qint32> free = m_store.FreeRecordNumber(wanted);
+        if (!free.Ok()) {
+            Fail(free.error);
+            return WriteStep::Stopped;
+        }
+        if (free.value != wanted)
+            working.recordNumber = QString::number(free.value);
+        const QString number = NumberOf(working);
+        const auto found = m_store.FindByNumber(number);
+        if (!found.Ok()) {
+            Fail(found.error);
+            return WriteStep::Stopped;
+        }
+        if (found.value) {
+            if (!m_offerNextFree) {
+                m_prompt.Message(TakenNumberText(number), QStringLiteral("POZOR !"), PromptIcon::Warning);
+                return WriteStep::Stopped;
+            }
+            const auto next = m_store.NextFreeNumber(working.number, working.numberYear);
+            if (!next.Ok()) {
+                Fail(next.error);
+                return WriteStep::Stopped;
+            }
+            nextFree = next.value;
+            return WriteStep::NumberTaken;
+        }
         if (IsSealed(working)) {
             const std::optional<SerialHits> hits = LookUpSerials(working);
             if (!hits || !CheckNewSerials(working, *hits))
-                return stopped;
+                return WriteStep::Stopped;
         }
     }
     CertificateRecord record;
@@ -356,7 +425,7 @@ SaveResult SaveValidation::Write(Certificate& certificate, bool isNew, qint64 ro
         if (!loaded.Ok() || !loaded.value) {
             Fail(loaded.Ok() ? QStringLiteral("Záznam už v databázi není (mezitím byl vymazán).")
                              : loaded.error);
-            return stopped;
+            return WriteStep::Stopped;
         }
         record = *loaded.value;
     }
@@ -364,12 +433,11 @@ SaveResult SaveValidation::Write(Certificate& certificate, bool isNew, qint64 ro
         m_writer(working, record, isNew);
     else
         CertificateBinding::StoreCertificate(working, record, isNew, m_today);
-    qint64 written = rowId;
     if (isNew) {
         const Result<qint64> inserted = m_store.Insert(record);
         if (!inserted.Ok()) {
             Fail(inserted.error);
-            return stopped;
+            return WriteStep::Stopped;
         }
         written = inserted.value;
     } else {
@@ -377,19 +445,18 @@ SaveResult SaveValidation::Write(Certificate& certificate, bool isNew, qint64 ro
         const ::Status updated = m_store.Update(record);
         if (!updated.Ok()) {
             Fail(updated.error);
-            return stopped;
+            return WriteStep::Stopped;
         }
     }
     const ::Status indexed = m_index.SyncInTransaction();
     if (!indexed.Ok()) {
         Fail(indexed.error);
-        return stopped;
+        return WriteStep::Stopped;
     }
     const ::Status committed = transaction.Commit();
     if (!committed.Ok()) {
         Fail(committed.error);
-        return stopped;
+        return WriteStep::Stopped;
     }
-    certificate = working;
-    return {SaveOutcome::Saved, written};
+    return WriteStep::Written;
 }

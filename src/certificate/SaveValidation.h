@@ -48,6 +48,9 @@ public:
     // The user's locale shows the difference of the activity question ("11,00" in Czech).
     void SetLocale(const QLocale& locale) { m_locale = locale; }
     void SetToday(const QDate& today) { m_today = today; }
+    // Where the operator cannot edit the number (outside administrator mode), a number taken in
+    // the meantime is not a dead end: the save offers the next free number.
+    void SetOfferNextFreeNumber(bool offer) { m_offerNextFree = offer; }
 
     // The whole save. certificate: the note may gain the HASS sentence, which stays even when the
     // save stops; after a write the value shows exactly what was stored, after a failed write it is
@@ -67,7 +70,11 @@ private:
     bool CheckDuplicateSerials(const Certificate& c);
     void AddHassSentence(Certificate& c);
     bool CheckActivities(const Certificate& c);
-    bool CheckNewNumber(const Certificate& c);
+    bool CheckNewNumber(Certificate& c);
+    enum class WriteStep { Written, Stopped, NumberTaken };
+    WriteStep WriteOnce(Certificate& working, bool isNew, qint64 rowId, qint64& written,
+                        NextCertificateNumber& nextFree);
+    bool AcceptNextFree(Certificate& c, const NextCertificateNumber& next);
     bool CheckNewSerials(const Certificate& c, const SerialHits& hits);
     bool CheckCount(const Certificate& c);
 
@@ -84,4 +91,5 @@ private:
     RecordWriter m_writer;
     QLocale m_locale;
     QDate m_today;
+    bool m_offerNextFree = false;
 };

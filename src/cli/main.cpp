@@ -1,4 +1,5 @@
 #include "cli/PdfCommand.h"
+#include "store/Database.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -15,5 +16,7 @@ int main(int argc, char* argv[]) {
         err << "telvar-cli: unknown command\n" << PdfCommand::Usage();
         return 2;
     }
+    // Making documents only reads: no database file is changed, not even its journal mode.
+    Database::SetDefaultAccess(DatabaseAccess::ReadOnly);
     return PdfCommand::Run(args.mid(2), out, err);
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -88,6 +89,7 @@ Result<int> CertificateStore::Count() {
 }
 
 Entries CertificateStore::Entries(const QString& tail, const QVariantList& values) {
+    m_db.EnsureOpen();
     if (m_db.State() == DatabaseState::NotFound)
         return Entries::Success({});
     if (!m_db.IsOpen())
@@ -169,6 +171,63 @@ Result<NextCertificateNumber> CertificateStore::NextNumber(const QDate& today) {
     if (!last.Ok())
         return Outcome::Failure(last.error);
     return Outcome::Success(NextNumberAfter(last.value ? last.value->P_Number : QString(), today));
+}
+
+Result<NewCertificateProposal> CertificateStore::ProposeNew(const QDate& today) {
+    using Outcome = Result<NewCertificateProposal>;
+    const Single last = LastRecord();
+    if (!last.Ok())
+        return Outcome::Failure(last.error);
+    NewCertificateProposal proposal;
+    proposal.number = NextNumberAfter(last.value ? last.value->P_Number : QString(), today);
+    if (last.value && last.value->ID_m)
+        proposal.recordNumber = *last.value->ID_m + 1;
+    return Outcome::Success(proposal);
+}
+
+Result<qint32> CertificateStore::FreeRecordNumber(qint32 wanted) {
+    using Outcome = Result<qint32>;
+    m_db.EnsureOpen();
+    if (!m_db.IsOpen())
+        return Outcome::Failure(m_db.WriteRefusal());
+    QSqlQuery q(m_db.Connection());
+    if (!TableAccess::Run(
+            q,
+            QStringLiteral("SELECT EXISTS(SELECT 1 FROM PROTOCOL WHERE ID_m = ?) OR "
+                           "EXISTS(SELECT 1 FROM PROTOCOL WHERE ID = ?), "
+                           "max((SELECT max(ID_m) FROM PROTOCOL), (SELECT max(ID) FROM PROTOCOL))"),
+            {wanted, wanted}) ||
+        !q.next())
+        return Outcome::Failure(m_db.Describe(q.lastError()));
+    if (!q.value(0).toBool())
+        return Outcome::Success(wanted);
+    return Outcome::Success(q.value(1).isNull() ? wanted : q.value(1).toInt() + 1);
+}
+
+Result<NextCertificateNumber> CertificateStore::NextFreeNumber(const QString& runningText,
+                                                               const QString& yearText) {
+    using Outcome = Result<NextCertificateNumber>;
+    qint64 running = LeadingNumber(runningText) + 1;
+    const Single last = LastRecord();
+    if (!last.Ok())
+        return Outcome::Failure(last.error);
+    if (last.value) {
+        const QString& lastNumber = last.value->P_Number;
+        if (lastNumber.size() >= 3 && lastNumber.right(2) == yearText)
+            running = std::max(running, LeadingNumber(lastNumber.left(lastNumber.size() - 2)) + 1);
+    }
+    running = std::max<qint64>(running, 1);
+    for (;; ++running) {
+        NextCertificateNumber next;
+        next.running = running;
+        next.runningText = QStringLiteral("%1").arg(running, 4, 10, QLatin1Char('0'));
+        next.yearText = yearText;
+        const Single taken = FindByNumber(next.Number());
+        if (!taken.Ok())
+            return Outcome::Failure(taken.error);
+        if (!taken.value)
+            return Outcome::Success(next);
+    }
 }
 
 bool CertificateStore::BuildPeriod(const PeriodFilter& filter, QString& tail, QVariantList& values,
@@ -266,6 +325,7 @@ Result<QVariantList> CertificateStore::DistinctValues(const QString& column) {
     const int i = Schema::IndexOf(Schema::Protocol(), column);
     if (i < 0)
         return Outcome::Failure(UnknownColumn(column));
+    m_db.EnsureOpen();
     if (m_db.State() == DatabaseState::NotFound)
         return Outcome::Success({});
     if (!m_db.IsOpen())
@@ -286,6 +346,7 @@ Result<QVariantList> CertificateStore::DistinctValues(const QString& column) {
 }
 
 Status CertificateStore::PadShortNumbers() {
+    m_db.EnsureOpen();
     const QString refusal = m_db.WriteRefusal();
     if (!refusal.isEmpty())
         return Status::Failure(refusal);

@@ -28,6 +28,13 @@ struct NextCertificateNumber {
     QString Number() const { return runningText + yearText; } // "012424"
 };
 
+// What a new certificate starts with: record number and certificate number, both from one read
+// of the last record.
+struct NewCertificateProposal {
+    qint32 recordNumber = 1;
+    NextCertificateNumber number;
+};
+
 // Certificates issued in a period, from the first to the last day inclusive; certificates
 // without a number are never included. Unset filters do not restrict.
 struct PeriodFilter {
@@ -83,6 +90,14 @@ public:
     Result<qint32> NextRecordNumber();
     // The number proposed for a new certificate (see NextNumberAfter).
     Result<NextCertificateNumber> NextNumber(const QDate& today);
+    // Record number and certificate number of a new certificate from one consistent read.
+    Result<NewCertificateProposal> ProposeNew(const QDate& today);
+    // The record number a new certificate gets when saved (call inside the write transaction):
+    // `wanted` when no record holds it as ID or ID_m, otherwise the highest of both plus 1.
+    Result<qint32> FreeRecordNumber(qint32 wanted);
+    // The first certificate number of the year `yearText` above `runningText` (and above the
+    // last record's number of that year) that no certificate holds.
+    Result<NextCertificateNumber> NextFreeNumber(const QString& runningText, const QString& yearText);
 
     Result<std::vector<CertificateRecord>> Period(const PeriodFilter& filter);
     // Certificates meeting all conditions, in the given column's order.

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/CzechText.h"
+#include "store/Schema.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -9,14 +10,16 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <sqlite3.h>
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
+#endif
 
 namespace {
 
 QAtomicInteger<quint64> g_connectionCounter;
-
-const char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+QAtomicInteger<int> g_defaultAccess = int(DatabaseAccess::ReadWrite);
 
 int CzechCollate(void*, int lengthA, const void* a, int lengthB, const void* b) {
     return CzechText::CompareUtf8(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
@@ -89,36 +92,56 @@ QString Database::UriForPath(const QString& path) {
     return QStringLiteral("file://") + QString::fromLatin1(encoded);
 }
 
-bool Database::HasSqliteHeader(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error =
-                QStringLiteral("Soubor databáze %1 nelze číst: %2").arg(Native(path), file.errorString());
+bool Database::IsNetworkFileSystemType(qint64 type) {
+    // Magic numbers of statfs(2): file systems whose locks or shared memory do not reach every
+    // host that may open the file.
+    static const quint32 network[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x65735546, // FUSE (sshfs and the like)
+        0x73757245, // Coda
+        0x5346414F, // AFS
+        0x6B414653, // kAFS
+        0x01021997, // 9P
+        0x00C36400, // Ceph
+    };
+    const auto t = static_cast<quint32>(type);
+    return std::find(std::begin(network), std::end(network), t) != std::end(network);
+}
+
+bool Database::IsOnNetworkFileSystem(const QString& path) {
+#ifdef Q_OS_LINUX
+    struct statfs fs {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::statfs(folder.constData(), &fs) != 0)
         return false;
-    }
-    const QByteArray head = file.read(16);
-    if (head.isEmpty()) {
-        if (error)
-            *error =
-                QStringLiteral("Soubor %1 je prázdný, není to databáze SQLite. Soubor zůstal beze změny.")
-                    .arg(Native(path));
-        return false;
-    }
-    if (head != QByteArray(kSqliteHeader, 16)) {
-        if (error)
-            *error = QStringLiteral("Soubor %1 není databáze SQLite (například starší databáze Access). "
-                                    "Program do něj nezapisuje.")
-                         .arg(Native(path));
-        return false;
-    }
-    return true;
+    return IsNetworkFileSystemType(qint64(fs.f_type));
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+void Database::SetDefaultAccess(DatabaseAccess access) {
+    g_defaultAccess.storeRelaxed(int(access));
+}
+
+DatabaseAccess Database::DefaultAccess() {
+    return DatabaseAccess(g_defaultAccess.loadRelaxed());
 }
 
 bool Database::Open(const QString& path) {
+    return Open(path, DefaultAccess());
+}
+
+bool Database::Open(const QString& path, DatabaseAccess access) {
     Close();
     m_path = path;
+    m_access = access;
     m_error.clear();
+    // Only the file's metadata is read here: no handle of the file is opened outside SQLite.
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.exists()) {
         m_state = DatabaseState::NotFound;
@@ -129,59 +152,137 @@ bool Database::Open(const QString& path) {
         m_error = QStringLiteral("%1 je složka, ne soubor databáze.").arg(Native(path));
         return false;
     }
-    QString headerError;
-    if (!HasSqliteHeader(path, &headerError)) {
-        QFile probe(path);
-        m_state = probe.open(QIODevice::ReadOnly) ? DatabaseState::NotSqlite : DatabaseState::Failed;
-        m_error = headerError;
+    if (info.size() == 0) {
+        // SQLite would take an empty file for a new database and write into it.
+        m_state = DatabaseState::NotSqlite;
+        m_error = QStringLiteral("Soubor %1 je prázdný, není to databáze SQLite. Soubor zůstal beze změny.")
+                      .arg(Native(path));
         return false;
     }
+    // Writing needs the file and its folder (journals) writable; otherwise read what is there.
+    const bool writable = access == DatabaseAccess::ReadWrite && info.isWritable() &&
+                          QFileInfo(info.absolutePath()).isWritable();
+    Attempt attempt = Attempt::Failed;
+    if (writable)
+        attempt = Connect(QStringLiteral("mode=rw"));
+    if (!writable || attempt == Attempt::Failed)
+        attempt = Connect(QStringLiteral("mode=ro"));
+    // A WAL file in a folder nobody here can write, with no shared-memory file beside it: no
+    // writer is at work (it would have made one), so the file is read as it stands.
+    if (attempt == Attempt::Failed && !QFileInfo::exists(path + QStringLiteral("-shm")))
+        attempt = Connect(QStringLiteral("mode=ro&immutable=1"));
+    if (attempt != Attempt::Opened) {
+        const QString error = m_error;
+        Close();
+        m_error = error;
+        m_state = attempt == Attempt::NotSqlite ? DatabaseState::NotSqlite : DatabaseState::Failed;
+        return false;
+    }
+    sqlite3* h = Handle(Connection());
+    m_readOnly = access == DatabaseAccess::ReadOnly || sqlite3_db_readonly(h, "main") == 1;
+    m_state = DatabaseState::Open;
+    if (!m_readOnly && IsOwnSchema())
+        SetJournalMode();
+    return true;
+}
 
+Database::Attempt Database::Connect(const QString& uriOptions) {
+    Close();
     m_connectionName = QStringLiteral("telvar_store_%1").arg(++g_connectionCounter);
+    const QString path = m_path;
+    auto failed = [this](const QSqlError& error) {
+        const int code = error.nativeErrorCode().toInt() & 0xff;
+        m_error = Describe(error);
+        if (code == SQLITE_NOTADB) {
+            m_error = QStringLiteral("Soubor %1 není databáze SQLite (například starší databáze Access). "
+                                     "Program do něj nezapisuje.")
+                          .arg(Native(m_path));
+            return Attempt::NotSqlite;
+        }
+        return code == SQLITE_BUSY || code == SQLITE_LOCKED ? Attempt::Retry : Attempt::Failed;
+    };
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         // mode=rw opens an existing file for writing and never creates one.
-        db.setDatabaseName(UriForPath(path) + QStringLiteral("?mode=rw"));
-        if (!db.open()) {
-            m_state = DatabaseState::Failed;
-            m_error = Describe(db.lastError());
-        }
-    }
-    if (m_state == DatabaseState::Failed) {
-        Close();
-        m_state = DatabaseState::Failed;
-        return false;
+        db.setDatabaseName(UriForPath(path) + QLatin1Char('?') + uriOptions);
+        if (!db.open())
+            return failed(db.lastError());
     }
     if (!RegisterFunctions()) {
-        Close();
-        m_state = DatabaseState::Failed;
         m_error = QStringLiteral("Databázi %1 nelze připravit (porovnávání textů).").arg(Native(path));
-        return false;
+        return Attempt::Failed;
     }
     sqlite3* h = Handle(Connection());
-    sqlite3_busy_timeout(h, m_busyTimeout);
-    m_readOnly = sqlite3_db_readonly(h, "main") == 1;
-
+    sqlite3_busy_timeout(h, m_openWait);
+    // SQLite's own answer tells a database from any other file.
     QSqlQuery check(Connection());
-    if (!check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString text = Describe(check.lastError());
-        const bool notDb = check.lastError().nativeErrorCode().toInt() % 256 == SQLITE_NOTADB;
-        check = QSqlQuery();
-        Close();
-        m_state = notDb ? DatabaseState::NotSqlite : DatabaseState::Failed;
-        m_error = text;
+    const bool read = check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    sqlite3_busy_timeout(h, m_busyTimeout);
+    if (!read)
+        return failed(check.lastError());
+    return Attempt::Opened;
+}
+
+bool Database::Reopen() {
+    if (m_state == DatabaseState::Open)
+        return true;
+    if (m_path.isEmpty())
         return false;
+    return Open(m_path, m_access);
+}
+
+bool Database::EnsureOpen() {
+    if (m_state == DatabaseState::Failed) {
+        // A file still locked fails at once: the command goes on without it and the next tries again.
+        m_openWait = std::min(m_busyTimeout, kRetryWait);
+        Reopen();
+        m_openWait = m_busyTimeout;
     }
-    check = QSqlQuery();
-    if (!m_readOnly) {
-        // WAL lets readers and the writer work at the same time; a folder without write access
-        // keeps the file's own journal mode.
-        QSqlQuery wal(Connection());
-        wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    return IsOpen();
+}
+
+bool Database::IsOwnSchema() const {
+    // Tables of this program with every column it needs; other files keep their journal mode.
+    bool any = false;
+    for (const char* table : {"PROTOCOL", "SOURCE_O", "CUSTOMERS"}) {
+        QSqlQuery q(Connection());
+        q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+        q.addBindValue(QString::fromLatin1(table));
+        if (!q.exec())
+            return false;
+        QStringList present;
+        while (q.next())
+            present << q.value(0).toString();
+        if (present.isEmpty())
+            continue;
+        for (const ColumnInfo& column : Schema::Table(QString::fromLatin1(table))) {
+            if (!present.contains(QString::fromLatin1(column.name), Qt::CaseInsensitive))
+                return false;
+        }
+        any = true;
     }
-    m_state = DatabaseState::Open;
-    return true;
+    return any;
+}
+
+void Database::SetJournalMode() {
+    // WAL lets readers and the writer work at the same time, but needs shared memory on one host.
+    const bool network = IsOnNetworkFileSystem(m_path);
+    const QString mode = JournalMode();
+    QSqlQuery q(Connection());
+    if (network && mode == QLatin1String("wal"))
+        q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    else if (!network && mode != QLatin1String("wal"))
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+QString Database::JournalMode() const {
+    if (m_connectionName.isEmpty())
+        return QString();
+    QSqlQuery q(Connection());
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next())
+        return QString();
+    return q.value(0).toString().toLower();
 }
 
 void Database::Close() {
@@ -206,6 +307,7 @@ QSqlDatabase Database::Connection() const {
 
 void Database::SetBusyTimeout(int milliseconds) {
     m_busyTimeout = milliseconds;
+    m_openWait = milliseconds;
     if (sqlite3* h = Handle(Connection()))
         sqlite3_busy_timeout(h, milliseconds);
 }
@@ -229,6 +331,7 @@ Status Database::Exec(const QString& sql) {
 }
 
 Status Database::Begin() {
+    EnsureOpen();
     const QString refusal = WriteRefusal();
     if (!refusal.isEmpty())
         return Status::Failure(refusal);

@@ -15,8 +15,14 @@ enum class DatabaseState {
     Failed,    // the file could not be opened or read
 };
 
-// One connection to one SQLite database file, opened shared and writable. Opening never creates
-// a file. Each connection has the Czech collation and the Like function registered.
+// How a file is opened: for writing when the file and its folder allow it, or only for reading
+// (a read-only use never changes the file).
+enum class DatabaseAccess { ReadWrite, ReadOnly };
+
+// One connection to one SQLite database file, opened shared. Opening never creates a file and
+// never opens it other than through SQLite: POSIX locks belong to the process, so closing any other
+// handle of the file would drop SQLite's locks of every connection. Each connection has the Czech
+// collation and the Like function registered.
 class Database {
 public:
     Database() = default;
@@ -25,9 +31,21 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing file. Returns true when the state is Open; ErrorText() says why not
-    // (empty for NotFound).
+    // (empty for NotFound). A file the program cannot write (or whose folder it cannot write)
+    // opens read-only. Only a file of this program opened for writing gets its journal mode set:
+    // WAL on a local disk, the rollback journal on a network file system.
     bool Open(const QString& path);
+    bool Open(const QString& path, DatabaseAccess access);
     void Close();
+    // Opens the same path again when the last attempt failed (locked, missing); true when open.
+    bool Reopen();
+    // Before a command that needs the file: a file that failed to open (locked at that moment)
+    // is opened again, so the window recovers without a restart. True when open.
+    bool EnsureOpen();
+
+    // The access of Open(path) in this process: telvar-cli reads only.
+    static void SetDefaultAccess(DatabaseAccess access);
+    static DatabaseAccess DefaultAccess();
 
     DatabaseState State() const { return m_state; }
     bool IsOpen() const { return m_state == DatabaseState::Open; }
@@ -51,13 +69,22 @@ public:
     // A user-facing text for a failed statement on this file.
     QString Describe(const QSqlError& error) const;
 
+    // The journal mode of the open file ("wal", "delete", ...); empty when not open.
+    QString JournalMode() const;
+
     // The file: URI that SQLite opens for a local path (every special character escaped).
     static QString UriForPath(const QString& path);
-    // Whether the file starts with the SQLite header; otherwise an error text.
-    static bool HasSqliteHeader(const QString& path, QString* error);
+    // Whether the folder of a path lies on a network file system (NFS, SMB/CIFS, FUSE such as
+    // sshfs), where WAL is unsafe; decided by the file system type.
+    static bool IsOnNetworkFileSystem(const QString& path);
+    static bool IsNetworkFileSystemType(qint64 type);
 
 private:
+    enum class Attempt { Opened, NotSqlite, Retry, Failed };
+    Attempt Connect(const QString& uriOptions);
     bool RegisterFunctions();
+    bool IsOwnSchema() const;
+    void SetJournalMode();
     Status Exec(const QString& sql);
 
     QString m_path;
@@ -65,7 +92,10 @@ private:
     QString m_error;
     DatabaseState m_state = DatabaseState::Closed;
     bool m_readOnly = false;
+    DatabaseAccess m_access = DatabaseAccess::ReadWrite;
     int m_busyTimeout = 5000;
+    int m_openWait = 5000; // while opening: the busy timeout, or a short wait when retrying
+    static constexpr int kRetryWait = 250;
 };
 
 // A write transaction that rolls back unless committed.

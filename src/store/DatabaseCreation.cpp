@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlQuery>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -95,18 +96,54 @@ void RemoveJournals(const QString& path) {
         QFile::remove(path + QLatin1String(suffix));
 }
 
-// Writes a write-ahead journal left beside an SQLite file (after a crash) into the file itself,
-// so that a plain copy of the file holds every committed record.
-void MergeJournal(const QString& path) {
-    if (!QFile::exists(path + QLatin1String("-wal")))
-        return;
+enum class CopyOutcome { Copied, NotSqlite, Failed };
+
+// A consistent copy of an SQLite file made by SQLite itself: it holds every committed record,
+// also those still in the journal, and no handle of the file is opened outside SQLite (closing
+// one would drop the locks of every connection of this process). Written beside the destination
+// and renamed over it, so a failure leaves the old destination as it was.
+CopyOutcome CopyThroughSqlite(const QString& source, const QString& destination) {
     Database db;
-    if (!db.Open(path))
-        return;
+    if (!db.Open(source, DatabaseAccess::ReadOnly))
+        return db.State() == DatabaseState::NotSqlite ? CopyOutcome::NotSqlite : CopyOutcome::Failed;
+    const QString part = destination + QStringLiteral(".part");
+    QFile::remove(part);
     QSqlQuery query(db.Connection());
-    query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    query.prepare(QStringLiteral("VACUUM INTO ?"));
+    query.addBindValue(QFileInfo(part).absoluteFilePath());
+    const bool copied = query.exec();
     query.finish();
     db.Close();
+    if (!copied) {
+        QFile::remove(part);
+        return CopyOutcome::Failed;
+    }
+    RemoveJournals(destination);
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(destination).constData()) != 0) {
+        QFile::remove(part);
+        return CopyOutcome::Failed;
+    }
+    return CopyOutcome::Copied;
+}
+
+// Any other file, which no connection holds, is copied as it is.
+bool CopyPlainFile(const QString& source, const QString& destination) {
+    QFile in(source);
+    QSaveFile out(destination);
+    bool ok = false;
+    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {
+        ok = true;
+        while (ok && !in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            ok = in.error() == QFileDevice::NoError && out.write(chunk) == chunk.size();
+        }
+        ok = ok && out.commit();
+    }
+    if (!ok)
+        out.cancelWriting();
+    else
+        RemoveJournals(destination);
+    return ok;
 }
 
 } // namespace
@@ -124,22 +161,9 @@ Status CreateSourceTypesDatabase(const QString& path) {
 } // namespace DatabaseCreation
 
 bool CopyDatabaseFile(const QString& source, const QString& destination, const StoreNotify& notify) {
-    bool ok = false;
-    MergeJournal(source);
-    QFile in(source);
-    QSaveFile out(destination);
-    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {
-        ok = true;
-        while (ok && !in.atEnd()) {
-            const QByteArray chunk = in.read(1 << 20);
-            ok = in.error() == QFileDevice::NoError && out.write(chunk) == chunk.size();
-        }
-        ok = ok && out.commit();
-    }
-    if (!ok)
-        out.cancelWriting();
-    else
-        RemoveJournals(destination);
+    const CopyOutcome outcome = CopyThroughSqlite(source, destination);
+    const bool ok = outcome == CopyOutcome::Copied ||
+                    (outcome == CopyOutcome::NotSqlite && CopyPlainFile(source, destination));
     if (notify)
         notify(ok ? QStringLiteral("Soubor byl zkopírován.")
                   : QStringLiteral("Nastala chyba při kopírování !"),

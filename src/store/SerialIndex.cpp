@@ -245,6 +245,7 @@ SerialIndex::TrustMark SerialIndex::CurrentMark() {
 
 Result<SerialIndex::IndexState> SerialIndex::State() {
     using Outcome = Result<IndexState>;
+    m_db.EnsureOpen();
     sqlite3* h = Handle(m_db.Connection());
     if (!m_db.IsOpen() || !h)
         return Outcome::Failure(m_db.WriteRefusal());

@@ -69,6 +69,7 @@ QString InsertSql(const QString& table) {
 }
 
 Status UpdateValues(Database& db, const QString& table, qint64 rowId, const QVariantList& values) {
+    db.EnsureOpen();
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())
         return Status::Failure(refusal);
@@ -89,6 +90,7 @@ Status UpdateValues(Database& db, const QString& table, qint64 rowId, const QVar
 }
 
 Status RemoveRow(Database& db, const QString& table, qint64 rowId) {
+    db.EnsureOpen();
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())
         return Status::Failure(refusal);
@@ -102,6 +104,7 @@ Status RemoveRow(Database& db, const QString& table, qint64 rowId) {
 
 Result<qint32> NextId(Database& db, const QString& table) {
     using Outcome = Result<qint32>;
+    db.EnsureOpen();
     if (db.State() == DatabaseState::NotFound)
         return Outcome::Success(1);
     if (!db.IsOpen())
@@ -114,6 +117,7 @@ Result<qint32> NextId(Database& db, const QString& table) {
 
 Result<int> Count(Database& db, const QString& table) {
     using Outcome = Result<int>;
+    db.EnsureOpen();
     if (db.State() == DatabaseState::NotFound)
         return Outcome::Success(0);
     if (!db.IsOpen())

@@ -36,6 +36,7 @@ template <typename R>
 Result<std::vector<R>> Select(Database& db, const QString& table, const QString& tail,
                               const QVariantList& values) {
     using Outcome = Result<std::vector<R>>;
+    db.EnsureOpen();
     if (db.State() == DatabaseState::NotFound)
         return Outcome::Success({});
     if (!db.IsOpen())
@@ -81,6 +82,7 @@ QString InsertSql(const QString& table);
 // Adds a record; returns its row number.
 template <typename R> Result<qint64> Insert(Database& db, const QString& table, const R& r) {
     using Outcome = Result<qint64>;
+    db.EnsureOpen();
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())
         return Outcome::Failure(refusal);

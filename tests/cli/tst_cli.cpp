@@ -4,8 +4,10 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void period();
     void badArguments_data();
     void badArguments();
+    void databasesStayUnchanged();
 
 private:
     QTemporaryDir m_dir;
@@ -189,6 +192,33 @@ void CliTest::badArguments() {
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(Pdfs(out).isEmpty());
+}
+
+// Making documents only reads: a database in the rollback journal mode keeps every byte, even
+// while the program has the same files open.
+void CliTest::databasesStayUnchanged() {
+    QStringList databases;
+    QDirIterator it(m_program, {"*.MDB"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        databases << it.next();
+    QVERIFY(databases.size() >= 2);
+    QHash<QString, QByteArray> before;
+    for (const QString& path : databases) {
+        QCOMPARE(Run("sqlite3", {path, "PRAGMA journal_mode=DELETE;"}).trimmed(), QString("delete"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        before.insert(path, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+    }
+    const Result r = RunCli({"pdf", "--program-folder", m_program, "--from", "01.01.2000", "--to",
+                             "31.12.2099", "--out", m_dir.filePath("unchanged")});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    for (const QString& path : databases) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), before.value(path));
+        QVERIFY(!QFile::exists(path + "-wal"));
+        QCOMPARE(Run("sqlite3", {path, "PRAGMA journal_mode;"}).trimmed(), QString("delete"));
+    }
 }
 
 QTEST_MAIN(CliTest)

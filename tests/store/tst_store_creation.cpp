@@ -22,6 +22,14 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Schema and every row as the stock sqlite3 tool writes them out.
+QByteArray Dump(const QString& path) {
+    QProcess p;
+    p.start(u"sqlite3"_qs, {path, u".dump"_qs});
+    p.waitForFinished(20000);
+    return p.readAllStandardOutput();
+}
+
 QStringList StockColumns(const QString& path) {
     QProcess p;
     p.start(u"sqlite3"_qs, {path, u"SELECT name FROM pragma_table_info('PROTOCOL') ORDER BY cid"_qs});
@@ -85,7 +93,7 @@ private Q_SLOTS:
         const QString backup = program.filePath(u"DATABASE/CERTIFIKATY_BACK.MDB"_qs);
         QVERIFY(DatabaseCreation::CreateCertificatesDatabase(target).Ok());
         AddCertificate(target);
-        const QByteArray oldTarget = ReadAll(target);
+        const QByteArray oldTarget = Dump(target);
         {
             QFile old(backup);
             QVERIFY(old.open(QIODevice::WriteOnly));
@@ -93,7 +101,8 @@ private Q_SLOTS:
         }
         QVERIFY(CreateEmptyCertificatesDatabase(program.path() + u"/"_qs, Notify()));
         QCOMPARE(m_shown, (std::vector<Shown>{{u"Soubor byl zkopírován."_qs, false}}));
-        QCOMPARE(ReadAll(backup), oldTarget);
+        // The backup is made by SQLite: the same database, not necessarily the same bytes.
+        QCOMPARE(Dump(backup), oldTarget);
         QCOMPARE(Count(backup), 1);
         QCOMPARE(Count(target), 0);
     }

@@ -519,9 +519,12 @@ void CertificateEditor::SetCatalogueWindowsEnabled(bool enabled) {
 
 void CertificateEditor::ReadRecordSet(bool knownKindsOnly) {
     std::vector<CertificateListEntry> entries;
-    if (m_certificatesDb.IsOpen()) {
+    if (m_certificatesDb.EnsureOpen()) {
         if (auto listed = m_store.ListEntries())
             entries = std::move(listed.value);
+    } else if (m_certificatesDb.State() == DatabaseState::Failed) {
+        Status(
+            QStringLiteral("Databázi certifikátů nyní nelze otevřít; zkusím to znovu při dalším příkazu."));
     }
     m_recordSetCount = int(entries.size());
     ++m_filling;

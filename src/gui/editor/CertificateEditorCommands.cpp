@@ -56,6 +56,9 @@ void CertificateEditor::RunCommand(int index) {
     if (!button || !button->isEnabled())
         return;
     Status(QStringLiteral("Provádím příkaz : ") + button->text());
+    // A database that was locked when the window loaded is opened again now.
+    if (m_certificatesDb.State() == DatabaseState::Failed && m_certificatesDb.EnsureOpen())
+        RebuildCertificateList(false);
     bool finished = true;
     switch (index) {
     case EditorModes::kNew:
@@ -118,15 +121,16 @@ void CertificateEditor::NewCertificate() {
     UnlockEditor();
     const QDate today = Today();
     Certificate value = Value();
-    const auto recordNumber = m_store.NextRecordNumber();
-    value.recordNumber = QString::number(recordNumber ? recordNumber.value : 1);
+    // Record number and certificate number from one read of the last record.
+    const auto proposed = m_store.ProposeNew(today);
+    const NewCertificateProposal proposal =
+        proposed ? proposed.value
+                 : NewCertificateProposal{1, CertificateStore::NextNumberAfter(QString(), today)};
+    value.recordNumber = QString::number(proposal.recordNumber);
     value.yearDisplay = QString::number(today.year());
     value.creationDate = today.toString(QStringLiteral("dd.MM.yy"));
-    const auto next = m_store.NextNumber(today);
-    const NextCertificateNumber proposal =
-        next ? next.value : CertificateStore::NextNumberAfter(QString(), today);
-    value.number = proposal.runningText;
-    value.numberYear = proposal.yearText;
+    value.number = proposal.number.runningText;
+    value.numberYear = proposal.number.yearText;
     value.issueDate = today.toString(QStringLiteral("dd.MM.yy"));
     SetValue(value);
     setWindowTitle(QStringLiteral("Certifikát - ..."));
@@ -166,6 +170,7 @@ void CertificateEditor::SaveCertificate() {
     validation.SetCellMarker([this](int row, int column, bool pink) { m_grid->MarkPink(row, column, pink); });
     validation.SetStatusSink([this](const QString& text) { Status(text); });
     validation.SetToday(Today());
+    validation.SetOfferNextFreeNumber(!m_settings.administrator);
     const SaveResult result =
         validation.SaveCertificate(value, isNew, m_currentRecord && !isNew ? m_currentRecord->rowId : 0);
     if (result.outcome == SaveOutcome::NoRecordNumber) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void statusOfStoppedAndFinishedCommands();
     void newAfterSearchCountsWholeTable();
     void typedTextsKeepTheirLimits();
+    void numberTakenByAnotherWorkstation();
+    void databaseLockedAtOpenRecovers();
 };
 
 void TestCertificateEditor::opensWithListsAndLastCertificate() {
@@ -529,4 +532,74 @@ void TestCertificateEditor::typedTextsKeepTheirLimits() {
 }
 
 QTEST_MAIN(TestCertificateEditor)
+// Another workstation stores the proposed numbers between "Nový" and "Uložit".
+void TestCertificateEditor::numberTakenByAnotherWorkstation() {
+    for (bool administrator : {false, true}) {
+        EditorFixture f(administrator);
+        f.Add(Record(1, QStringLiteral("000124")));
+        ScriptedPrompt prompt;
+        CertificateEditor& editor = f.Open();
+        f.Press(0);
+        QCOMPARE(editor.NumberField()->text(), QStringLiteral("0002"));
+        QCOMPARE(editor.RecordNumberDisplay()->text(), QStringLiteral("2"));
+        editor.SealedCountField()->setText(QStringLiteral("1"));
+        QCOMPARE(QProcess::execute(QStringLiteral("sqlite3"),
+                                   {f.settings.certificatesDatabase,
+                                    QStringLiteral("INSERT INTO PROTOCOL (ID, ID_m, P_Number, P_S_CO) "
+                                                   "VALUES (2, 2, '000224', 1);")}),
+                 0);
+        const QString taken = QStringLiteral("Certifikát č.:000224 již existuje ! Záznam nelze uložit.");
+        if (administrator) {
+            // The operator may type another number: refused as it stands.
+            f.Press(2);
+            QCOMPARE(prompt.MessageTexts(), QStringList{taken});
+            QCOMPARE(editor.Mode(), EditorMode::New);
+            continue;
+        }
+        const QString offer =
+            taken + QStringLiteral("\nChcete certifikát uložit pod dalším volným číslem 000324 ?");
+        prompt.Answer(PromptAnswer::No);
+        f.Press(2);
+        QCOMPARE(prompt.MessageTexts(), QStringList{offer});
+        QCOMPARE(editor.Mode(), EditorMode::New);
+        QCOMPARE(editor.NumberField()->text(), QStringLiteral("0002"));
+        QVERIFY(editor.CommandButtonAt(2)->isEnabled());
+        prompt.Clear();
+        prompt.Answer(PromptAnswer::Yes);
+        f.Press(2);
+        QCOMPARE(prompt.MessageTexts(), QStringList{offer});
+        QCOMPARE(editor.Mode(), EditorMode::View);
+        const auto stored = f.store->FindByNumber(QStringLiteral("000324")).value;
+        QVERIFY(stored);
+        QCOMPARE(*stored->ID, 3);
+        QCOMPARE(*stored->ID_m, 3);
+        QCOMPARE(f.store->Count().value, 3);
+    }
+}
+
+// A file locked by another program while the window loads: the next command opens it.
+void TestCertificateEditor::databaseLockedAtOpenRecovers() {
+    EditorFixture f;
+    f.Add(Record(1, QStringLiteral("000124")));
+    f.Add(Record(2, QStringLiteral("000224")));
+    f.db.Close();
+    QProcess holder;
+    holder.start(QStringLiteral("sqlite3"), {f.settings.certificatesDatabase});
+    QVERIFY(holder.waitForStarted());
+    holder.write("PRAGMA journal_mode=DELETE;\nBEGIN EXCLUSIVE;\nSELECT 'held';\n");
+    QVERIFY(holder.waitForReadyRead(10000));
+    while (!holder.readAllStandardOutput().contains("held"))
+        QVERIFY(holder.waitForReadyRead(10000));
+    ScriptedPrompt prompt;
+    CertificateEditor& editor = f.Open(); // waits for the lock, then shows no certificates
+    QCOMPARE(editor.ListModel()->Count(), 0);
+    holder.write("COMMIT;\n.quit\n");
+    QVERIFY(holder.waitForFinished(10000));
+    f.Press(0);
+    QCOMPARE(editor.ListModel()->Count(), 2);
+    QCOMPARE(editor.NumberField()->text(), QStringLiteral("0003"));
+    QCOMPARE(editor.RecordNumberDisplay()->text(), QStringLiteral("3"));
+    QVERIFY(prompt.Shown().isEmpty());
+}
+
 #include "tst_certificate_editor.moc"
