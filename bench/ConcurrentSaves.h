@@ -4,11 +4,11 @@
 // program do: each worker proposes numbers as "Nový" does and saves as "Uložit" does, answering
 // like an operator. The summary reads the file afterwards and counts what went wrong.
 
-#include "editor/SaveValidation.h"
+#include "certificate/Prompt.h"
+#include "certificate/SaveValidation.h"
 #include "store/CertificateStore.h"
 #include "store/Database.h"
 #include "store/SerialIndex.h"
-#include "ui/Prompt.h"
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
     if (path.isEmpty())
         path = dir.filePath(QStringLiteral("CERTIFIKATY.MDB"));
     if (!QFileInfo::exists(path)) {
-        const StoreStatus created = DatabaseCreation::CreateCertificatesDatabase(path);
+        const Status created = DatabaseCreation::CreateCertificatesDatabase(path);
         if (!created.Ok()) {
             QTextStream(stderr) << created.error << "\n";
             return 1;

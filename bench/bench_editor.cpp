@@ -3,7 +3,7 @@
 //   bench_editor --db FILE [--runs N] [--shot PICTURE]
 // FILE is a certificates database (bench_store --db FILE makes one with 100,000 certificates).
 
-#include "editor/Form1_U.h"
+#include "gui/editor/CertificateEditor.h"
 #include "store/DatabaseCreation.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTemporaryDir dir;
-    Form1_U::Settings settings;
+    CertificateEditor::Settings settings;
     settings.certificatesDatabase = dbPath;
     settings.sourceTypesDatabase = dir.filePath(QStringLiteral("TYPE_of_SOURCE.MDB"));
     settings.filesFolder = dir.path();
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        Form1_U editor(settings);
+        CertificateEditor editor(settings);
         editor.resize(1280, 740);
         editor.show();
         QApplication::processEvents();

@@ -1,8 +1,8 @@
 // Speed of "Data" on a 200-source production sheet in .xlsx, .xls and .ods: opening, the sheet
 // choice (answered by a scripted prompt) and filling the certificate.
 // Usage: bench_imports [fixture folder]
+#include "certificate/ScriptedPrompt.h"
 #include "import/ProductionImport.h"
-#include "ui/ScriptedPrompt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // and a per-source batch of 200 sources with their QR codes, each into its own output folder.
 #include "cli/PdfCommand.h"
 #include "demo/DemoFolder.h"
-#include "document/CertificatePrinting.h"
+#include "document/CertificatePdf.h"
 
 #include <QApplication>
 #include <QDate>

@@ -6,11 +6,11 @@
 // (reported apart); the saves are timed after it, each with fresh numbers and serial numbers.
 
 #include "BenchSupport.h"
-#include "editor/SaveValidation.h"
+#include "certificate/SaveValidation.h"
+#include "certificate/ScriptedPrompt.h"
 #include "store/CertificateStore.h"
 #include "store/Database.h"
 #include "store/SerialIndex.h"
-#include "ui/ScriptedPrompt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "demo/DemoFolder.h"
 
-#include "app/CertiIni.h"
+#include "config/CertiIni.h"
 #include "demo/DemoPictures.h"
 #include "store/CertificateStore.h"
 #include "store/CustomerStore.h"

@@ -1,6 +1,7 @@
-#include "app/AppIcons.h"
-#include "app/ProgramWindows.h"
-#include "app/Startup.h"
+#include "gui/main/AppIcons.h"
+#include "gui/main/Startup.h"
+#include "gui/main/WindowFactories.h"
+#include "gui/widgets/QtPrompt.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -11,6 +12,8 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(AppIcons::Program(false)));
     // Numbers are shown with the Czech decimal comma.
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    QtPrompt prompt;
+    Prompt::SetCurrent(&prompt);
 
     StartupOptions options;
     options.registerWindows = RegisterProgramWindows;

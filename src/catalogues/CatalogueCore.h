@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "catalogues/CatalogueButtons.h"
 #include "store/Database.h"
-#include "store/StoreResult.h"
 
 #include <QStringList>
 #include <functional>
@@ -20,30 +20,30 @@ public:
     virtual ~CatalogueCore() = default;
 
     // Makes the record of a list line current.
-    StoreStatus SelectLine(int line) {
+    Status SelectLine(int line) {
         if (m_mode != CatalogueMode::Browse || line < 0 || line >= int(m_lines.size()))
-            return StoreOk();
+            return OkStatus();
         auto loaded = m_store.Load(m_lines[size_t(line)].rowId);
         if (!loaded)
-            return StoreStatus::Failure(loaded.error);
+            return Status::Failure(loaded.error);
         if (!loaded.value)
-            return StoreStatus::Failure(kCatalogueRecordGone);
+            return Status::Failure(kCatalogueRecordGone);
         m_selectedLine = line;
         ShowRecord(loaded.value);
-        return StoreOk();
+        return OkStatus();
     }
 
     // Deletes the current entry and lists the entries again.
-    StoreStatus Delete() {
+    Status Delete() {
         if (m_mode != CatalogueMode::Browse)
-            return StoreOk();
+            return OkStatus();
         if (!m_current || m_current->rowId == 0) {
             m_lines.clear();
             m_selectedLine = -1;
             m_buttons = kEmptyTableButtons;
-            return StoreOk();
+            return OkStatus();
         }
-        const StoreStatus removed = m_store.Remove(m_current->rowId);
+        const Status removed = m_store.Remove(m_current->rowId);
         if (!removed)
             return removed;
         Changed();
@@ -74,7 +74,7 @@ protected:
     explicit CatalogueCore(const QString& databasePath) : m_path(databasePath) {}
 
     // Lists the entries again after a delete.
-    virtual StoreStatus ListAgain() = 0;
+    virtual Status ListAgain() = 0;
 
     void ShowRecord(const std::optional<Record>& record) {
         m_current = record;
@@ -87,43 +87,43 @@ protected:
     }
 
     // Starts a new entry numbered highest ID + 1; `fill` gives it its first values.
-    template <typename Fill> StoreStatus BeginNewRecord(Fill fill) {
+    template <typename Fill> Status BeginNewRecord(Fill fill) {
         if (m_mode != CatalogueMode::Browse)
-            return StoreOk();
+            return OkStatus();
         auto next = m_store.NextId();
         if (!next)
-            return StoreStatus::Failure(next.error);
+            return Status::Failure(next.error);
         Record record;
         record.ID = next.value;
         fill(record);
         m_mode = CatalogueMode::New;
         m_buttons = kNewButtons;
         ShowRecord(record);
-        return StoreOk();
+        return OkStatus();
     }
 
     // Starts changing the current entry as it is stored now; `buttons` hold while the change is pending.
-    StoreStatus BeginChangeRecord(const CatalogueButtons& buttons) {
+    Status BeginChangeRecord(const CatalogueButtons& buttons) {
         if (m_mode != CatalogueMode::Browse)
-            return StoreOk();
+            return OkStatus();
         if (!m_current || m_current->rowId == 0)
-            return StoreStatus::Failure(kCatalogueNoRecord);
+            return Status::Failure(kCatalogueNoRecord);
         auto fresh = m_store.Load(m_current->rowId);
         if (!fresh)
-            return StoreStatus::Failure(fresh.error);
+            return Status::Failure(fresh.error);
         if (!fresh.value)
-            return StoreStatus::Failure(kCatalogueRecordGone);
+            return Status::Failure(kCatalogueRecordGone);
         ShowRecord(fresh.value);
         m_mode = CatalogueMode::Edit;
         m_buttons = buttons;
-        return StoreOk();
+        return OkStatus();
     }
 
     // After a cancelled new entry: shows the last record listed, or none with `emptyId` in the ID box.
-    StoreStatus ShowLast(const StoreResult<std::vector<Record>>& listed, const QString& emptyId) {
+    Status ShowLast(const Result<std::vector<Record>>& listed, const QString& emptyId) {
         if (!listed) {
             ShowRecord(std::nullopt);
-            return StoreStatus::Failure(listed.error);
+            return Status::Failure(listed.error);
         }
         if (listed.value.empty()) {
             ShowRecord(std::nullopt);
@@ -132,19 +132,19 @@ protected:
         } else {
             ShowRecord(listed.value.back());
         }
-        return StoreOk();
+        return OkStatus();
     }
 
     // Inserts a new record or updates a stored one, then browses with it current. A failure keeps
     // the pending entry so that nothing typed is lost.
-    StoreStatus Write(Record record) {
+    Status Write(Record record) {
         if (record.rowId == 0) {
             auto inserted = m_store.Insert(record);
             if (!inserted)
-                return StoreStatus::Failure(inserted.error);
+                return Status::Failure(inserted.error);
             record.rowId = inserted.value;
         } else {
-            const StoreStatus updated = m_store.Update(record);
+            const Status updated = m_store.Update(record);
             if (!updated)
                 return updated;
         }
@@ -152,7 +152,7 @@ protected:
         m_buttons = kBrowseButtons;
         ShowRecord(record);
         Changed();
-        return StoreOk();
+        return OkStatus();
     }
 
     QString m_path;

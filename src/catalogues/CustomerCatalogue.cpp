@@ -42,10 +42,10 @@ void CustomerCatalogue::Load() {
     m_buttons = records.empty() ? kEmptyTableButtons : kBrowseButtons;
 }
 
-StoreStatus CustomerCatalogue::ListAgain() {
+Status CustomerCatalogue::ListAgain() {
     auto all = m_store.ListByName();
     if (!all)
-        return StoreStatus::Failure(all.error);
+        return Status::Failure(all.error);
     std::optional<CustomerRecord> first;
     if (FillLines(all.value, m_lines, first)) {
         m_selectedLine = 0;
@@ -55,33 +55,33 @@ StoreStatus CustomerCatalogue::ListAgain() {
         ShowRecord(std::nullopt);
         m_buttons = kEmptyTableButtons;
     }
-    return StoreOk();
+    return OkStatus();
 }
 
-StoreStatus CustomerCatalogue::BeginNew() {
+Status CustomerCatalogue::BeginNew() {
     return BeginNewRecord([](CustomerRecord& record) { record.SetValue(kName, QStringLiteral("?")); });
 }
 
-StoreStatus CustomerCatalogue::BeginChange() {
+Status CustomerCatalogue::BeginChange() {
     // A change has no cancel: only saving ends it.
     return BeginChangeRecord({false, true, false, false, false});
 }
 
-StoreStatus CustomerCatalogue::Cancel() {
+Status CustomerCatalogue::Cancel() {
     if (m_mode != CatalogueMode::New)
-        return StoreOk();
+        return OkStatus();
     m_mode = CatalogueMode::Browse;
     m_buttons = kBrowseButtons;
     return ShowLast(m_store.ListByName(), QStringLiteral("?"));
 }
 
-StoreStatus CustomerCatalogue::Save(const QString& name) {
+Status CustomerCatalogue::Save(const QString& name) {
     if (m_mode == CatalogueMode::Browse || !m_current)
-        return StoreStatus::Failure(kCatalogueNoRecord);
+        return Status::Failure(kCatalogueNoRecord);
     CustomerRecord record = *m_current;
     if (record.IsNull(kName) || record.S_Customer != name)
         record.SetValue(kName, name);
-    const StoreStatus written = Write(record);
+    const Status written = Write(record);
     if (!written)
         return written;
     return ListAgain();
@@ -142,7 +142,7 @@ CustomerCatalogue::ImportResult CustomerCatalogue::Import(const QString& auxilia
             return result;
         }
     }
-    const StoreStatus committed = transaction.Commit();
+    const Status committed = transaction.Commit();
     if (!committed) {
         result.outcome = Outcome::DatabaseFailed;
         result.error = committed.error;

@@ -24,14 +24,14 @@ public:
     void Load();
 
     // Starts a new customer numbered highest ID + 1, named "?".
-    StoreStatus BeginNew();
+    Status BeginNew();
     // Starts changing the current customer (only saving ends it).
-    StoreStatus BeginChange();
+    Status BeginChange();
     // Discards the pending new customer.
-    StoreStatus Cancel();
+    Status Cancel();
     // Stores the name into the pending record and lists the customers again. A failure keeps the
     // pending entry so that nothing typed is lost.
-    StoreStatus Save(const QString& name);
+    Status Save(const QString& name);
 
     // Appends every line of "\KUNDE.TAB" in the auxiliary files folder as a customer numbered from 1,
     // all or nothing. The caller loads the list again afterwards.
@@ -43,5 +43,5 @@ public:
 
 private:
     // Lists the customers by name again and selects the first line.
-    StoreStatus ListAgain() override;
+    Status ListAgain() override;
 };

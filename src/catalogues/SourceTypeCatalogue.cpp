@@ -1,6 +1,6 @@
 #include "catalogues/SourceTypeCatalogue.h"
 
-#include "store/JetText.h"
+#include "store/CzechText.h"
 #include "store/ListFile.h"
 #include "store/PathJoin.h"
 
@@ -39,7 +39,7 @@ const std::vector<SourceTypeCatalogue::Field>& SourceTypeCatalogue::Fields() {
 QStringList SourceTypeCatalogue::NuclideChoices(const QString& auxiliaryFolder) {
     QStringList choices = ReadListFile(JoinRelative(auxiliaryFolder, QStringLiteral("\\NUKLID.TAB")));
     std::stable_sort(choices.begin(), choices.end(),
-                     [](const QString& a, const QString& b) { return JetText::Compare(a, b) < 0; });
+                     [](const QString& a, const QString& b) { return CzechText::Compare(a, b) < 0; });
     return choices;
 }
 
@@ -89,32 +89,32 @@ void SourceTypeCatalogue::Fill(const std::vector<SourceTypeRecord>& records) {
     ShowRecord(records.empty() ? std::nullopt : std::optional<SourceTypeRecord>(records.front()));
 }
 
-StoreStatus SourceTypeCatalogue::Search(const QString& nuclide) {
+Status SourceTypeCatalogue::Search(const QString& nuclide) {
     if (m_mode != CatalogueMode::Browse)
-        return StoreOk();
+        return OkStatus();
     auto found =
         (nuclide.isEmpty() || nuclide == kNoFilter) ? m_store.ListByType() : m_store.ListByNuclide(nuclide);
     if (!found)
-        return StoreStatus::Failure(found.error);
+        return Status::Failure(found.error);
     Fill(found.value);
-    return StoreOk();
+    return OkStatus();
 }
 
-StoreStatus SourceTypeCatalogue::BeginNew() {
+Status SourceTypeCatalogue::BeginNew() {
     return BeginNewRecord([](SourceTypeRecord& record) {
         for (const Field& field : Fields())
             record.SetValue(QString::fromLatin1(field.column), QStringLiteral("0"));
     });
 }
 
-StoreStatus SourceTypeCatalogue::BeginChange() {
+Status SourceTypeCatalogue::BeginChange() {
     // "Zpět EDIT" cancels the change.
     return BeginChangeRecord({true, true, false, false, false});
 }
 
-StoreStatus SourceTypeCatalogue::Cancel() {
+Status SourceTypeCatalogue::Cancel() {
     if (m_mode == CatalogueMode::Browse)
-        return StoreOk();
+        return OkStatus();
     const CatalogueMode was = m_mode;
     m_mode = CatalogueMode::Browse;
     m_buttons = kBrowseButtons;
@@ -123,19 +123,19 @@ StoreStatus SourceTypeCatalogue::Cancel() {
         return ShowLast(m_store.ListById(), QStringLiteral("0"));
     auto fresh = m_store.Load(m_current ? m_current->rowId : 0);
     if (!fresh)
-        return StoreStatus::Failure(fresh.error);
+        return Status::Failure(fresh.error);
     ShowRecord(fresh.value);
-    return StoreOk();
+    return OkStatus();
 }
 
-StoreStatus SourceTypeCatalogue::Save(bool asNew, const QStringList& texts, const QString& nuclide) {
+Status SourceTypeCatalogue::Save(bool asNew, const QStringList& texts, const QString& nuclide) {
     if (m_mode == CatalogueMode::Browse || !m_current)
-        return StoreStatus::Failure(kCatalogueNoRecord);
+        return Status::Failure(kCatalogueNoRecord);
     SourceTypeRecord record;
     if (asNew) {
         auto next = m_store.NextId();
         if (!next)
-            return StoreStatus::Failure(next.error);
+            return Status::Failure(next.error);
         record.ID = next.value;
         for (int i = 0; i < int(Fields().size()); ++i)
             record.SetValue(QString::fromLatin1(Fields()[size_t(i)].column), texts.value(i));
@@ -148,22 +148,22 @@ StoreStatus SourceTypeCatalogue::Save(bool asNew, const QStringList& texts, cons
                 record.SetValue(column, texts.value(i));
         }
     }
-    const StoreStatus written = Write(record);
+    const Status written = Write(record);
     if (!written)
         return written;
     if (asNew)
         return Search(nuclide);
-    return StoreOk();
+    return OkStatus();
 }
 
-StoreStatus SourceTypeCatalogue::ListAgain() {
+Status SourceTypeCatalogue::ListAgain() {
     auto all = m_store.ListByType();
     if (!all)
-        return StoreStatus::Failure(all.error);
+        return Status::Failure(all.error);
     Fill(all.value);
     if (all.value.empty())
         m_buttons = kEmptyTableButtons;
-    return StoreOk();
+    return OkStatus();
 }
 
 QStringList SourceTypeCatalogue::FieldTexts() const {

@@ -28,17 +28,17 @@ public:
     void Load();
 
     // Lists the entries of one nuclide (all for "-----" or nothing) and selects the first line.
-    StoreStatus Search(const QString& nuclide);
+    Status Search(const QString& nuclide);
     // Starts a new entry numbered highest ID + 1 with "0" in every field.
-    StoreStatus BeginNew();
+    Status BeginNew();
     // Starts changing the current entry.
-    StoreStatus BeginChange();
+    Status BeginChange();
     // Discards the pending new entry or change.
-    StoreStatus Cancel();
+    Status Cancel();
     // Stores the field texts (in Fields() order): as a new entry with the next number, or into the
     // pending record. After saving as new the list is rebuilt for `nuclide`. A failure keeps the
     // pending entry so that nothing typed is lost.
-    StoreStatus Save(bool asNew, const QStringList& texts, const QString& nuclide);
+    Status Save(bool asNew, const QStringList& texts, const QString& nuclide);
 
     // The texts the eighteen fields show (empty without a current record).
     QStringList FieldTexts() const;
@@ -49,5 +49,5 @@ private:
     static QString LineText(const SourceTypeRecord& record);
     void Fill(const std::vector<SourceTypeRecord>& records);
     // Lists all entries by type again and selects the first line.
-    StoreStatus ListAgain() override;
+    Status ListAgain() override;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Prompt.h"
+#include "certificate/Prompt.h"
 
 #include <QTextStream>
 

@@ -1,6 +1,6 @@
 #include "cli/MigrateCommand.h"
 
-#include "app/AppPaths.h"
+#include "config/AppPaths.h"
 #include "migrate/JetDatabase.h"
 #include "migrate/Migration.h"
 

@@ -1,20 +1,22 @@
 #include "cli/PdfCommand.h"
 
-#include "app/AppPaths.h"
-#include "app/CertificateColour.h"
-#include "app/SettingsStore.h"
+#include "certificate/CertificateBinding.h"
+#include "certificate/EditorGeometry.h"
 #include "cli/ConsolePrompt.h"
-#include "document/CertificatePrinting.h"
+#include "config/AppPaths.h"
+#include "config/CertificateColour.h"
+#include "config/SettingsStore.h"
+#include "document/CertificatePdf.h"
 #include "document/IssuerConfig.h"
-#include "editor/CertificateBinding.h"
-#include "editor/Form1_U.h"
 #include "store/CertificateStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
 #include <QLocale>
-#include <QPlainTextEdit>
+#include <QScreen>
 
 namespace {
 
@@ -122,19 +124,11 @@ bool PdfCommand::Open(const QString& programFolder, QString& error) {
     if (!IssuerConfig::Apply(AppPaths::FilesFolder(), m_settings, &error))
         return false;
 
-    // The notes wrap at the editor's own note field, as when the program prints.
-    Form1_U::Settings editorSettings;
-    editorSettings.certificatesDatabase = AppPaths::CertificatesDatabase();
-    editorSettings.sourceTypesDatabase = AppPaths::SourceTypesDatabase();
-    editorSettings.productionDataFolder = AppPaths::ProductionDataFolder();
-    editorSettings.filesFolder = AppPaths::FilesFolder();
-    m_editor = std::make_unique<Form1_U>(editorSettings);
-    m_editor->setAttribute(Qt::WA_DontShowOnScreen);
-    m_editor->resize(1280, 960);
-    m_editor->show();
-    QCoreApplication::processEvents();
-    CertificatePrinting::UseNoteField(*m_editor->NoteField(), m_settings);
-    m_editor->hide();
+    // The notes wrap as in the editor's note field: its width at this screen and the default font.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_settings.noteFieldWidth = EditorGeometry::NoteTextWidth(screen ? screen->logicalDotsPerInchX() : 96.0);
+    m_settings.noteFontFamily = QGuiApplication::font().family();
+    m_settings.noteFontPointSize = QGuiApplication::font().pointSizeF();
     return true;
 }
 
@@ -180,9 +174,9 @@ bool PdfCommand::Write(Certificate& certificate, bool perSource, const QString& 
     const LayoutChoice choice = perSource ? LayoutChoice::PerSource : LayoutChoice::Standard;
     const int pages = PageCount(certificate, choice);
     if (!perSource) {
-        const QString name = CertificatePrinting::StandardFileName(certificate);
-        if (!CertificatePrinting::WritePdf(QDir(folder).filePath(name), certificate, m_settings, choice, 1,
-                                           pages, &error))
+        const QString name = CertificatePdf::StandardFileName(certificate);
+        if (!CertificatePdf::WritePdf(QDir(folder).filePath(name), certificate, m_settings, choice, 1, pages,
+                                      &error))
             return false;
         files.append(name);
         return true;
@@ -192,9 +186,9 @@ bool PdfCommand::Write(Certificate& certificate, bool perSource, const QString& 
         return false;
     }
     for (int page = 1; page <= pages; ++page) {
-        const QString name = CertificatePrinting::PerSourceFileName(certificate, page);
-        if (!CertificatePrinting::WritePdf(QDir(folder).filePath(name), certificate, m_settings, choice, page,
-                                           page, &error))
+        const QString name = CertificatePdf::PerSourceFileName(certificate, page);
+        if (!CertificatePdf::WritePdf(QDir(folder).filePath(name), certificate, m_settings, choice, page,
+                                      page, &error))
             return false;
         files.append(name);
     }
@@ -219,7 +213,7 @@ int PdfCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream&
         err << "telvar-cli pdf: cannot create output folder \"" << options.outFolder << "\"" << Qt::endl;
         return ExitFailed;
     }
-    const QString problem = CertificatePrinting::PdfFolderProblem(options.outFolder);
+    const QString problem = CertificatePdf::PdfFolderProblem(options.outFolder);
     if (!problem.isEmpty()) {
         err << "telvar-cli pdf: " << problem << Qt::endl;
         return ExitFailed;

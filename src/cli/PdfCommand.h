@@ -1,7 +1,7 @@
 #pragma once
 
+#include "certificate/Certificate.h"
 #include "document/CertificateLayout.h"
-#include "editor/Certificate.h"
 #include "store/CertificateRecord.h"
 #include "store/Database.h"
 
@@ -12,8 +12,6 @@
 
 #include <memory>
 #include <vector>
-
-class Form1_U;
 
 // What "telvar-cli pdf" was asked for.
 struct PdfOptions {
@@ -60,5 +58,4 @@ public:
 private:
     Database m_db;
     DocumentSettings m_settings;
-    std::unique_ptr<Form1_U> m_editor;
 };

@@ -2,14 +2,14 @@
 #include "cli/PdfCommand.h"
 #include "store/Database.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 // telvar-cli COMMAND ...: the program's own code run from a command line, without a display.
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments();

@@ -3,7 +3,7 @@
 #include "document/LayoutText.h"
 #include "document/PageContext.h"
 #include "document/SealedLayout.h"
-#include "qr/clsQRGen.h"
+#include "qr/QrGenerator.h"
 #include "store/MeasurementData.h"
 
 #include <QHash>
@@ -113,7 +113,7 @@ PerSourceLayout::RemarkLines PerSourceLayout::Remark(const TagSegmentList& segme
 }
 
 bool PerSourceLayout::DrawPage(LayoutPage& page, Certificate& certificate, int pageNumber,
-                               clsQRGen& generator, QString* error) {
+                               QrGenerator& generator, QString* error) {
     const SealedFrame& frame = SealedFrame::PerSource;
     SealedLayout::DrawFills(page, frame);
     if (!SealedLayout::DrawPictures(page, certificate)) {
@@ -160,7 +160,7 @@ bool Testtext_new_multi(PageContext& context, Certificate& certificate, const Do
     QHash<QString, QImage> ownPictures;
     if (!pictures)
         pictures = &ownPictures;
-    clsQRGen generator;
+    QrGenerator generator;
     for (int pageNumber = std::max(first, 1); pageNumber <= last; ++pageNumber) {
         const int slot = pageNumber - first;
         if (certificate.IsSealed()) {

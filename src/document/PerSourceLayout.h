@@ -1,14 +1,14 @@
 #pragma once
 
+#include "certificate/Certificate.h"
 #include "document/CertificateLayout.h"
-#include "editor/Certificate.h"
 
 #include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
-class clsQRGen;
+class QrGenerator;
 class LayoutPage;
 class PageContext;
 
@@ -50,7 +50,7 @@ public:
 
     // Draws page k of a sealed certificate. False when the drawing had to stop (a picture that
     // could not be loaded, a remark line shorter than its tag); `error` then says why.
-    static bool DrawPage(LayoutPage& page, Certificate& certificate, int pageNumber, clsQRGen& generator,
+    static bool DrawPage(LayoutPage& page, Certificate& certificate, int pageNumber, QrGenerator& generator,
                          QString* error);
 };
 

@@ -1,9 +1,9 @@
 #include "document/SealedLayout.h"
 
+#include "certificate/ActivityUnit.h"
 #include "document/CertificateLayout.h"
 #include "document/LayoutText.h"
 #include "document/PageContext.h"
-#include "editor/ActivityUnit.h"
 
 namespace {
 

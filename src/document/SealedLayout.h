@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Certificate.h"
+#include "certificate/Certificate.h"
 
 class LayoutPage;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/ImportCommon.h"
+#include "import/SheetImportSupport.h"
 
 // "EH Data": fills the certificate being edited from one customer's spreadsheet: the header, the
 // grid rows of the sources and the fourteen customer tag segments (segment 9 takes the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/ImportCommon.h"
+#include "import/SheetImportSupport.h"
 
 #include <type_traits>
 

@@ -1,9 +1,9 @@
 #include "import/ProductionImport.h"
 
-#include "editor/ActivityUnit.h"
-#include "editor/NumberFormat.h"
+#include "certificate/ActivityUnit.h"
+#include "certificate/NumberFormat.h"
+#include "certificate/Prompt.h"
 #include "import/ImportSteps.h"
-#include "ui/Prompt.h"
 
 namespace {
 

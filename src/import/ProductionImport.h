@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/ImportCommon.h"
+#include "import/SheetImportSupport.h"
 
 // "Data": fills the certificate being edited from a production spreadsheet (source type, order
 // number, nominal activity, number of pieces, two-row switch and the grid rows of the sources).

@@ -298,9 +298,8 @@ MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, cons
         const QStringList tables = TableNames(target);
         t.certificates = tables.contains(QStringLiteral("PROTOCOL"));
         if (!QFileInfo::exists(target.path)) {
-            const StoreStatus created = t.certificates
-                                            ? DatabaseCreation::CreateCertificatesDatabase(target.path)
-                                            : DatabaseCreation::CreateSourceTypesDatabase(target.path);
+            const Status created = t.certificates ? DatabaseCreation::CreateCertificatesDatabase(target.path)
+                                                  : DatabaseCreation::CreateSourceTypesDatabase(target.path);
             if (!created.Ok())
                 return fail(created.error);
             t.created = true;
@@ -315,7 +314,7 @@ MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, cons
         const QString refusal = db.WriteRefusal();
         if (!refusal.isEmpty())
             return fail(refusal);
-        const StoreStatus empty = TableLoader::CheckEmpty(db, tables);
+        const Status empty = TableLoader::CheckEmpty(db, tables);
         if (!empty.Ok())
             return fail(empty.error + QStringLiteral(" Převod zapisuje jen do prázdné databáze."));
     }
@@ -334,7 +333,7 @@ MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, cons
             tally.missing = mapping.missing;
             tally.unused = mapping.unused;
             TableLoader loader(*t.db, source.table);
-            const StoreStatus prepared = loader.Prepare();
+            const Status prepared = loader.Prepare();
             if (!prepared.Ok())
                 return fail(prepared.error);
             const QString total =
@@ -359,7 +358,7 @@ MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, cons
                     values << converted;
                 }
                 if (reason.isEmpty()) {
-                    const StoreStatus inserted = loader.Insert(values);
+                    const Status inserted = loader.Insert(values);
                     if (!inserted.Ok()) {
                         if (!loader.LastWasRowRefusal()) {
                             fatal = inserted.error;
@@ -404,14 +403,14 @@ MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, cons
         if (t.certificates) {
             say(QStringLiteral("PROTOCOL: sestavení rejstříku výrobních čísel"));
             SerialIndex index(*t.db);
-            const StoreStatus indexed = index.SyncInTransaction();
+            const Status indexed = index.SyncInTransaction();
             if (!indexed.Ok())
                 return fail(indexed.error);
         }
     }
 
     for (OpenTarget& t : open) {
-        const StoreStatus committed = t.transaction->Commit();
+        const Status committed = t.transaction->Commit();
         if (!committed.Ok())
             return fail(committed.error);
         t.committed = true;

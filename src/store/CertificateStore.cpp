@@ -1,6 +1,6 @@
 #include "store/CertificateStore.h"
 
-#include "store/JetText.h"
+#include "store/CzechText.h"
 #include "store/Schema.h"
 #include "store/TableAccess.h"
 
@@ -13,8 +13,8 @@ namespace {
 
 const QString kTable = QStringLiteral("PROTOCOL");
 
-using Single = StoreResult<std::optional<CertificateRecord>>;
-using Entries = StoreResult<std::vector<CertificateListEntry>>;
+using Single = Result<std::optional<CertificateRecord>>;
+using Entries = Result<std::vector<CertificateListEntry>>;
 
 bool IsAscii(const QString& s) {
     for (const QChar c : s) {
@@ -84,7 +84,7 @@ NextCertificateNumber CertificateStore::NextNumberAfter(const QString& lastNumbe
     return next;
 }
 
-StoreResult<int> CertificateStore::Count() {
+Result<int> CertificateStore::Count() {
     return TableAccess::Count(m_db, kTable);
 }
 
@@ -143,53 +143,53 @@ Single CertificateStore::LastRecord() {
                                                        QStringLiteral("ORDER BY ID_m DESC, rowid DESC"), {});
 }
 
-StoreResult<qint64> CertificateStore::Insert(const CertificateRecord& record) {
+Result<qint64> CertificateStore::Insert(const CertificateRecord& record) {
     return TableAccess::Insert(m_db, kTable, record);
 }
 
-StoreStatus CertificateStore::Update(const CertificateRecord& record) {
+Status CertificateStore::Update(const CertificateRecord& record) {
     return TableAccess::Update(m_db, kTable, record);
 }
 
-StoreStatus CertificateStore::Remove(qint64 rowId) {
+Status CertificateStore::Remove(qint64 rowId) {
     return TableAccess::RemoveRow(m_db, kTable, rowId);
 }
 
-StoreResult<qint32> CertificateStore::NextRecordNumber() {
-    using Result = StoreResult<qint32>;
+Result<qint32> CertificateStore::NextRecordNumber() {
+    using Outcome = Result<qint32>;
     const Single last = LastRecord();
     if (!last.Ok())
-        return Result::Failure(last.error);
+        return Outcome::Failure(last.error);
     if (!last.value || !last.value->ID_m)
-        return Result::Success(1);
-    return Result::Success(*last.value->ID_m + 1);
+        return Outcome::Success(1);
+    return Outcome::Success(*last.value->ID_m + 1);
 }
 
-StoreResult<NextCertificateNumber> CertificateStore::NextNumber(const QDate& today) {
-    using Result = StoreResult<NextCertificateNumber>;
+Result<NextCertificateNumber> CertificateStore::NextNumber(const QDate& today) {
+    using Outcome = Result<NextCertificateNumber>;
     const Single last = LastRecord();
     if (!last.Ok())
-        return Result::Failure(last.error);
-    return Result::Success(NextNumberAfter(last.value ? last.value->P_Number : QString(), today));
+        return Outcome::Failure(last.error);
+    return Outcome::Success(NextNumberAfter(last.value ? last.value->P_Number : QString(), today));
 }
 
-StoreResult<NewCertificateProposal> CertificateStore::ProposeNew(const QDate& today) {
-    using Result = StoreResult<NewCertificateProposal>;
+Result<NewCertificateProposal> CertificateStore::ProposeNew(const QDate& today) {
+    using Outcome = Result<NewCertificateProposal>;
     const Single last = LastRecord();
     if (!last.Ok())
-        return Result::Failure(last.error);
+        return Outcome::Failure(last.error);
     NewCertificateProposal proposal;
     proposal.number = NextNumberAfter(last.value ? last.value->P_Number : QString(), today);
     if (last.value && last.value->ID_m)
         proposal.recordNumber = *last.value->ID_m + 1;
-    return Result::Success(proposal);
+    return Outcome::Success(proposal);
 }
 
-StoreResult<qint32> CertificateStore::FreeRecordNumber(qint32 wanted) {
-    using Result = StoreResult<qint32>;
+Result<qint32> CertificateStore::FreeRecordNumber(qint32 wanted) {
+    using Outcome = Result<qint32>;
     m_db.EnsureOpen();
     if (!m_db.IsOpen())
-        return Result::Failure(m_db.WriteRefusal());
+        return Outcome::Failure(m_db.WriteRefusal());
     QSqlQuery q(m_db.Connection());
     if (!TableAccess::Run(
             q,
@@ -198,19 +198,19 @@ StoreResult<qint32> CertificateStore::FreeRecordNumber(qint32 wanted) {
                            "max((SELECT max(ID_m) FROM PROTOCOL), (SELECT max(ID) FROM PROTOCOL))"),
             {wanted, wanted}) ||
         !q.next())
-        return Result::Failure(m_db.Describe(q.lastError()));
+        return Outcome::Failure(m_db.Describe(q.lastError()));
     if (!q.value(0).toBool())
-        return Result::Success(wanted);
-    return Result::Success(q.value(1).isNull() ? wanted : q.value(1).toInt() + 1);
+        return Outcome::Success(wanted);
+    return Outcome::Success(q.value(1).isNull() ? wanted : q.value(1).toInt() + 1);
 }
 
-StoreResult<NextCertificateNumber> CertificateStore::NextFreeNumber(const QString& runningText,
-                                                                    const QString& yearText) {
-    using Result = StoreResult<NextCertificateNumber>;
+Result<NextCertificateNumber> CertificateStore::NextFreeNumber(const QString& runningText,
+                                                               const QString& yearText) {
+    using Outcome = Result<NextCertificateNumber>;
     qint64 running = LeadingNumber(runningText) + 1;
     const Single last = LastRecord();
     if (!last.Ok())
-        return Result::Failure(last.error);
+        return Outcome::Failure(last.error);
     if (last.value) {
         const QString& lastNumber = last.value->P_Number;
         if (lastNumber.size() >= 3 && lastNumber.right(2) == yearText)
@@ -224,9 +224,9 @@ StoreResult<NextCertificateNumber> CertificateStore::NextFreeNumber(const QStrin
         next.yearText = yearText;
         const Single taken = FindByNumber(next.Number());
         if (!taken.Ok())
-            return Result::Failure(taken.error);
+            return Outcome::Failure(taken.error);
         if (!taken.value)
-            return Result::Success(next);
+            return Outcome::Success(next);
     }
 }
 
@@ -265,12 +265,12 @@ bool CertificateStore::BuildPeriod(const PeriodFilter& filter, QString& tail, QV
     return true;
 }
 
-StoreResult<std::vector<CertificateRecord>> CertificateStore::Period(const PeriodFilter& filter) {
-    using Result = StoreResult<std::vector<CertificateRecord>>;
+Result<std::vector<CertificateRecord>> CertificateStore::Period(const PeriodFilter& filter) {
+    using Outcome = Result<std::vector<CertificateRecord>>;
     QString tail, error;
     QVariantList values;
     if (!BuildPeriod(filter, tail, values, error))
-        return Result::Failure(error);
+        return Outcome::Failure(error);
     return TableAccess::Select<CertificateRecord>(m_db, kTable, tail, values);
 }
 
@@ -317,19 +317,19 @@ Entries CertificateStore::Search(const std::vector<QueryCondition>& conditions, 
 Entries CertificateStore::FindWithSerial(const QString& sourceType, const QString& serial) {
     return Entries(
         QStringLiteral("WHERE P_S_type = ? COLLATE CZECH AND jetlike(?, P_Data) ORDER BY ID_m, rowid"),
-        {sourceType, QStringLiteral("*") + JetText::LikeEscape(serial) + QStringLiteral("*")});
+        {sourceType, QStringLiteral("*") + CzechText::LikeEscape(serial) + QStringLiteral("*")});
 }
 
-StoreResult<QVariantList> CertificateStore::DistinctValues(const QString& column) {
-    using Result = StoreResult<QVariantList>;
+Result<QVariantList> CertificateStore::DistinctValues(const QString& column) {
+    using Outcome = Result<QVariantList>;
     const int i = Schema::IndexOf(Schema::Protocol(), column);
     if (i < 0)
-        return Result::Failure(UnknownColumn(column));
+        return Outcome::Failure(UnknownColumn(column));
     m_db.EnsureOpen();
     if (m_db.State() == DatabaseState::NotFound)
-        return Result::Success({});
+        return Outcome::Success({});
     if (!m_db.IsOpen())
-        return Result::Failure(m_db.WriteRefusal());
+        return Outcome::Failure(m_db.WriteRefusal());
     const ColumnInfo& info = Schema::Protocol()[size_t(i)];
     const QString name = QString::fromLatin1(info.name) + TableAccess::CollateFor(info);
     QSqlQuery q(m_db.Connection());
@@ -338,52 +338,52 @@ StoreResult<QVariantList> CertificateStore::DistinctValues(const QString& column
                           QStringLiteral("SELECT DISTINCT %1 FROM PROTOCOL WHERE %2 IS NOT NULL ORDER BY 1")
                               .arg(name, QString::fromLatin1(info.name)),
                           {}))
-        return Result::Failure(m_db.Describe(q.lastError()));
+        return Outcome::Failure(m_db.Describe(q.lastError()));
     QVariantList values;
     while (q.next())
         values << TableAccess::FromStored(info, q.value(0));
-    return Result::Success(values);
+    return Outcome::Success(values);
 }
 
-StoreStatus CertificateStore::PadShortNumbers() {
+Status CertificateStore::PadShortNumbers() {
     m_db.EnsureOpen();
     const QString refusal = m_db.WriteRefusal();
     if (!refusal.isEmpty())
-        return StoreStatus::Failure(refusal);
+        return Status::Failure(refusal);
     QSqlQuery q(m_db.Connection());
     if (!q.exec(QStringLiteral("UPDATE PROTOCOL SET P_Number = substr('000000' || P_Number, -6) "
                                "WHERE length(P_Number) BETWEEN 1 AND 5")))
-        return StoreStatus::Failure(m_db.Describe(q.lastError()));
-    return StoreOk();
+        return Status::Failure(m_db.Describe(q.lastError()));
+    return OkStatus();
 }
 
-StoreResult<int> CertificateStore::CopyPeriod(const PeriodFilter& filter, Database& target,
-                                              const std::function<void(int, int)>& progress) {
-    using Result = StoreResult<int>;
+Result<int> CertificateStore::CopyPeriod(const PeriodFilter& filter, Database& target,
+                                         const std::function<void(int, int)>& progress) {
+    using Outcome = Result<int>;
     const QString refusal = target.WriteRefusal();
     if (!refusal.isEmpty())
-        return Result::Failure(refusal);
+        return Outcome::Failure(refusal);
     if (m_db.IsOpen() &&
         QFileInfo(m_db.Path()).canonicalFilePath() == QFileInfo(target.Path()).canonicalFilePath())
-        return Result::Failure(QStringLiteral("Výběr nelze uložit do databáze, ze které se čte."));
+        return Outcome::Failure(QStringLiteral("Výběr nelze uložit do databáze, ze které se čte."));
     CertificateStore out(target);
-    const StoreResult<int> existing = out.Count();
+    const Result<int> existing = out.Count();
     if (!existing.Ok())
-        return Result::Failure(existing.error);
+        return Outcome::Failure(existing.error);
     if (existing.value != 0)
-        return Result::Failure(
+        return Outcome::Failure(
             QStringLiteral("Cílová databáze %1 není prázdná; záznamy do ní nebudou přidány.")
                 .arg(target.Path()));
-    const StoreResult<std::vector<CertificateRecord>> rows = Period(filter);
+    const Result<std::vector<CertificateRecord>> rows = Period(filter);
     if (!rows.Ok())
-        return Result::Failure(rows.error);
+        return Outcome::Failure(rows.error);
     WriteTransaction transaction(target);
     if (!transaction.Ok())
-        return Result::Failure(transaction.ErrorText());
+        return Outcome::Failure(transaction.ErrorText());
     // One statement prepared for all the rows.
     QSqlQuery insert(target.Connection());
     if (!insert.prepare(TableAccess::InsertSql(kTable)))
-        return Result::Failure(target.Describe(insert.lastError()));
+        return Outcome::Failure(target.Describe(insert.lastError()));
     const std::vector<ColumnInfo>& columns = Schema::Protocol();
     const int total = int(rows.value.size());
     int done = 0;
@@ -392,13 +392,13 @@ StoreResult<int> CertificateStore::CopyPeriod(const PeriodFilter& filter, Databa
         for (int i = 0; i < values.size(); ++i)
             insert.bindValue(i, values.at(i));
         if (!insert.exec())
-            return Result::Failure(target.Describe(insert.lastError()));
+            return Outcome::Failure(target.Describe(insert.lastError()));
         ++done;
         if (progress)
             progress(done, total);
     }
-    const StoreStatus committed = transaction.Commit();
+    const Status committed = transaction.Commit();
     if (!committed.Ok())
-        return Result::Failure(committed.error);
-    return Result::Success(done);
+        return Outcome::Failure(committed.error);
+    return Outcome::Success(done);
 }

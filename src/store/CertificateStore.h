@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "store/CertificateRecord.h"
 #include "store/Database.h"
-#include "store/StoreResult.h"
 
 #include <QDate>
 #include <QStringList>
@@ -69,57 +69,57 @@ public:
     // Rule for the next certificate number after the last record's number, in the year of today.
     static NextCertificateNumber NextNumberAfter(const QString& lastNumber, const QDate& today);
 
-    StoreResult<int> Count();
+    Result<int> Count();
     // The certificate list in ID_m order (ties in storing order); no record texts are loaded.
-    StoreResult<std::vector<CertificateListEntry>> ListEntries();
+    Result<std::vector<CertificateListEntry>> ListEntries();
 
-    StoreResult<std::optional<CertificateRecord>> Load(qint64 rowId);
+    Result<std::optional<CertificateRecord>> Load(qint64 rowId);
     // First certificate (ID_m order) with this number, letter case ignored.
-    StoreResult<std::optional<CertificateRecord>> FindByNumber(const QString& number);
-    StoreResult<std::optional<CertificateRecord>> FindByIdM(qint32 idM);
+    Result<std::optional<CertificateRecord>> FindByNumber(const QString& number);
+    Result<std::optional<CertificateRecord>> FindByIdM(qint32 idM);
     // The last certificate in ID_m order.
-    StoreResult<std::optional<CertificateRecord>> LastRecord();
+    Result<std::optional<CertificateRecord>> LastRecord();
 
     // Adds a certificate; returns its row number.
-    StoreResult<qint64> Insert(const CertificateRecord& record);
+    Result<qint64> Insert(const CertificateRecord& record);
     // Rewrites the certificate addressed by record.rowId.
-    StoreStatus Update(const CertificateRecord& record);
-    StoreStatus Remove(qint64 rowId);
+    Status Update(const CertificateRecord& record);
+    Status Remove(qint64 rowId);
 
     // The last record's ID_m plus 1 (1 for an empty table).
-    StoreResult<qint32> NextRecordNumber();
+    Result<qint32> NextRecordNumber();
     // The number proposed for a new certificate (see NextNumberAfter).
-    StoreResult<NextCertificateNumber> NextNumber(const QDate& today);
+    Result<NextCertificateNumber> NextNumber(const QDate& today);
     // Record number and certificate number of a new certificate from one consistent read.
-    StoreResult<NewCertificateProposal> ProposeNew(const QDate& today);
+    Result<NewCertificateProposal> ProposeNew(const QDate& today);
     // The record number a new certificate gets when saved (call inside the write transaction):
     // `wanted` when no record holds it as ID or ID_m, otherwise the highest of both plus 1.
-    StoreResult<qint32> FreeRecordNumber(qint32 wanted);
+    Result<qint32> FreeRecordNumber(qint32 wanted);
     // The first certificate number of the year `yearText` above `runningText` (and above the
     // last record's number of that year) that no certificate holds.
-    StoreResult<NextCertificateNumber> NextFreeNumber(const QString& runningText, const QString& yearText);
+    Result<NextCertificateNumber> NextFreeNumber(const QString& runningText, const QString& yearText);
 
-    StoreResult<std::vector<CertificateRecord>> Period(const PeriodFilter& filter);
+    Result<std::vector<CertificateRecord>> Period(const PeriodFilter& filter);
     // Certificates meeting all conditions, in the given column's order.
-    StoreResult<std::vector<CertificateListEntry>> Search(const std::vector<QueryCondition>& conditions,
-                                                          const QString& orderBy = QStringLiteral("ID"));
+    Result<std::vector<CertificateListEntry>> Search(const std::vector<QueryCondition>& conditions,
+                                                     const QString& orderBy = QStringLiteral("ID"));
     // Certificates of a source type whose measurement data hold the serial number as plain
     // text (letter case ignored, no wildcards), in ID_m order.
-    StoreResult<std::vector<CertificateListEntry>> FindWithSerial(const QString& sourceType,
-                                                                  const QString& serial);
+    Result<std::vector<CertificateListEntry>> FindWithSerial(const QString& sourceType,
+                                                             const QString& serial);
     // Distinct present values of a column, in the column's order.
-    StoreResult<QVariantList> DistinctValues(const QString& column);
+    Result<QVariantList> DistinctValues(const QString& column);
     // Pads every certificate number of 1 to 5 characters with leading zeros to six characters.
-    StoreStatus PadShortNumbers();
+    Status PadShortNumbers();
 
     // Copies the certificates of a period, every column unchanged (Nulls stay Null), into an
     // empty PROTOCOL of another file in one transaction. Refuses the same file and a target that
     // already holds records. Returns the number of records copied.
-    StoreResult<int> CopyPeriod(const PeriodFilter& filter, Database& target,
-                                const std::function<void(int done, int total)>& progress = {});
+    Result<int> CopyPeriod(const PeriodFilter& filter, Database& target,
+                           const std::function<void(int done, int total)>& progress = {});
 
 private:
-    StoreResult<std::vector<CertificateListEntry>> Entries(const QString& tail, const QVariantList& values);
+    Result<std::vector<CertificateListEntry>> Entries(const QString& tail, const QVariantList& values);
     bool BuildPeriod(const PeriodFilter& filter, QString& tail, QVariantList& values, QString& error) const;
 
     Database& m_db;

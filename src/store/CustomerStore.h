@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "store/CustomerRecord.h"
 #include "store/Database.h"
-#include "store/StoreResult.h"
 
 #include <optional>
 #include <vector>
@@ -13,16 +13,16 @@ class CustomerStore {
 public:
     explicit CustomerStore(Database& db);
 
-    StoreResult<std::vector<CustomerRecord>> ListByName();
-    StoreResult<std::optional<CustomerRecord>> Load(qint64 rowId);
-    StoreResult<std::optional<CustomerRecord>> FindByName(const QString& name);
+    Result<std::vector<CustomerRecord>> ListByName();
+    Result<std::optional<CustomerRecord>> Load(qint64 rowId);
+    Result<std::optional<CustomerRecord>> FindByName(const QString& name);
 
     // The highest ID plus 1, or 1 for an empty table.
-    StoreResult<qint32> NextId();
-    StoreResult<int> Count();
-    StoreResult<qint64> Insert(const CustomerRecord& record);
-    StoreStatus Update(const CustomerRecord& record);
-    StoreStatus Remove(qint64 rowId);
+    Result<qint32> NextId();
+    Result<int> Count();
+    Result<qint64> Insert(const CustomerRecord& record);
+    Status Update(const CustomerRecord& record);
+    Status Remove(qint64 rowId);
 
 private:
     Database& m_db;

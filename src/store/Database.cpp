@@ -1,8 +1,7 @@
 #include "store/Database.h"
 
+#include "store/CzechText.h"
 #include "store/LegacyJetFile.h"
-
-#include "store/JetText.h"
 #include "store/Schema.h"
 
 #include <QAtomicInteger>
@@ -24,11 +23,11 @@ QAtomicInteger<quint64> g_connectionCounter;
 QAtomicInteger<int> g_defaultAccess = int(DatabaseAccess::ReadWrite);
 
 int CzechCollate(void*, int lengthA, const void* a, int lengthB, const void* b) {
-    return JetText::CompareUtf8(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
+    return CzechText::CompareUtf8(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
 }
 
 void DeleteCompiledLike(void* p) {
-    delete static_cast<std::shared_ptr<const JetText::CompiledLike>*>(p);
+    delete static_cast<std::shared_ptr<const CzechText::CompiledLike>*>(p);
 }
 
 // jetlike(pattern, text): Null when either is Null.
@@ -38,25 +37,26 @@ void JetLikeFunction(sqlite3_context* context, int, sqlite3_value** argv) {
         return;
     }
     auto* cached =
-        static_cast<std::shared_ptr<const JetText::CompiledLike>*>(sqlite3_get_auxdata(context, 0));
+        static_cast<std::shared_ptr<const CzechText::CompiledLike>*>(sqlite3_get_auxdata(context, 0));
     if (!cached) {
         const char* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
         const int patternLength = sqlite3_value_bytes(argv[0]);
-        auto* compiled =
-            new std::shared_ptr<const JetText::CompiledLike>(JetText::CompileLike(pattern, patternLength));
+        auto* compiled = new std::shared_ptr<const CzechText::CompiledLike>(
+            CzechText::CompileLike(pattern, patternLength));
         sqlite3_set_auxdata(context, 0, compiled, DeleteCompiledLike);
-        cached = static_cast<std::shared_ptr<const JetText::CompiledLike>*>(sqlite3_get_auxdata(context, 0));
+        cached =
+            static_cast<std::shared_ptr<const CzechText::CompiledLike>*>(sqlite3_get_auxdata(context, 0));
         if (!cached) {
             // SQLite dropped the cache at once (a non-constant pattern): match without it.
-            const auto once = JetText::CompileLike(pattern, patternLength);
+            const auto once = CzechText::CompileLike(pattern, patternLength);
             const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
             sqlite3_result_int(context,
-                               JetText::MatchLike(*once, text, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+                               CzechText::MatchLike(*once, text, sqlite3_value_bytes(argv[1])) ? 1 : 0);
             return;
         }
     }
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    sqlite3_result_int(context, JetText::MatchLike(**cached, text, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+    sqlite3_result_int(context, CzechText::MatchLike(**cached, text, sqlite3_value_bytes(argv[1])) ? 1 : 0);
 }
 
 sqlite3* Handle(const QSqlDatabase& db) {
@@ -319,40 +319,40 @@ bool Database::RegisterFunctions() {
     sqlite3* h = Handle(Connection());
     if (!h)
         return false;
-    if (sqlite3_create_collation_v2(h, JetText::kCollation, SQLITE_UTF8, nullptr, CzechCollate, nullptr) !=
+    if (sqlite3_create_collation_v2(h, CzechText::kCollation, SQLITE_UTF8, nullptr, CzechCollate, nullptr) !=
         SQLITE_OK)
         return false;
-    return sqlite3_create_function_v2(h, JetText::kLikeFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+    return sqlite3_create_function_v2(h, CzechText::kLikeFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                       nullptr, JetLikeFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-StoreStatus Database::Exec(const QString& sql) {
+Status Database::Exec(const QString& sql) {
     QSqlQuery q(Connection());
     if (!q.exec(sql))
-        return StoreStatus::Failure(Describe(q.lastError()));
-    return StoreOk();
+        return Status::Failure(Describe(q.lastError()));
+    return OkStatus();
 }
 
-StoreStatus Database::Begin() {
+Status Database::Begin() {
     EnsureOpen();
     const QString refusal = WriteRefusal();
     if (!refusal.isEmpty())
-        return StoreStatus::Failure(refusal);
+        return Status::Failure(refusal);
     return Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
-StoreStatus Database::Commit() {
+Status Database::Commit() {
     if (!IsOpen())
-        return StoreStatus::Failure(WriteRefusal());
+        return Status::Failure(WriteRefusal());
     return Exec(QStringLiteral("COMMIT"));
 }
 
-StoreStatus Database::Rollback() {
+Status Database::Rollback() {
     if (!IsOpen())
-        return StoreStatus::Failure(WriteRefusal());
+        return Status::Failure(WriteRefusal());
     sqlite3* h = Handle(Connection());
     if (h && sqlite3_get_autocommit(h))
-        return StoreOk();
+        return OkStatus();
     return Exec(QStringLiteral("ROLLBACK"));
 }
 
@@ -428,10 +428,10 @@ WriteTransaction::~WriteTransaction() {
         m_db.Rollback();
 }
 
-StoreStatus WriteTransaction::Commit() {
+Status WriteTransaction::Commit() {
     if (!m_started.Ok())
         return m_started;
-    StoreStatus s = m_db.Commit();
+    Status s = m_db.Commit();
     if (s.Ok())
         m_done = true;
     return s;

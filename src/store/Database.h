@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/StoreResult.h"
+#include "base/Result.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -58,9 +58,9 @@ public:
     void SetBusyTimeout(int milliseconds);
 
     // Write transactions: Begin takes the write lock at once (BEGIN IMMEDIATE).
-    StoreStatus Begin();
-    StoreStatus Commit();
-    StoreStatus Rollback();
+    Status Begin();
+    Status Commit();
+    Status Rollback();
 
     bool HasTable(const QString& table) const;
 
@@ -85,7 +85,7 @@ private:
     bool RegisterFunctions();
     bool IsOwnSchema() const;
     void SetJournalMode();
-    StoreStatus Exec(const QString& sql);
+    Status Exec(const QString& sql);
 
     QString m_path;
     QString m_connectionName;
@@ -108,10 +108,10 @@ public:
 
     bool Ok() const { return m_started.Ok(); }
     QString ErrorText() const { return m_started.error; }
-    StoreStatus Commit();
+    Status Commit();
 
 private:
     Database& m_db;
-    StoreStatus m_started;
+    Status m_started;
     bool m_done = false;
 };

@@ -24,12 +24,12 @@ QString LastSqliteError(sqlite3* db) {
 }
 
 // A new empty database file: step 1 of the creation. The handle stays open for the tables.
-StoreStatus CreateFile(const QString& path, sqlite3** handle) {
+Status CreateFile(const QString& path, sqlite3** handle) {
     *handle = nullptr;
     if (QFileInfo::exists(path))
-        return StoreStatus::Failure(QStringLiteral("Databáze %1 již existuje.").arg(Native(path)));
+        return Status::Failure(QStringLiteral("Databáze %1 již existuje.").arg(Native(path)));
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        return StoreStatus::Failure(
+        return Status::Failure(
             QStringLiteral("Databázi %1 nelze vytvořit: složka neexistuje.").arg(Native(path)));
     const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
     sqlite3* db = nullptr;
@@ -38,13 +38,13 @@ StoreStatus CreateFile(const QString& path, sqlite3** handle) {
     if (rc != SQLITE_OK) {
         const QString text = LastSqliteError(db);
         sqlite3_close(db);
-        return StoreStatus::Failure(QStringLiteral("Databázi %1 nelze vytvořit: %2").arg(Native(path), text));
+        return Status::Failure(QStringLiteral("Databázi %1 nelze vytvořit: %2").arg(Native(path), text));
     }
     *handle = db;
-    return StoreOk();
+    return OkStatus();
 }
 
-StoreStatus CreateTables(sqlite3* db, const QString& path, const QStringList& statements) {
+Status CreateTables(sqlite3* db, const QString& path, const QStringList& statements) {
     const QString all =
         QStringLiteral("BEGIN;\n") + statements.join(QStringLiteral(";\n")) + QStringLiteral(";\nCOMMIT;");
     char* message = nullptr;
@@ -52,17 +52,17 @@ StoreStatus CreateTables(sqlite3* db, const QString& path, const QStringList& st
         const QString text = QString::fromUtf8(message ? message : "");
         sqlite3_free(message);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return StoreStatus::Failure(
+        return Status::Failure(
             QStringLiteral("Tabulky v databázi %1 nelze vytvořit: %2").arg(Native(path), text));
     }
-    return StoreOk();
+    return OkStatus();
 }
 
-StoreStatus CloseFile(sqlite3* db, const QString& path) {
+Status CloseFile(sqlite3* db, const QString& path) {
     if (sqlite3_close(db) != SQLITE_OK)
-        return StoreStatus::Failure(
+        return Status::Failure(
             QStringLiteral("Databázi %1 nelze zavřít: %2").arg(Native(path), LastSqliteError(db)));
-    return StoreOk();
+    return OkStatus();
 }
 
 QStringList ProtocolStatements() {
@@ -76,13 +76,13 @@ QStringList SourceTypeStatements() {
            Schema::SourceTypesIndexSql();
 }
 
-StoreStatus CreateWholeFile(const QString& path, const QStringList& statements) {
+Status CreateWholeFile(const QString& path, const QStringList& statements) {
     sqlite3* db = nullptr;
-    StoreStatus s = CreateFile(path, &db);
+    Status s = CreateFile(path, &db);
     if (!s.Ok())
         return s;
     s = CreateTables(db, path, statements);
-    const StoreStatus closed = CloseFile(db, path);
+    const Status closed = CloseFile(db, path);
     if (!s.Ok()) {
         QFile::remove(path); // a file without its tables is of no use
         return s;
@@ -150,11 +150,11 @@ bool CopyPlainFile(const QString& source, const QString& destination) {
 
 namespace DatabaseCreation {
 
-StoreStatus CreateCertificatesDatabase(const QString& path) {
+Status CreateCertificatesDatabase(const QString& path) {
     return CreateWholeFile(path, ProtocolStatements());
 }
 
-StoreStatus CreateSourceTypesDatabase(const QString& path) {
+Status CreateSourceTypesDatabase(const QString& path) {
     return CreateWholeFile(path, SourceTypeStatements());
 }
 
@@ -174,7 +174,7 @@ bool CopyDatabaseFile(const QString& source, const QString& destination, const S
 bool CreateEmptyCertificatesDatabase(const QString& programFolder, const StoreNotify& notify) {
     const QString target = JoinRelative(programFolder, QLatin1String(DatabaseCreation::kExtractName));
     const QString backup = JoinRelative(programFolder, QLatin1String(DatabaseCreation::kExtractBackupName));
-    auto report = [&notify](const StoreStatus& s) {
+    auto report = [&notify](const Status& s) {
         if (!s.Ok() && notify)
             notify(s.error, true);
         return s.Ok();
@@ -186,7 +186,7 @@ bool CreateEmptyCertificatesDatabase(const QString& programFolder, const StoreNo
         if (old.remove())
             RemoveJournals(target);
         else
-            report(StoreStatus::Failure(
+            report(Status::Failure(
                 QStringLiteral("Soubor %1 nelze smazat: %2").arg(Native(target), old.errorString())));
     }
     // 2. to 4. Create, define the table, close; each step reports its own failure.
@@ -195,13 +195,13 @@ bool CreateEmptyCertificatesDatabase(const QString& programFolder, const StoreNo
     if (db)
         ok = report(CreateTables(db, target, ProtocolStatements())) && ok;
     else
-        report(StoreStatus::Failure(
-            QStringLiteral("Tabulku PROTOCOL nelze vytvořit: databáze %1 nebyla vytvořena.")
-                .arg(Native(target))));
+        report(
+            Status::Failure(QStringLiteral("Tabulku PROTOCOL nelze vytvořit: databáze %1 nebyla vytvořena.")
+                                .arg(Native(target))));
     if (db)
         ok = report(CloseFile(db, target)) && ok;
     else
-        report(StoreStatus::Failure(
+        report(Status::Failure(
             QStringLiteral("Databázi %1 nelze zavřít: nebyla vytvořena.").arg(Native(target))));
     return ok;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/StoreResult.h"
+#include "base/Result.h"
 
 #include <QString>
 #include <functional>
@@ -17,9 +17,9 @@ inline constexpr const char* kExtractName = "\\DATABASE\\CERTIFIKATY.MDB";
 inline constexpr const char* kExtractBackupName = "\\DATABASE\\CERTIFIKATY_BACK.MDB";
 
 // A new certificates file with an empty PROTOCOL; refuses a path where a file already exists.
-StoreStatus CreateCertificatesDatabase(const QString& path);
+Status CreateCertificatesDatabase(const QString& path);
 // A new source types file with empty SOURCE_O and CUSTOMERS; refuses an existing path.
-StoreStatus CreateSourceTypesDatabase(const QString& path);
+Status CreateSourceTypesDatabase(const QString& path);
 
 } // namespace DatabaseCreation
 

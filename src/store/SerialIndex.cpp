@@ -243,18 +243,18 @@ SerialIndex::TrustMark SerialIndex::CurrentMark() {
     return mark;
 }
 
-StoreResult<SerialIndex::IndexState> SerialIndex::State() {
-    using Result = StoreResult<IndexState>;
+Result<SerialIndex::IndexState> SerialIndex::State() {
+    using Outcome = Result<IndexState>;
     m_db.EnsureOpen();
     sqlite3* h = Handle(m_db.Connection());
     if (!m_db.IsOpen() || !h)
-        return Result::Failure(m_db.WriteRefusal());
+        return Outcome::Failure(m_db.WriteRefusal());
     const TrustMark mark = CurrentMark();
     const std::optional<TrustMark> trusted = TrustedMark(mark.connection);
     if (trusted && *trusted == mark && mark.dataVersion >= 0 && mark.schemaVersion >= 0)
-        return Result::Success(IndexState::Trusted);
+        return Outcome::Success(IndexState::Trusted);
     SetTrustedMark(mark.connection, std::nullopt);
-    const auto fail = [&] { return Result::Failure(LastError(m_db, h)); };
+    const auto fail = [&] { return Outcome::Failure(LastError(m_db, h)); };
     Statement objects(h, "SELECT type, name, sql FROM sqlite_master WHERE name IN ('PROTOCOL', 'SERIALS', "
                          "'SERIALS_PENDING', 'SERIALS_META', 'SERIALS_PROTOCOL_INSERT', "
                          "'SERIALS_PROTOCOL_DELETE', 'SERIALS_PROTOCOL_UPDATE') COLLATE NOCASE");
@@ -267,61 +267,61 @@ StoreResult<SerialIndex::IndexState> SerialIndex::State() {
     if (rc != SQLITE_DONE)
         return fail();
     if (!found.contains(QStringLiteral("PROTOCOL")))
-        return Result::Success(IndexState::NoTable);
+        return Outcome::Success(IndexState::NoTable);
     for (const char* table : {"SERIALS", "SERIALS_PENDING", "SERIALS_META"}) {
         if (!found.contains(QString::fromLatin1(table)))
-            return Result::Success(IndexState::Missing);
+            return Outcome::Success(IndexState::Missing);
     }
     for (const TriggerSql& t : kTriggers) {
         if (found.value(QString::fromLatin1(t.name)) != QString::fromLatin1(t.sql))
-            return Result::Success(IndexState::Stale);
+            return Outcome::Success(IndexState::Stale);
     }
     Statement meta(h, "SELECT (SELECT count(*) FROM SERIALS_META), (SELECT version FROM SERIALS_META), "
                       "(SELECT row_count FROM SERIALS_META), (SELECT count(*) FROM PROTOCOL)");
     if (!meta.Ok() || meta.Step() != SQLITE_ROW)
-        return Result::Success(IndexState::Stale);
+        return Outcome::Success(IndexState::Stale);
     if (meta.Int(0) != 1 || meta.IsNull(1) || meta.Int(1) != kVersion || meta.IsNull(2) ||
         meta.Int(2) != meta.Int(3))
-        return Result::Success(IndexState::Stale);
+        return Outcome::Success(IndexState::Stale);
     SetTrustedMark(mark.connection, mark);
-    return Result::Success(IndexState::Trusted);
+    return Outcome::Success(IndexState::Trusted);
 }
 
-StoreResult<bool> SerialIndex::IsCurrent() {
-    using Result = StoreResult<bool>;
-    const StoreResult<IndexState> state = State();
+Result<bool> SerialIndex::IsCurrent() {
+    using Outcome = Result<bool>;
+    const Result<IndexState> state = State();
     if (!state.Ok())
-        return Result::Failure(state.error);
+        return Outcome::Failure(state.error);
     if (state.value != IndexState::Trusted)
-        return Result::Success(false);
+        return Outcome::Success(false);
     Statement pending(Handle(m_db.Connection()), "SELECT EXISTS (SELECT 1 FROM SERIALS_PENDING)");
     if (!pending.Ok() || pending.Step() != SQLITE_ROW)
-        return Result::Success(false);
-    return Result::Success(pending.Int(0) == 0);
+        return Outcome::Success(false);
+    return Outcome::Success(pending.Int(0) == 0);
 }
 
-StoreStatus SerialIndex::Sync() {
+Status SerialIndex::Sync() {
     if (m_db.State() == DatabaseState::NotFound)
-        return StoreOk();
-    const StoreResult<bool> current = IsCurrent();
+        return OkStatus();
+    const Result<bool> current = IsCurrent();
     if (current.Ok() && current.value)
-        return StoreOk();
+        return OkStatus();
     WriteTransaction transaction(m_db);
     if (!transaction.Ok())
-        return StoreStatus::Failure(transaction.ErrorText());
-    const StoreStatus synced = SyncInTransaction();
+        return Status::Failure(transaction.ErrorText());
+    const Status synced = SyncInTransaction();
     if (!synced.Ok())
         return synced;
     return transaction.Commit();
 }
 
-StoreStatus SerialIndex::SyncInTransaction() {
-    const StoreResult<IndexState> state = State();
+Status SerialIndex::SyncInTransaction() {
+    const Result<IndexState> state = State();
     if (!state.Ok())
-        return StoreStatus::Failure(state.error);
+        return Status::Failure(state.error);
     switch (state.value) {
     case IndexState::NoTable:
-        return StoreOk();
+        return OkStatus();
     case IndexState::Missing:
     case IndexState::Stale:
         return RebuildLocked();
@@ -331,11 +331,11 @@ StoreStatus SerialIndex::SyncInTransaction() {
     return ApplyPending();
 }
 
-StoreStatus SerialIndex::RebuildLocked() {
+Status SerialIndex::RebuildLocked() {
     sqlite3* h = Handle(m_db.Connection());
-    const auto fail = [&] { return StoreStatus::Failure(LastError(m_db, h)); };
+    const auto fail = [&] { return Status::Failure(LastError(m_db, h)); };
     if (!h)
-        return StoreStatus::Failure(m_db.WriteRefusal());
+        return Status::Failure(m_db.WriteRefusal());
     const auto exec = [&](const char* sql) {
         return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     };
@@ -386,12 +386,12 @@ StoreStatus SerialIndex::RebuildLocked() {
     }
     if (failed || rc != SQLITE_DONE)
         return fail();
-    return StoreOk();
+    return OkStatus();
 }
 
-StoreStatus SerialIndex::ApplyPending() {
+Status SerialIndex::ApplyPending() {
     sqlite3* h = Handle(m_db.Connection());
-    const auto fail = [&] { return StoreStatus::Failure(LastError(m_db, h)); };
+    const auto fail = [&] { return Status::Failure(LastError(m_db, h)); };
     struct Changed {
         qint64 ref;
         bool exists;
@@ -415,7 +415,7 @@ StoreStatus SerialIndex::ApplyPending() {
             return fail();
     }
     if (changed.empty())
-        return StoreOk();
+        return OkStatus();
     Statement remove(h, "DELETE FROM SERIALS WHERE ref = ?");
     Statement insert(h, "INSERT OR IGNORE INTO SERIALS (serial, ref) VALUES (?, ?)");
     if (!remove.Ok() || !insert.Ok())
@@ -442,19 +442,19 @@ StoreStatus SerialIndex::ApplyPending() {
     }
     if (sqlite3_exec(h, "DELETE FROM SERIALS_PENDING", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail();
-    return StoreOk();
+    return OkStatus();
 }
 
-StoreResult<SerialHits> SerialIndex::Find(const QStringList& serials) {
-    using Result = StoreResult<SerialHits>;
+Result<SerialHits> SerialIndex::Find(const QStringList& serials) {
+    using Outcome = Result<SerialHits>;
     if (m_db.State() == DatabaseState::NotFound)
-        return Result::Success({});
-    const StoreResult<IndexState> state = State();
+        return Outcome::Success({});
+    const Result<IndexState> state = State();
     if (!state.Ok())
-        return Result::Failure(state.error);
+        return Outcome::Failure(state.error);
     switch (state.value) {
     case IndexState::NoTable:
-        return Result::Success({});
+        return Outcome::Success({});
     case IndexState::Missing:
     case IndexState::Stale:
         // Not to be trusted: decode every stored certificate instead.
@@ -465,13 +465,13 @@ StoreResult<SerialHits> SerialIndex::Find(const QStringList& serials) {
     return FindIndexed(serials);
 }
 
-StoreResult<SerialHits> SerialIndex::FindIndexed(const QStringList& serials) {
-    using Result = StoreResult<SerialHits>;
+Result<SerialHits> SerialIndex::FindIndexed(const QStringList& serials) {
+    using Outcome = Result<SerialHits>;
     sqlite3* h = Handle(m_db.Connection());
-    const auto fail = [&] { return Result::Failure(LastError(m_db, h)); };
+    const auto fail = [&] { return Outcome::Failure(LastError(m_db, h)); };
     const QHash<QByteArray, QString> wanted = RequestedSerials(serials);
     // Rows changed since the log was last applied are decoded as they are now.
-    Result result = FindByScan(serials, QStringLiteral("WHERE rowid IN (SELECT ref FROM SERIALS_PENDING)"));
+    Outcome result = FindByScan(serials, QStringLiteral("WHERE rowid IN (SELECT ref FROM SERIALS_PENDING)"));
     if (!result.Ok())
         return result;
     QSet<qint64> pending;
@@ -515,19 +515,19 @@ StoreResult<SerialHits> SerialIndex::FindIndexed(const QStringList& serials) {
     return result;
 }
 
-StoreResult<SerialHits> SerialIndex::FindByScan(const QStringList& serials, const QString& where) {
-    using Result = StoreResult<SerialHits>;
+Result<SerialHits> SerialIndex::FindByScan(const QStringList& serials, const QString& where) {
+    using Outcome = Result<SerialHits>;
     sqlite3* h = Handle(m_db.Connection());
     if (!h)
-        return Result::Failure(m_db.WriteRefusal());
+        return Outcome::Failure(m_db.WriteRefusal());
     const QHash<QByteArray, QString> wanted = RequestedSerials(serials);
     SerialHits hits;
     if (wanted.isEmpty())
-        return Result::Success(hits);
+        return Outcome::Success(hits);
     Statement q(h, "SELECT rowid, ID, ID_m, P_Number, P_S_type, P_S_CO, P_Data FROM PROTOCOL " +
                        where.toUtf8() + " ORDER BY ID_m, rowid");
     if (!q.Ok())
-        return Result::Failure(LastError(m_db, h));
+        return Outcome::Failure(LastError(m_db, h));
     int rc;
     while ((rc = q.Step()) == SQLITE_ROW) {
         QSet<QByteArray> seen;
@@ -543,6 +543,6 @@ StoreResult<SerialHits> SerialIndex::FindByScan(const QStringList& serials, cons
         });
     }
     if (rc != SQLITE_DONE)
-        return Result::Failure(LastError(m_db, h));
-    return Result::Success(hits);
+        return Outcome::Failure(LastError(m_db, h));
+    return Outcome::Success(hits);
 }

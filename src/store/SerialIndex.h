@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
 #include "store/Database.h"
-#include "store/StoreResult.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -36,15 +36,15 @@ public:
 
     // Brings the index up to date in a write transaction of its own; creates or rebuilds it when
     // needed. Does not write when it is already current.
-    StoreStatus Sync();
+    Status Sync();
     // The same, for a caller that already holds the write transaction.
-    StoreStatus SyncInTransaction();
+    Status SyncInTransaction();
     // Whether the index exists, its triggers are intact and no change is waiting in the log.
-    StoreResult<bool> IsCurrent();
+    Result<bool> IsCurrent();
 
     // Stored certificates whose decoded grid holds each serial (compared exactly) in column 1.
     // Blank serials are never found.
-    StoreResult<SerialHits> Find(const QStringList& serials);
+    Result<SerialHits> Find(const QStringList& serials);
 
     // Column 1 texts of rows 1 to 500 of a decoded P_Data, blank cells left out, in row order.
     // Unsealed records lose their unit header first.
@@ -58,11 +58,11 @@ public:
 
 private:
     enum class IndexState { NoTable, Missing, Stale, Trusted };
-    StoreResult<IndexState> State();
-    StoreStatus RebuildLocked();
-    StoreStatus ApplyPending();
-    StoreResult<SerialHits> FindIndexed(const QStringList& serials);
-    StoreResult<SerialHits> FindByScan(const QStringList& serials, const QString& where);
+    Result<IndexState> State();
+    Status RebuildLocked();
+    Status ApplyPending();
+    Result<SerialHits> FindIndexed(const QStringList& serials);
+    Result<SerialHits> FindByScan(const QStringList& serials, const QString& where);
 
     Database& m_db;
     // A trusted state stays trusted while no other connection committed and the schema is unchanged:

@@ -7,8 +7,8 @@ namespace {
 const QString kTable = QStringLiteral("SOURCE_O");
 const QString kTypeOrder = QStringLiteral(" ORDER BY S_type COLLATE CZECH, rowid");
 
-using List = StoreResult<std::vector<SourceTypeRecord>>;
-using Single = StoreResult<std::optional<SourceTypeRecord>>;
+using List = Result<std::vector<SourceTypeRecord>>;
+using Single = Result<std::optional<SourceTypeRecord>>;
 
 } // namespace
 
@@ -44,22 +44,22 @@ Single SourceTypeStore::FindByTypeAndSubtype(const QString& type, const QString&
         {type, subtype});
 }
 
-StoreResult<qint32> SourceTypeStore::NextId() {
+Result<qint32> SourceTypeStore::NextId() {
     return TableAccess::NextId(m_db, kTable);
 }
 
-StoreResult<int> SourceTypeStore::Count() {
+Result<int> SourceTypeStore::Count() {
     return TableAccess::Count(m_db, kTable);
 }
 
-StoreResult<qint64> SourceTypeStore::Insert(const SourceTypeRecord& record) {
+Result<qint64> SourceTypeStore::Insert(const SourceTypeRecord& record) {
     return TableAccess::Insert(m_db, kTable, record);
 }
 
-StoreStatus SourceTypeStore::Update(const SourceTypeRecord& record) {
+Status SourceTypeStore::Update(const SourceTypeRecord& record) {
     return TableAccess::Update(m_db, kTable, record);
 }
 
-StoreStatus SourceTypeStore::Remove(qint64 rowId) {
+Status SourceTypeStore::Remove(qint64 rowId) {
     return TableAccess::RemoveRow(m_db, kTable, rowId);
 }

@@ -1,6 +1,6 @@
 #include "store/TableAccess.h"
 
-#include "store/JetText.h"
+#include "store/CzechText.h"
 
 #include <QSqlError>
 
@@ -46,8 +46,9 @@ QVariant FromStored(const ColumnInfo& column, const QVariant& value) {
 }
 
 QString CollateFor(const ColumnInfo& column) {
-    return Schema::IsText(column.type) ? QStringLiteral(" COLLATE %1").arg(QLatin1String(JetText::kCollation))
-                                       : QString();
+    return Schema::IsText(column.type)
+               ? QStringLiteral(" COLLATE %1").arg(QLatin1String(CzechText::kCollation))
+               : QString();
 }
 
 bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
@@ -67,11 +68,11 @@ QString InsertSql(const QString& table) {
         .arg(table, Schema::Names(columns).join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
-StoreStatus UpdateValues(Database& db, const QString& table, qint64 rowId, const QVariantList& values) {
+Status UpdateValues(Database& db, const QString& table, qint64 rowId, const QVariantList& values) {
     db.EnsureOpen();
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())
-        return StoreStatus::Failure(refusal);
+        return Status::Failure(refusal);
     const std::vector<ColumnInfo>& columns = Schema::Table(table);
     QStringList sets;
     for (const QString& name : Schema::Names(columns))
@@ -82,49 +83,49 @@ StoreStatus UpdateValues(Database& db, const QString& table, qint64 rowId, const
     const QString sql =
         QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", ")));
     if (!Run(q, sql, bound))
-        return StoreStatus::Failure(db.Describe(q.lastError()));
+        return Status::Failure(db.Describe(q.lastError()));
     if (q.numRowsAffected() != 1)
-        return StoreStatus::Failure(QStringLiteral("Záznam už v databázi není (mezitím byl vymazán)."));
-    return StoreOk();
+        return Status::Failure(QStringLiteral("Záznam už v databázi není (mezitím byl vymazán)."));
+    return OkStatus();
 }
 
-StoreStatus RemoveRow(Database& db, const QString& table, qint64 rowId) {
+Status RemoveRow(Database& db, const QString& table, qint64 rowId) {
     db.EnsureOpen();
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())
-        return StoreStatus::Failure(refusal);
+        return Status::Failure(refusal);
     QSqlQuery q(db.Connection());
     if (!Run(q, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {rowId}))
-        return StoreStatus::Failure(db.Describe(q.lastError()));
+        return Status::Failure(db.Describe(q.lastError()));
     if (q.numRowsAffected() != 1)
-        return StoreStatus::Failure(QStringLiteral("Záznam už v databázi není (mezitím byl vymazán)."));
-    return StoreOk();
+        return Status::Failure(QStringLiteral("Záznam už v databázi není (mezitím byl vymazán)."));
+    return OkStatus();
 }
 
-StoreResult<qint32> NextId(Database& db, const QString& table) {
-    using Result = StoreResult<qint32>;
+Result<qint32> NextId(Database& db, const QString& table) {
+    using Outcome = Result<qint32>;
     db.EnsureOpen();
     if (db.State() == DatabaseState::NotFound)
-        return Result::Success(1);
+        return Outcome::Success(1);
     if (!db.IsOpen())
-        return Result::Failure(db.WriteRefusal());
+        return Outcome::Failure(db.WriteRefusal());
     QSqlQuery q(db.Connection());
     if (!Run(q, QStringLiteral("SELECT max(ID) FROM %1").arg(table), {}) || !q.next())
-        return Result::Failure(db.Describe(q.lastError()));
-    return Result::Success(q.value(0).isNull() ? 1 : q.value(0).toInt() + 1);
+        return Outcome::Failure(db.Describe(q.lastError()));
+    return Outcome::Success(q.value(0).isNull() ? 1 : q.value(0).toInt() + 1);
 }
 
-StoreResult<int> Count(Database& db, const QString& table) {
-    using Result = StoreResult<int>;
+Result<int> Count(Database& db, const QString& table) {
+    using Outcome = Result<int>;
     db.EnsureOpen();
     if (db.State() == DatabaseState::NotFound)
-        return Result::Success(0);
+        return Outcome::Success(0);
     if (!db.IsOpen())
-        return Result::Failure(db.WriteRefusal());
+        return Outcome::Failure(db.WriteRefusal());
     QSqlQuery q(db.Connection());
     if (!Run(q, QStringLiteral("SELECT count(*) FROM %1").arg(table), {}) || !q.next())
-        return Result::Failure(db.Describe(q.lastError()));
-    return Result::Success(q.value(0).toInt());
+        return Outcome::Failure(db.Describe(q.lastError()));
+    return Outcome::Success(q.value(0).toInt());
 }
 
 } // namespace TableAccess

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Result.h"
 #include "store/Database.h"
 #include "store/RecordFields.h"
 #include "store/Schema.h"
-#include "store/StoreResult.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
@@ -33,19 +33,19 @@ template <typename R> void ReadRow(const QSqlQuery& q, const std::vector<ColumnI
 
 // Whole records of a table; `tail` is the where and order part, with ? for each value.
 template <typename R>
-StoreResult<std::vector<R>> Select(Database& db, const QString& table, const QString& tail,
-                                   const QVariantList& values) {
-    using Result = StoreResult<std::vector<R>>;
+Result<std::vector<R>> Select(Database& db, const QString& table, const QString& tail,
+                              const QVariantList& values) {
+    using Outcome = Result<std::vector<R>>;
     db.EnsureOpen();
     if (db.State() == DatabaseState::NotFound)
-        return Result::Success({});
+        return Outcome::Success({});
     if (!db.IsOpen())
-        return Result::Failure(db.WriteRefusal());
+        return Outcome::Failure(db.WriteRefusal());
     const std::vector<ColumnInfo>& columns = Schema::Table(table);
     QSqlQuery q(db.Connection());
     q.setForwardOnly(true);
     if (!Run(q, QStringLiteral("SELECT %1 FROM %2 %3").arg(SelectColumns(columns), table, tail), values))
-        return Result::Failure(db.Describe(q.lastError()));
+        return Outcome::Failure(db.Describe(q.lastError()));
     std::vector<R> rows;
     while (q.next()) {
         R r;
@@ -53,20 +53,20 @@ StoreResult<std::vector<R>> Select(Database& db, const QString& table, const QSt
         rows.push_back(std::move(r));
     }
     if (q.lastError().isValid())
-        return Result::Failure(db.Describe(q.lastError()));
-    return Result::Success(std::move(rows));
+        return Outcome::Failure(db.Describe(q.lastError()));
+    return Outcome::Success(std::move(rows));
 }
 
 template <typename R>
-StoreResult<std::optional<R>> SelectFirst(Database& db, const QString& table, const QString& tail,
-                                          const QVariantList& values) {
-    using Result = StoreResult<std::optional<R>>;
+Result<std::optional<R>> SelectFirst(Database& db, const QString& table, const QString& tail,
+                                     const QVariantList& values) {
+    using Outcome = Result<std::optional<R>>;
     auto all = Select<R>(db, table, tail + QStringLiteral(" LIMIT 1"), values);
     if (!all.Ok())
-        return Result::Failure(all.error);
+        return Outcome::Failure(all.error);
     if (all.value.empty())
-        return Result::Success(std::nullopt);
-    return Result::Success(std::move(all.value.front()));
+        return Outcome::Success(std::nullopt);
+    return Outcome::Success(std::move(all.value.front()));
 }
 
 template <typename R> QVariantList StoredValues(const R& r, const std::vector<ColumnInfo>& columns) {
@@ -80,28 +80,28 @@ template <typename R> QVariantList StoredValues(const R& r, const std::vector<Co
 QString InsertSql(const QString& table);
 
 // Adds a record; returns its row number.
-template <typename R> StoreResult<qint64> Insert(Database& db, const QString& table, const R& r) {
-    using Result = StoreResult<qint64>;
+template <typename R> Result<qint64> Insert(Database& db, const QString& table, const R& r) {
+    using Outcome = Result<qint64>;
     db.EnsureOpen();
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())
-        return Result::Failure(refusal);
+        return Outcome::Failure(refusal);
     QSqlQuery q(db.Connection());
     if (!Run(q, InsertSql(table), StoredValues(r, Schema::Table(table))))
-        return Result::Failure(db.Describe(q.lastError()));
-    return Result::Success(q.lastInsertId().toLongLong());
+        return Outcome::Failure(db.Describe(q.lastError()));
+    return Outcome::Success(q.lastInsertId().toLongLong());
 }
 
-StoreStatus UpdateValues(Database& db, const QString& table, qint64 rowId, const QVariantList& values);
-StoreStatus RemoveRow(Database& db, const QString& table, qint64 rowId);
+Status UpdateValues(Database& db, const QString& table, qint64 rowId, const QVariantList& values);
+Status RemoveRow(Database& db, const QString& table, qint64 rowId);
 
 // Writes every column of a stored record (addressed by its row number).
-template <typename R> StoreStatus Update(Database& db, const QString& table, const R& r) {
+template <typename R> Status Update(Database& db, const QString& table, const R& r) {
     return UpdateValues(db, table, r.rowId, StoredValues(r, Schema::Table(table)));
 }
 
 // The highest ID plus 1, or 1 for an empty table.
-StoreResult<qint32> NextId(Database& db, const QString& table);
-StoreResult<int> Count(Database& db, const QString& table);
+Result<qint32> NextId(Database& db, const QString& table);
+Result<int> Count(Database& db, const QString& table);
 
 } // namespace TableAccess

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "store/Database.h"
 #include "store/Schema.h"
-#include "store/StoreResult.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -16,18 +16,18 @@ public:
     TableLoader(Database& db, const QString& table);
 
     // Prepares the insert; fails for a table the schema does not know or the file lacks.
-    StoreStatus Prepare();
+    Status Prepare();
     // Adds one row, values in the table's column order (a null QVariant for Null). The error text
     // names the column when a value does not fit it.
-    StoreStatus Insert(const QVariantList& values);
+    Status Insert(const QVariantList& values);
     // Whether the last failed Insert was a refusal of that row's values (a width or range
     // check), after which the following rows can still be added.
     bool LastWasRowRefusal() const { return m_rowRefused; }
 
     // Whether every listed table of the file exists and holds no rows; otherwise the reason.
-    static StoreStatus CheckEmpty(Database& db, const QStringList& tables);
+    static Status CheckEmpty(Database& db, const QStringList& tables);
     // Deletes every row of the listed tables in a write transaction of its own.
-    static StoreStatus RemoveAll(Database& db, const QStringList& tables);
+    static Status RemoveAll(Database& db, const QStringList& tables);
 
 private:
     Database& m_db;

@@ -1,13 +1,13 @@
-#include "app/AppPaths.h"
-#include "app/CertiIni.h"
-#include "catalogues/Form2_U.h"
-#include "catalogues/Form3.h"
+#include "certificate/ScriptedPrompt.h"
+#include "config/AppPaths.h"
+#include "config/CertiIni.h"
 #include "demo/DemoFolder.h"
 #include "document/CertificateLayout.h"
 #include "document/IssuerConfig.h"
 #include "document/PageContext.h"
-#include "editor/Form1_U.h"
-#include "ui/ScriptedPrompt.h"
+#include "gui/catalogues/CustomerCatalogueWindow.h"
+#include "gui/catalogues/SourceTypeCatalogueWindow.h"
+#include "gui/editor/CertificateEditor.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -39,18 +39,18 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo::exists(paths.At(i)), qPrintable(paths.At(i)));
 
         ScriptedPrompt prompt;
-        Form1_U::Settings settings;
+        CertificateEditor::Settings settings;
         settings.certificatesDatabase = paths.certificatesDatabase;
         settings.sourceTypesDatabase = paths.sourceTypesDatabase;
         settings.productionDataFolder = paths.productionDataFolder;
         settings.filesFolder = paths.filesFolder;
-        Form1_U editor(settings);
+        CertificateEditor editor(settings);
         QCOMPARE(editor.RecordCountLabel()->text(), QStringLiteral("Počet záznamů :7"));
         const Certificate shown = editor.Value();
         QCOMPARE(shown.nuclide, QStringLiteral("Kr-85"));
 
-        Form2_U types(paths.sourceTypesDatabase, paths.filesFolder);
-        Form3 customers(paths.sourceTypesDatabase, paths.filesFolder);
+        SourceTypeCatalogueWindow types(paths.sourceTypesDatabase, paths.filesFolder);
+        CustomerCatalogueWindow customers(paths.sourceTypesDatabase, paths.filesFolder);
         QVERIFY(types.EntryList()->count() >= 12);
         QVERIFY(customers.CustomerList()->count() >= 7);
         QVERIFY(types.NuclideList()->count() > 1);

@@ -7,7 +7,7 @@
 #include "document/PageFonts.h"
 #include "store/Windows1250.h"
 
-#include "DocumentTestSupport.h"
+#include "document/DocumentTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 #include "document/ImageLoading.h"
 #include "document/PageContext.h"
 #include "document/PageFonts.h"
-#include "document/PrinterSetup.h"
+#include "gui/preview/PrinterSetup.h"
 
-#include "DocumentTestSupport.h"
+#include "document/DocumentTestSupport.h"
 
 #include <QFontInfo>
 #include <QImage>

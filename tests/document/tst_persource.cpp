@@ -1,12 +1,12 @@
 // The per-source certificate: items of the customer data segments, the QR text of each page and
 // its symbol decoded from the rendered PDF, the Remark block and its failure rule, blank and
 // missing pages, and the preview drawing the layout.
-#include "document/CertificatePrinting.h"
+#include "document/CertificatePdf.h"
 #include "document/PageContext.h"
 #include "document/PerSourceLayout.h"
-#include "document/Preview.h"
+#include "gui/preview/Preview.h"
 
-#include "DocumentTestSupport.h"
+#include "document/DocumentTestSupport.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -218,9 +218,9 @@ void PerSourceTest::pdfPagesCarryTheirOwnQrCodeAndValues() {
     Certificate c = Batch();
     constexpr int Dpi = 300;
     for (int page = 1; page <= 3; ++page) {
-        const QString pdf = dir.filePath(CertificatePrinting::PerSourceFileName(c, page));
+        const QString pdf = dir.filePath(CertificatePdf::PerSourceFileName(c, page));
         QString error;
-        QVERIFY2(CertificatePrinting::WritePdf(pdf, c, settings, LayoutChoice::PerSource, page, page, &error),
+        QVERIFY2(CertificatePdf::WritePdf(pdf, c, settings, LayoutChoice::PerSource, page, page, &error),
                  qPrintable(error));
         QCOMPARE(PdfPageCount(pdf), 1);
 
@@ -267,7 +267,7 @@ void PerSourceTest::remarkFailureEndsTheDocument() {
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QString error;
-    QVERIFY(!CertificatePrinting::RenderPdf(file, c, settings, LayoutChoice::PerSource, 1, 3, &error));
+    QVERIFY(!CertificatePdf::RenderPdf(file, c, settings, LayoutChoice::PerSource, 1, 3, &error));
     file.close();
     QVERIFY(error.contains("01232401"));
     // The page stops after the Remark heading: no date, no name, no further page.
@@ -290,7 +290,7 @@ void PerSourceTest::unsealedGivesBlankPages() {
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QString error;
-    QVERIFY(CertificatePrinting::RenderPdf(file, c, settings, LayoutChoice::PerSource, 1, 3, &error));
+    QVERIFY(CertificatePdf::RenderPdf(file, c, settings, LayoutChoice::PerSource, 1, 3, &error));
     file.close();
     QCOMPARE(PdfPageCount(pdf), 3);
     QCOMPARE(Run("pdftotext", {pdf, "-"}).trimmed(), QString());

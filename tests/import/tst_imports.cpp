@@ -1,8 +1,8 @@
+#include "certificate/ScriptedPrompt.h"
+#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/SheetChooserDialog.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
-#include "ui/Form5.h"
-#include "ui/MyButton.h"
-#include "ui/ScriptedPrompt.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -505,7 +505,7 @@ void TestImports::sheetChoice() {
 void TestImports::sheetChooserWindow() {
     const QStringList names{QStringLiteral("Souhrn"), QStringLiteral("Měření")};
     {
-        Form5 window(names, 1);
+        SheetChooserDialog window(names, 1);
         QCOMPARE(window.windowTitle(), QStringLiteral("Transport dat"));
         QCOMPARE(window.List()->currentRow(), 1);
         QCOMPARE(window.LoadButton()->text(), QStringLiteral("Načti"));
@@ -514,7 +514,7 @@ void TestImports::sheetChooserWindow() {
         QCOMPARE(window.Chosen(), 1);
     }
     {
-        Form5 window(names, 1);
+        SheetChooserDialog window(names, 1);
         QListWidgetItem* first = window.List()->item(0);
         window.List()->setCurrentItem(first);
         Q_EMIT window.List()->itemDoubleClicked(first);
@@ -522,14 +522,14 @@ void TestImports::sheetChooserWindow() {
         QCOMPARE(window.Chosen(), 0);
     }
     {
-        Form5 window(names);
+        SheetChooserDialog window(names);
         QCOMPARE(window.CancelButton()->text(), QStringLiteral("Storno"));
         window.CancelButton()->click();
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QCOMPARE(window.Chosen(), -1);
     }
     {
-        Form5 window({});
+        SheetChooserDialog window({});
         window.LoadButton()->click();
         QCOMPARE(window.Chosen(), -1);
     }

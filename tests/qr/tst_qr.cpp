@@ -2,7 +2,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include "qr/QRPicture.h"
-#include "qr/clsQRGen.h"
+#include "qr/QrGenerator.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -142,7 +142,7 @@ void TestQr::decodesToSameBytes() {
     QFETCH(QString, text);
     QFETCH(int, version);
 
-    clsQRGen gen;
+    QrGenerator gen;
     gen.SetText1(text);
     const QRPicture& picture = gen.Image1();
     QVERIFY(!picture.IsNull());
@@ -165,7 +165,7 @@ void TestQr::tooLongGivesNoPicture_data() {
 void TestQr::tooLongGivesNoPicture() {
     QFETCH(QString, text);
 
-    clsQRGen gen;
+    QrGenerator gen;
     QString error;
     const QRPicture picture = gen.QRCodegenBarcode(text, &error);
     QVERIFY(picture.IsNull());
@@ -188,7 +188,7 @@ void TestQr::tooLongGivesNoPicture() {
 }
 
 void TestQr::emptyTextGivesEmptySymbol() {
-    const clsQRGen gen;
+    const QrGenerator gen;
     QVERIFY(gen.Text1().isEmpty());
     const QRPicture& picture = gen.Image1();
     QVERIFY(!picture.IsNull());
@@ -200,7 +200,7 @@ void TestQr::emptyTextGivesEmptySymbol() {
 
 void TestQr::sameTextTwiceGivesSamePicture() {
     // A text whose symbol needs a mask other than 0 and a raised level.
-    clsQRGen gen;
+    QrGenerator gen;
     QString text;
     for (int i = 0; i < 50 && text.isEmpty(); ++i) {
         const QString candidate = QStringLiteral("ř%1").arg(i);
@@ -242,7 +242,7 @@ void TestQr::outlinesMatchMatrix_data() {
 
 void TestQr::outlinesMatchMatrix() {
     QFETCH(QString, text);
-    const QRPicture picture = clsQRGen().QRCodegenBarcode(text);
+    const QRPicture picture = QrGenerator().QRCodegenBarcode(text);
     QVERIFY(!picture.IsNull());
     const int n = picture.Modules();
     const QPainterPath& path = picture.Path();
@@ -296,7 +296,7 @@ void TestQr::outlinesMatchMatrix() {
 }
 
 void TestQr::enclosedLightModuleStaysWhite() {
-    const QRPicture picture = clsQRGen().QRCodegenBarcode(Repeat(QStringLiteral("Telvar "), 30));
+    const QRPicture picture = QrGenerator().QRCodegenBarcode(Repeat(QStringLiteral("Telvar "), 30));
     const int n = picture.Modules();
     QPoint hole(-1, -1);
     for (int y = 1; y < n - 1 && hole.x() < 0; ++y) {
@@ -338,7 +338,7 @@ void TestQr::colours_data() {
 void TestQr::colours() {
     QFETCH(QString, name);
     QFETCH(QColor, colour);
-    clsQRGen gen;
+    QrGenerator gen;
     gen.Settings().xColor = name;
     const QRPicture picture = gen.QRCodegenBarcode(QStringLiteral("1"));
     const QImage image = picture.ToImage(22 * 6);
@@ -349,7 +349,7 @@ void TestQr::colours() {
 
 void TestQr::drawStaysInsideTarget() {
     // As on a page: a box at an odd position and size, the picture stretched into it.
-    const QRPicture picture = clsQRGen().QRCodegenBarcode(CzechText);
+    const QRPicture picture = QrGenerator().QRCodegenBarcode(CzechText);
     QImage page(600, 500, QImage::Format_RGB32);
     page.fill(QColor(255, 200, 200));
     const QRectF box(103.5, 77.25, 321.7, 321.7);

@@ -54,7 +54,7 @@ Answers DecodeEverything(Database& db) {
 Answers IndexAnswers(Database& db, const QStringList& serials) {
     Answers answers;
     SerialIndex index(db);
-    const StoreResult<SerialHits> hits = index.Find(serials);
+    const Result<SerialHits> hits = index.Find(serials);
     if (!hits.Ok()) {
         answers[u"<error>"_qs] << 0;
         return answers;
@@ -260,7 +260,7 @@ private Q_SLOTS:
         Add(store, 5, Rows({u"X12345"_qs, u"x1"_qs}));
         SerialIndex index(db);
         QVERIFY(index.Sync().Ok());
-        const StoreResult<SerialHits> hits = index.Find({u"X1"_qs, u"X123"_qs});
+        const Result<SerialHits> hits = index.Find({u"X1"_qs, u"X123"_qs});
         QVERIFY(hits.Ok());
         QCOMPARE(hits.value.value(u"X1"_qs).size(), size_t(2)); // exact: neither x1 nor X12345
         QCOMPARE(hits.value.value(u"X1"_qs)[0].P_Number, u"000224"_qs);

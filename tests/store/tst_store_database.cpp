@@ -60,7 +60,7 @@ private:
 
     QString NewCertificates(const QString& name) {
         const QString path = m_dir.filePath(name);
-        const StoreStatus s = DatabaseCreation::CreateCertificatesDatabase(path);
+        const Status s = DatabaseCreation::CreateCertificatesDatabase(path);
         if (!s.Ok())
             qWarning() << s.error;
         return path;

@@ -1,9 +1,9 @@
 #include "ConcurrentSaves.h"
+#include "certificate/ScriptedPrompt.h"
 #include "store/CertificateStore.h"
 #include "store/CustomerStore.h"
 #include "store/Database.h"
 #include "store/DatabaseCreation.h"
-#include "ui/ScriptedPrompt.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -62,7 +62,7 @@ private:
 
     QString NewSourceTypes(const QString& name) {
         const QString path = m_dir.filePath(name);
-        const StoreStatus s = DatabaseCreation::CreateSourceTypesDatabase(path);
+        const Status s = DatabaseCreation::CreateSourceTypesDatabase(path);
         if (!s.Ok())
             qWarning() << s.error;
         return path;

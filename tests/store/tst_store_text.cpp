@@ -1,4 +1,4 @@
-#include "store/JetText.h"
+#include "store/CzechText.h"
 
 #include <QTest>
 
@@ -36,8 +36,8 @@ private Q_SLOTS:
         QFETCH(QString, b);
         QFETCH(int, sign);
         const auto sgn = [](int v) { return (v > 0) - (v < 0); };
-        QCOMPARE(sgn(JetText::Compare(a, b)), sign);
-        QCOMPARE(sgn(JetText::Compare(b, a)), -sign);
+        QCOMPARE(sgn(CzechText::Compare(a, b)), sign);
+        QCOMPARE(sgn(CzechText::Compare(b, a)), -sign);
     }
 
     void like_data() {
@@ -66,14 +66,14 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, pattern);
         QFETCH(bool, matches);
-        QCOMPARE(JetText::Like(text, pattern), matches);
+        QCOMPARE(CzechText::Like(text, pattern), matches);
     }
 
     void escapedValueMatchesOnlyItself() {
         const QString value = u"x*y?z#[1]"_qs;
-        const QString pattern = u"*"_qs + JetText::LikeEscape(value) + u"*"_qs;
-        QVERIFY(JetText::Like(u"..X*Y?Z#[1].."_qs, pattern));
-        QVERIFY(!JetText::Like(u"xAyBz1[1]"_qs, pattern));
+        const QString pattern = u"*"_qs + CzechText::LikeEscape(value) + u"*"_qs;
+        QVERIFY(CzechText::Like(u"..X*Y?Z#[1].."_qs, pattern));
+        QVERIFY(!CzechText::Like(u"xAyBz1[1]"_qs, pattern));
     }
 };
 

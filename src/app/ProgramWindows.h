@@ -1,7 +1,0 @@
-#pragma once
-
-class MDIForm1;
-
-// Registers the program's windows (editor, catalogues, listings, labels, preview, searches) and the
-// editor's lock on the main window; keys without a window yet show placeholders.
-void RegisterProgramWindows(MDIForm1& frame);

@@ -1,0 +1,78 @@
+#include "certificate/CertificateListModel.h"
+
+#include <algorithm>
+
+QString CertificateListModel::EntryText(const CertificateListEntry& entry) {
+    QString tail;
+    if (entry.P_S_CO && *entry.P_S_CO == 0)
+        tail = QStringLiteral(")  - OPEN ");
+    else if (entry.P_S_CO && *entry.P_S_CO == 1)
+        tail = QStringLiteral(")  - CLOSE");
+    else
+        tail = QStringLiteral(")  - ?");
+    return entry.P_Number + QStringLiteral(" (") + (entry.ID_m ? QString::number(*entry.ID_m) : QString()) +
+           tail;
+}
+
+std::optional<qint32> CertificateListModel::IdMOfText(const QString& text) {
+    const int open = text.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return std::nullopt;
+    const int close = text.indexOf(QLatin1Char(')'), open + 1);
+    const QString inner = close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
+    bool ok = false;
+    const qint32 value = inner.trimmed().toInt(&ok);
+    if (inner.trimmed().isEmpty() || !ok)
+        return std::nullopt;
+    return value;
+}
+
+void CertificateListModel::SetEntries(std::vector<CertificateListEntry> entries, bool knownKindsOnly) {
+    if (knownKindsOnly) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const CertificateListEntry& e) {
+                                         return !e.P_S_CO || (*e.P_S_CO != 0 && *e.P_S_CO != 1);
+                                     }),
+                      entries.end());
+    }
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
+}
+
+const CertificateListEntry* CertificateListModel::EntryAt(int row) const {
+    if (row < 0 || row >= Count())
+        return nullptr;
+    return &m_entries[size_t(row)];
+}
+
+QString CertificateListModel::TextAt(int row) const {
+    const CertificateListEntry* entry = EntryAt(row);
+    return entry ? EntryText(*entry) : QString();
+}
+
+int CertificateListModel::RowOfIdM(qint32 idM) const {
+    for (int row = 0; row < Count(); ++row) {
+        if (m_entries[size_t(row)].ID_m == idM)
+            return row;
+    }
+    return -1;
+}
+
+int CertificateListModel::RowOfNumber(const QString& number) const {
+    for (int row = 0; row < Count(); ++row) {
+        if (m_entries[size_t(row)].P_Number.compare(number, Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    return -1;
+}
+
+int CertificateListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Count();
+}
+
+QVariant CertificateListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    return TextAt(index.row());
+}

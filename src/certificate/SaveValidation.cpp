@@ -1,0 +1,462 @@
+#include "certificate/SaveValidation.h"
+
+#include "certificate/ActivityUnit.h"
+#include "certificate/CertificateBinding.h"
+#include "certificate/Hass.h"
+#include "certificate/NumberFormat.h"
+#include "store/CzechText.h"
+#include "store/MeasurementData.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("TELVAR_CR");
+const QString kBreak = QStringLiteral("\n");
+constexpr int kSerialColumn = 1;
+constexpr int kResultColumn = 3;
+constexpr int kListedNumbers = 10;
+
+// A certificate is stored as sealed unless unsealed material is selected.
+bool IsSealed(const Certificate& c) {
+    return !(c.kindSelected && c.kind == SourceKind::Unsealed);
+}
+
+QString NumberOf(const Certificate& c) {
+    return c.number + c.numberYear;
+}
+
+bool HasSerial(const Certificate& c, int row) {
+    return !c.grid.IsBlankCell(row, kSerialColumn);
+}
+
+// Where the unit stands in a result text. A unit preceded by a letter is part of another unit
+// ("Ci" inside "mCi", "Bq" inside "MBq") and does not count. An empty unit stands at the start.
+int UnitPosition(const QString& result, const QString& unit) {
+    if (unit.isEmpty())
+        return 0;
+    for (int from = 0;;) {
+        const int at = result.indexOf(unit, from);
+        if (at < 0)
+            return -1;
+        if (at == 0 || !result.at(at - 1).isLetter())
+            return at;
+        from = at + 1;
+    }
+}
+
+struct DateColumn {
+    int column;
+    const char* message;
+};
+
+const DateColumn kSealedDates[] = {
+    {4, "Referenční datum je níže datumu vydaní certifikátu."},
+    {6, "Datum provedení zkoušky těsnosti je níže datumu vydaní certifikátu."},
+    {8, "Datum provedení zkoušky povrchové kontaminace je níže datumu vydaní certifikátu."},
+    {9, "Datum provedení vizuální zkoušky je níže datumu vydaní certifikátu."},
+};
+const DateColumn kUnsealedDates[] = {
+    {6, "Datum měření je níže datumu vydaní certifikátu."},
+};
+
+} // namespace
+
+SaveValidation::SaveValidation(CertificateStore& store, Prompt& prompt)
+    : m_store(store), m_index(store.Db()), m_prompt(prompt), m_today(QDate::currentDate()) {}
+
+void SaveValidation::Mark(int row, int column, bool pink) const {
+    if (m_markCell)
+        m_markCell(row, column, pink);
+}
+
+void SaveValidation::Status(const QString& text) const {
+    if (m_status)
+        m_status(text);
+}
+
+void SaveValidation::Fail(const QString& text) {
+    m_prompt.Message(text + kBreak + QStringLiteral("Záznam nebyl uložen, zadané údaje zůstaly v editoru."),
+                     kAppTitle, PromptIcon::Error);
+}
+
+SaveResult SaveValidation::SaveCertificate(Certificate& certificate, bool isNew, qint64 rowId) {
+    const SaveOutcome checked = Check(certificate, isNew);
+    if (checked != SaveOutcome::Passed)
+        return {checked, 0};
+    return Write(certificate, isNew, rowId);
+}
+
+SaveOutcome SaveValidation::Check(Certificate& c, bool isNew) {
+    // 1. Record number
+    if (CertificateBinding::LeadingWholeNumber(c.recordNumber) <= 0)
+        return SaveOutcome::NoRecordNumber;
+    // 2. Dates against the date of issue
+    if (!CheckDates(c))
+        return SaveOutcome::Stopped;
+    // 3. Serial numbers in the whole database (warnings)
+    Status(QStringLiteral(
+        "Probíhá kontrola jedinečnosti výrobního čísla zářiče v celé databázi, čekejte prosím..."));
+    m_index.Sync(); // the look-up is right without it, only slower
+    const std::optional<SerialHits> hits = LookUpSerials(c);
+    if (!hits) {
+        Status(QString());
+        return SaveOutcome::Stopped;
+    }
+    WarnKnownSerials(c, *hits);
+    Status(QString());
+    // 4. Serial numbers within the certificate
+    if (!CheckDuplicateSerials(c))
+        return SaveOutcome::Stopped;
+    if (IsSealed(c)) {
+        // 5. HASS, 6. activities and units
+        AddHassSentence(c);
+        if (!CheckActivities(c))
+            return SaveOutcome::Stopped;
+    }
+    // 7. A new certificate's number, and its serial numbers for the same type
+    if (isNew) {
+        if (!CheckNewNumber(c))
+            return SaveOutcome::Stopped;
+        if (IsSealed(c) && !CheckNewSerials(c, *hits))
+            return SaveOutcome::Stopped;
+    }
+    // 8. Count
+    if (!CheckCount(c))
+        return SaveOutcome::Stopped;
+    return SaveOutcome::Passed;
+}
+
+bool SaveValidation::CheckDates(const Certificate& c) {
+    const std::optional<QDate> issued = CertificateBinding::ReadCertificateDate(c.issueDate);
+    const bool sealed = IsSealed(c);
+    const DateColumn* first = sealed ? std::begin(kSealedDates) : std::begin(kUnsealedDates);
+    const DateColumn* last = sealed ? std::end(kSealedDates) : std::end(kUnsealedDates);
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        for (const DateColumn* d = first; d != last; ++d) {
+            const QString& text = c.grid.cell(row, d->column);
+            if (text.size() < 8)
+                continue;
+            const std::optional<QDate> date = CertificateBinding::ReadCertificateDate(text);
+            // An unreadable date of issue counts as the earliest date: every grid date is later.
+            if (!date || (issued && *date <= *issued))
+                continue;
+            Mark(row, d->column, true);
+            const PromptAnswer answer = m_prompt.Show(
+                {QString::fromUtf8(d->message) + kBreak + QStringLiteral("Chcete pokračovat ?"),
+                 QStringLiteral("Pozor"), PromptIcon::Warning, PromptButtons::YesNo, PromptAnswer::No});
+            if (answer != PromptAnswer::Yes)
+                return false;
+            Mark(row, d->column, false);
+        }
+    }
+    return true;
+}
+
+std::optional<SerialHits> SaveValidation::LookUpSerials(const Certificate& c) {
+    QStringList serials;
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        const QString& s = c.grid.cell(row, kSerialColumn);
+        if (HasSerial(c, row) && !IsUnmarkedSerial(s))
+            serials << s;
+    }
+    const Result<SerialHits> found = m_index.Find(serials);
+    if (!found.Ok()) {
+        Fail(found.error);
+        return std::nullopt;
+    }
+    return found.value;
+}
+
+void SaveValidation::WarnKnownSerials(const Certificate& c, const SerialHits& hits) {
+    const QString number = NumberOf(c);
+    QSet<QString> warned;
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        const QString& s = c.grid.cell(row, kSerialColumn);
+        // Markers of unmarked sources are not serial numbers.
+        if (!HasSerial(c, row) || IsUnmarkedSerial(s) || warned.contains(s))
+            continue;
+        QStringList numbers;
+        for (const SerialHit& hit : hits.value(s)) {
+            if (CzechText::Compare(hit.P_Number, number) != 0)
+                numbers << hit.P_Number;
+        }
+        if (numbers.isEmpty())
+            continue;
+        warned.insert(s);
+        for (int other = row; other <= MeasurementGrid::kLastDataRow; ++other) {
+            if (c.grid.cell(other, kSerialColumn) == s)
+                Mark(other, kSerialColumn, true);
+        }
+        QString list = QStringList(numbers.mid(0, kListedNumbers)).join(QStringLiteral(", "));
+        if (numbers.size() > kListedNumbers)
+            list += QStringLiteral(", …");
+        m_prompt.Message(QStringLiteral("Pozor, výrobní číslo ") + s + QStringLiteral(" již existuje,") +
+                             kBreak + QStringLiteral("bylo použito v osvědčení č.: ") + list,
+                         kAppTitle, PromptIcon::Warning);
+    }
+}
+
+bool SaveValidation::CheckDuplicateSerials(const Certificate& c) {
+    QHash<QString, QList<int>> rowsOf;
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        if (HasSerial(c, row))
+            rowsOf[c.grid.cell(row, kSerialColumn)] << row;
+    }
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        if (!HasSerial(c, row))
+            continue;
+        Mark(row, kSerialColumn, false);
+        const QList<int>& rows = rowsOf[c.grid.cell(row, kSerialColumn)];
+        if (rows.size() < 2)
+            continue;
+        const int other = rows.at(0) == row ? rows.at(1) : rows.at(0);
+        Mark(row, kSerialColumn, true);
+        Mark(other, kSerialColumn, true);
+        m_prompt.Message(QStringLiteral("Pozor, je zadáno stejné číslo zářiče v jednom certifikátu ."),
+                         kAppTitle, PromptIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+void SaveValidation::AddHassSentence(Certificate& c) {
+    c.note = Hass::NoteWithSentence(c.note, c.nuclide, c.activity, ActivityUnitText(c.activityUnit),
+                                    c.chemicalForm);
+}
+
+bool SaveValidation::CheckActivities(const Certificate& c) {
+    const float nominal = ParseDecimal(c.activity);
+    if (nominal <= 0.0f)
+        return true;
+    float tolerance = ParseDecimal(c.tolerance);
+    if (tolerance <= 0.0f)
+        tolerance = 10.0f;
+    const QString unit = ActivityUnitText(c.activityUnit);
+    const QString title = QStringLiteral("POZOR ...");
+    std::optional<PromptAnswer> lastAnswer;
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        if (!HasSerial(c, row))
+            continue;
+        const QString& result = c.grid.cell(row, kResultColumn);
+        const int at = UnitPosition(result, unit);
+        if (at < 0) {
+            Mark(row, kResultColumn, true);
+            if (row == 1) {
+                lastAnswer =
+                    m_prompt.Show({QStringLiteral("Pozor, nesouhlasí hodnota jednotky v řádku č.:") +
+                                       c.grid.cell(1, kSerialColumn) + kBreak +
+                                       QStringLiteral("Přejete si záznam uložit ?"),
+                                   title, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::Yes});
+                if (*lastAnswer != PromptAnswer::Yes)
+                    return false;
+                Mark(row, kResultColumn, false);
+            } else if (lastAnswer == PromptAnswer::Yes) {
+                lastAnswer =
+                    m_prompt.Show({QStringLiteral("Pozor, nesouhlasí hodnota jednotky ve více řádcích.") +
+                                       kBreak + QStringLiteral("Přejete si i tak záznam uložit ?"),
+                                   title, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::Yes});
+                if (*lastAnswer != PromptAnswer::Yes)
+                    return false;
+                Mark(row, kResultColumn, false);
+                return true;
+            }
+            continue;
+        }
+        const float measured = ParseDecimal(unit.isEmpty() ? result : result.left(at + 1));
+        const float difference = std::fabs(measured - nominal) / nominal * 100.0f;
+        if (!(difference > tolerance))
+            continue;
+        Mark(row, kResultColumn, true);
+        lastAnswer =
+            m_prompt.Show({QStringLiteral("Pozor, nesouhlasí hodnota aktivity v řádku č.:") +
+                               c.grid.cell(row, kSerialColumn) + kBreak + QStringLiteral("Rozdíl je : ") +
+                               FormatSingle(difference, QStringLiteral("#0.00"), m_locale) +
+                               QStringLiteral(" %") + kBreak + QStringLiteral("Přejete si záznam uložit ?"),
+                           title, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
+        if (*lastAnswer != PromptAnswer::Yes)
+            return false;
+        Mark(row, kResultColumn, false);
+    }
+    return true;
+}
+
+namespace {
+QString TakenNumberText(const QString& number) {
+    return QStringLiteral("Certifikát č.:") + number + QStringLiteral(" již existuje ! Záznam nelze uložit.");
+}
+} // namespace
+
+bool SaveValidation::AcceptNextFree(Certificate& c, const NextCertificateNumber& next) {
+    const bool yes = m_prompt.Show({TakenNumberText(NumberOf(c)) + kBreak +
+                                        QStringLiteral("Chcete certifikát uložit pod dalším volným číslem ") +
+                                        next.Number() + QStringLiteral(" ?"),
+                                    QStringLiteral("POZOR !"), PromptIcon::Warning, PromptButtons::YesNo,
+                                    PromptAnswer::Yes}) == PromptAnswer::Yes;
+    if (yes) {
+        c.number = next.runningText;
+        c.numberYear = next.yearText;
+    }
+    return yes;
+}
+
+bool SaveValidation::CheckNewNumber(Certificate& c) {
+    const QString number = NumberOf(c);
+    const auto found = m_store.FindByNumber(number);
+    if (!found.Ok()) {
+        Fail(found.error);
+        return false;
+    }
+    if (!found.value)
+        return true;
+    if (m_offerNextFree) {
+        const auto next = m_store.NextFreeNumber(c.number, c.numberYear);
+        if (!next.Ok()) {
+            Fail(next.error);
+            return false;
+        }
+        return AcceptNextFree(c, next.value);
+    }
+    m_prompt.Message(TakenNumberText(number), QStringLiteral("POZOR !"), PromptIcon::Warning);
+    return false;
+}
+
+bool SaveValidation::CheckNewSerials(const Certificate& c, const SerialHits& hits) {
+    const QString type = CertificateBinding::SplitSourceType(c.sourceType).type;
+    const qint64 recordNumber = CertificateBinding::LeadingWholeNumber(c.recordNumber);
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        const QString& s = c.grid.cell(row, kSerialColumn);
+        if (!HasSerial(c, row) || IsUnmarkedSerial(s))
+            continue;
+        for (const SerialHit& hit : hits.value(s)) {
+            if (CzechText::Compare(hit.P_S_type, type) != 0 || (hit.ID && *hit.ID == recordNumber))
+                continue;
+            m_prompt.Message(QStringLiteral("Certifikát s typem zářiče : ") + type +
+                                 QStringLiteral(" a s uvedeným výrobní číslem ") + s +
+                                 QStringLiteral(" již existuje !") + QStringLiteral("Je to certifikát č. ") +
+                                 hit.P_Number + QStringLiteral(" ."),
+                             QStringLiteral(" Pozor ..."), PromptIcon::Error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SaveValidation::CheckCount(const Certificate& c) {
+    if (ParseDecimal(c.sealedCount) > 0.0f || ParseDecimal(c.unsealedCount) > 0.0f)
+        return true;
+    m_prompt.Message(QStringLiteral("Pozor, nemáte zadaný počet zářičů !"), kAppTitle, PromptIcon::Warning);
+    return false;
+}
+
+SaveResult SaveValidation::Write(Certificate& certificate, bool isNew, qint64 rowId) {
+    const QString tooLong = CertificateBinding::TooLongFieldsMessage(certificate);
+    if (!tooLong.isEmpty()) {
+        m_prompt.Message(tooLong, kAppTitle, PromptIcon::Warning);
+        return {SaveOutcome::Stopped, 0};
+    }
+    // The editor keeps what was typed unless the write succeeds.
+    Certificate working = certificate;
+    for (;;) {
+        qint64 written = rowId;
+        NextCertificateNumber next;
+        switch (WriteOnce(working, isNew, rowId, written, next)) {
+        case WriteStep::Written:
+            certificate = working;
+            return {SaveOutcome::Saved, written};
+        case WriteStep::Stopped:
+            return {SaveOutcome::Stopped, 0};
+        case WriteStep::NumberTaken:
+            // Asked with the transaction closed, so other workstations are not held up.
+            if (!AcceptNextFree(working, next))
+                return {SaveOutcome::Stopped, 0};
+            break;
+        }
+    }
+}
+
+SaveValidation::WriteStep SaveValidation::WriteOnce(Certificate& working, bool isNew, qint64 rowId,
+                                                    qint64& written, NextCertificateNumber& nextFree) {
+    WriteTransaction transaction(m_store.Db());
+    if (!transaction.Ok()) {
+        Fail(transaction.ErrorText());
+        return WriteStep::Stopped;
+    }
+    // Another workstation may have stored the same numbers or serial since the checks ran.
+    if (isNew) {
+        const qint32 wanted = qint32(CertificateBinding::LeadingWholeNumber(working.recordNumber));
+        const Result<qint32> free = m_store.FreeRecordNumber(wanted);
+        if (!free.Ok()) {
+            Fail(free.error);
+            return WriteStep::Stopped;
+        }
+        if (free.value != wanted)
+            working.recordNumber = QString::number(free.value);
+        const QString number = NumberOf(working);
+        const auto found = m_store.FindByNumber(number);
+        if (!found.Ok()) {
+            Fail(found.error);
+            return WriteStep::Stopped;
+        }
+        if (found.value) {
+            if (!m_offerNextFree) {
+                m_prompt.Message(TakenNumberText(number), QStringLiteral("POZOR !"), PromptIcon::Warning);
+                return WriteStep::Stopped;
+            }
+            const auto next = m_store.NextFreeNumber(working.number, working.numberYear);
+            if (!next.Ok()) {
+                Fail(next.error);
+                return WriteStep::Stopped;
+            }
+            nextFree = next.value;
+            return WriteStep::NumberTaken;
+        }
+        if (IsSealed(working)) {
+            const std::optional<SerialHits> hits = LookUpSerials(working);
+            if (!hits || !CheckNewSerials(working, *hits))
+                return WriteStep::Stopped;
+        }
+    }
+    CertificateRecord record;
+    if (!isNew) {
+        const auto loaded = m_store.Load(rowId);
+        if (!loaded.Ok() || !loaded.value) {
+            Fail(loaded.Ok() ? QStringLiteral("Záznam už v databázi není (mezitím byl vymazán).")
+                             : loaded.error);
+            return WriteStep::Stopped;
+        }
+        record = *loaded.value;
+    }
+    if (m_writer)
+        m_writer(working, record, isNew);
+    else
+        CertificateBinding::StoreCertificate(working, record, isNew, m_today);
+    if (isNew) {
+        const Result<qint64> inserted = m_store.Insert(record);
+        if (!inserted.Ok()) {
+            Fail(inserted.error);
+            return WriteStep::Stopped;
+        }
+        written = inserted.value;
+    } else {
+        record.rowId = rowId;
+        const ::Status updated = m_store.Update(record);
+        if (!updated.Ok()) {
+            Fail(updated.error);
+            return WriteStep::Stopped;
+        }
+    }
+    const ::Status indexed = m_index.SyncInTransaction();
+    if (!indexed.Ok()) {
+        Fail(indexed.error);
+        return WriteStep::Stopped;
+    }
+    const ::Status committed = transaction.Commit();
+    if (!committed.Ok()) {
+        Fail(committed.error);
+        return WriteStep::Stopped;
+    }
+    return WriteStep::Written;
+}

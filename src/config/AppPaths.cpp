@@ -1,0 +1,61 @@
+#include "config/AppPaths.h"
+
+#include "store/PathJoin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+AppPathValues g_values;
+QString g_programFolder;
+} // namespace
+
+const AppPathValues& AppPaths::Values() {
+    return g_values;
+}
+
+void AppPaths::SetValues(const AppPathValues& values) {
+    g_values = values;
+}
+
+void AppPaths::Clear() {
+    g_values = AppPathValues{};
+}
+
+QString AppPaths::ProgramFolder() {
+    return g_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_programFolder;
+}
+
+void AppPaths::SetProgramFolder(const QString& folder) {
+    g_programFolder = folder;
+}
+
+QString AppPaths::Join(const QString& folder, const QString& relativeName) {
+    return QDir::toNativeSeparators(JoinRelative(folder, relativeName));
+}
+
+bool AppPaths::ReadCertiIni(QString& error) {
+    Clear();
+    AppPathValues values;
+    const bool ok = CertiIni::Read(CertiIniPath(), values, error);
+    g_values = values;
+    return ok;
+}
+
+bool AppPaths::WriteCertiIni(const AppPathValues& values, QString& error) {
+    g_values = values;
+    return CertiIni::Write(CertiIniPath(), values, error);
+}
+
+bool AppPaths::EnsureDatabaseFolder(QString& error) {
+    const QString folder = InProgramFolder(QStringLiteral("\\DATABASE"));
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    if (info.exists() || !QDir().mkpath(folder)) {
+        error = QStringLiteral("Adresář %1 nelze vytvořit.").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    return true;
+}

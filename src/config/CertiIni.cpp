@@ -1,0 +1,103 @@
+#include "config/CertiIni.h"
+
+#include "store/ListFile.h"
+#include "store/Windows1250.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+QString AppPathValues::At(int index) const {
+    switch (index) {
+    case 0:
+        return certificatesDatabase;
+    case 1:
+        return sourceTypesDatabase;
+    case 2:
+        return productionDataFolder;
+    case 3:
+        return pdfFolder;
+    case 4:
+        return filesFolder;
+    default:
+        return {};
+    }
+}
+
+void AppPathValues::SetAt(int index, const QString& value) {
+    switch (index) {
+    case 0:
+        certificatesDatabase = value;
+        break;
+    case 1:
+        sourceTypesDatabase = value;
+        break;
+    case 2:
+        productionDataFolder = value;
+        break;
+    case 3:
+        pdfFolder = value;
+        break;
+    case 4:
+        filesFolder = value;
+        break;
+    default:
+        break;
+    }
+}
+
+bool AppPathValues::AnyEmpty() const {
+    for (int i = 0; i < Count; ++i)
+        if (At(i).isEmpty())
+            return true;
+    return false;
+}
+
+const QStringList& CertiIni::Headers() {
+    static const QStringList headers{
+        QStringLiteral("[DATABAZE CERTIFIKATY]"), QStringLiteral("[DATABAZE TYPE_of_SOURCE]"),
+        QStringLiteral("[DATA VYROBA]"), QStringLiteral("[TISK PDF]"), QStringLiteral("[FILES]")};
+    return headers;
+}
+
+bool CertiIni::Read(const QString& path, AppPathValues& values, QString& error) {
+    values = AppPathValues{};
+    if (!QFile::exists(path))
+        return true;
+    QString why;
+    const QStringList lines = ReadListFile(path, &why);
+    if (!why.isEmpty()) {
+        error = QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, why);
+        return false;
+    }
+    for (int i = 0; i < AppPathValues::Count; ++i) {
+        const int valueLine = 2 * i + 1;
+        if (valueLine < lines.size())
+            values.SetAt(i, lines.at(valueLine));
+    }
+    return true;
+}
+
+bool CertiIni::Write(const QString& path, const AppPathValues& values, QString& error) {
+    QByteArray content;
+    for (int i = 0; i < AppPathValues::Count; ++i) {
+        const QString value = values.At(i);
+        if (value.contains(u'\r') || value.contains(u'\n')) {
+            error = QStringLiteral("Cesta \"%1\" obsahuje konec řádku.").arg(value.simplified());
+            return false;
+        }
+        QByteArray header;
+        QByteArray encoded;
+        if (!Windows1250::Encode(Headers().at(i), header, error) ||
+            !Windows1250::Encode(value, encoded, error)) {
+            error = QStringLiteral("Cestu \"%1\" nelze uložit: %2").arg(value, error);
+            return false;
+        }
+        content += header + "\r\n" + encoded + "\r\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        error = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,107 @@
+#include "document/CertificatePdf.h"
+
+#include "document/PageContext.h"
+#include "document/PerSourceLayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace {
+
+QString Shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString CertificatePdf::StandardFileName(const Certificate& certificate) {
+    return certificate.number + certificate.numberYear + QStringLiteral("00.pdf");
+}
+
+QString CertificatePdf::PerSourceFileName(const Certificate& certificate, int page) {
+    return PerSourceLayout::PageNumberText(certificate, page) + QStringLiteral(".pdf");
+}
+
+QString CertificatePdf::PdfFolderProblem(const QString& folder) {
+    if (folder.trimmed().isEmpty())
+        return QStringLiteral("složka pro PDF není nastavena.");
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("složka pro PDF „%1“ neexistuje.").arg(Shown(folder));
+    if (!info.isDir())
+        return QStringLiteral("„%1“ není složka.").arg(Shown(folder));
+    // Rights alone do not tell a read-only medium: try a file.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".telvar-pdf-XXXXXX")));
+    if (!info.isWritable() || !probe.open())
+        return QStringLiteral("do složky pro PDF „%1“ nelze zapisovat (jen pro čtení): %2")
+            .arg(Shown(folder),
+                 info.isWritable() ? probe.errorString() : QStringLiteral("chybí právo zápisu"));
+    return QString();
+}
+
+bool CertificatePdf::DrawLayout(PageContext& context, Certificate& certificate,
+                                const DocumentSettings& settings, LayoutChoice choice, int first, int last,
+                                QString* error, QHash<QString, QImage>* pictures) {
+    QString reason;
+    const bool drawn =
+        choice == LayoutChoice::Standard
+            ? Testtext_new(context, certificate, settings, first, last, &reason)
+            : Testtext_new_multi(context, certificate, settings, first, last, &reason, pictures);
+    if (!drawn && error)
+        *error = reason.isEmpty() ? QStringLiteral("certifikát se nepodařilo celý nakreslit.") : reason;
+    return drawn;
+}
+
+bool CertificatePdf::RenderPdf(QIODevice& device, Certificate& certificate, const DocumentSettings& settings,
+                               LayoutChoice choice, int first, int last, QString* error,
+                               QHash<QString, QImage>* pictures) {
+    QPdfWriter writer(&device);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Portrait);
+    writer.setCreator(QStringLiteral("TELVAR_CR"));
+    writer.setTitle(choice == LayoutChoice::Standard
+                        ? certificate.number + certificate.numberYear + QStringLiteral("00")
+                        : PerSourceLayout::PageNumberText(certificate, first));
+    PageContext context;
+    context.SetPrinter(&writer);
+    if (!context.BeginDocument(nullptr, true, PageContext::SheetWidth, PageContext::SheetHeight)) {
+        if (error)
+            *error = context.LastError();
+        return false;
+    }
+    DocumentSettings pdfSettings = settings;
+    // A per-source page drawn alone ends its document as in a PDF run; several go into one file.
+    pdfSettings.pdfMode = choice == LayoutChoice::Standard || first == last;
+    const bool drawn = DrawLayout(context, certificate, pdfSettings, choice, first, last, error, pictures);
+    if (context.IsActive())
+        context.EndDocument();
+    return drawn;
+}
+
+bool CertificatePdf::WritePdf(const QString& path, Certificate& certificate, const DocumentSettings& settings,
+                              LayoutChoice choice, int first, int last, QString* error,
+                              QHash<QString, QImage>* pictures) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("soubor „%1“ nelze vytvořit: %2").arg(Shown(path), file.errorString());
+        return false;
+    }
+    QString reason;
+    if (!RenderPdf(file, certificate, settings, choice, first, last, &reason, pictures)) {
+        file.cancelWriting();
+        if (error)
+            *error = QStringLiteral("soubor „%1“ nebyl uložen: %2").arg(Shown(path), reason);
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("soubor „%1“ nelze zapsat: %2").arg(Shown(path), file.errorString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,254 @@
+// Commands, modes and geometry of the certificate editor window.
+#include "certificate/CertificateBinding.h"
+#include "certificate/EditorCommandRules.h"
+#include "certificate/Prompt.h"
+#include "certificate/SaveValidation.h"
+#include "gui/editor/CertificateEditor.h"
+#include "gui/editor/MeasurementGridView.h"
+#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/MainFrame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace {
+const QString kCaption = QStringLiteral("Certifikát - Uzavřené zářiče");
+} // namespace
+
+// ---- modes and commands ----
+
+void CertificateEditor::SetMode(EditorMode mode) {
+    m_mode = mode;
+    const EditorModeStates states = EditorModes::StatesFor(mode, m_settings.administrator);
+    for (CommandButton* button : m_commands) {
+        if (button)
+            button->hide();
+    }
+    for (int index = 0; index <= 12; ++index) {
+        if (CommandButton* button = m_commands[size_t(index)])
+            button->setEnabled(states.commandEnabled[size_t(index)]);
+    }
+    m_commands[EditorModes::kNew]->setText(states.firstCaption);
+    m_list->setEnabled(states.listEnabled);
+    if (MainFrame* frame = MainFrame::Current())
+        frame->SetSystemMenuEnabled(states.systemMenuEnabled);
+    for (CommandButton* button : m_commands) {
+        if (button)
+            button->show();
+    }
+    if (mode == EditorMode::View)
+        setWindowTitle(kCaption);
+}
+
+void CertificateEditor::RunCommand(int index) {
+    CommandButton* button = CommandButtonAt(index);
+    if (!button || !button->isEnabled())
+        return;
+    Status(QStringLiteral("Provádím příkaz : ") + button->text());
+    // A database that was locked when the window loaded is opened again now.
+    if (m_certificatesDb.State() == DatabaseState::Failed && m_certificatesDb.EnsureOpen())
+        RebuildCertificateList(false);
+    bool finished = true;
+    switch (index) {
+    case EditorModes::kNew:
+        if (m_mode == EditorMode::View)
+            NewCertificate();
+        else
+            CancelEditing();
+        break;
+    case EditorModes::kChange:
+        ChangeCertificate();
+        break;
+    case EditorModes::kSave:
+        SaveCertificate();
+        finished = m_mode == EditorMode::View;
+        break;
+    case EditorModes::kDelete:
+        finished = DeleteCertificate();
+        break;
+    case EditorModes::kLabels:
+        if (m_labels)
+            m_labels(Value());
+        break;
+    case EditorModes::kFind:
+        LockEditor();
+        if (m_search)
+            m_search();
+        break;
+    case EditorModes::kData:
+        ImportData(ImportSource::Production);
+        break;
+    case EditorModes::kPrint:
+        finished = PrintCertificate(PrintLayout::Standard);
+        break;
+    case EditorModes::kPrintPerSource:
+        finished = PrintCertificate(PrintLayout::PerSource);
+        break;
+    case EditorModes::kCustomerData:
+        ImportData(ImportSource::Customer);
+        break;
+    case EditorModes::kSerialNumbers:
+        m_grid->FillSerialNumbers();
+        break;
+    default:
+        break;
+    }
+    if (finished) {
+        ShowRecordCount();
+        Status(QStringLiteral("Hotovo..."));
+    }
+}
+
+void CertificateEditor::NewCertificate() {
+    FillLists(CertificateBinding::kNewCustomerSeparator);
+    // The whole table again (a search may have narrowed it); its last record is current.
+    if (const auto count = m_store.Count())
+        m_recordSetCount = count.value;
+    if (const auto last = m_store.LastRecord(); last && last.value)
+        m_currentRecord = *last.value;
+    ClearEditor();
+    UnlockEditor();
+    const QDate today = Today();
+    Certificate value = Value();
+    // Record number and certificate number from one read of the last record.
+    const auto proposed = m_store.ProposeNew(today);
+    const NewCertificateProposal proposal =
+        proposed ? proposed.value
+                 : NewCertificateProposal{1, CertificateStore::NextNumberAfter(QString(), today)};
+    value.recordNumber = QString::number(proposal.recordNumber);
+    value.yearDisplay = QString::number(today.year());
+    value.creationDate = today.toString(QStringLiteral("dd.MM.yy"));
+    value.number = proposal.number.runningText;
+    value.numberYear = proposal.number.yearText;
+    value.issueDate = today.toString(QStringLiteral("dd.MM.yy"));
+    SetValue(value);
+    setWindowTitle(QStringLiteral("Certifikát - ..."));
+    SetMode(EditorMode::New);
+    m_number->setFocus();
+}
+
+void CertificateEditor::ChangeCertificate() {
+    if (m_list->currentIndex().isValid())
+        m_rememberedPosition = m_list->currentIndex().row();
+    UnlockEditor();
+    m_number->setReadOnly(true);
+    m_year->setReadOnly(true);
+    m_sealedOption->setEnabled(false);
+    m_unsealedOption->setEnabled(false);
+    SetMode(EditorMode::Edit);
+    m_order->setFocus();
+}
+
+void CertificateEditor::CancelEditing() {
+    m_commands[EditorModes::kNew]->setText(EditorModes::FirstCaption(EditorMode::View));
+    LockEditor();
+    ClearEditor();
+    RebuildCertificateList(false);
+    if (m_recordSetCount > 0) {
+        SelectListRow(EditorCommandRules::RowAfterCancel(m_rememberedPosition, m_listModel->Count()));
+    }
+    SetMode(EditorMode::View);
+}
+
+void CertificateEditor::SaveCertificate() {
+    const bool isNew = m_mode == EditorMode::New;
+    m_commands[EditorModes::kSave]->setEnabled(false);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Certificate value = Value();
+    SaveValidation validation(m_store, Prompt::Current());
+    validation.SetCellMarker([this](int row, int column, bool pink) { m_grid->MarkPink(row, column, pink); });
+    validation.SetStatusSink([this](const QString& text) { Status(text); });
+    validation.SetToday(Today());
+    validation.SetOfferNextFreeNumber(!m_settings.administrator);
+    const SaveResult result =
+        validation.SaveCertificate(value, isNew, m_currentRecord && !isNew ? m_currentRecord->rowId : 0);
+    if (result.outcome == SaveOutcome::NoRecordNumber) {
+        SetMode(EditorMode::View);
+        return;
+    }
+    SetValue(value); // the HASS sentence stays also when the save stopped
+    if (!result.Saved()) {
+        m_commands[EditorModes::kSave]->setEnabled(true);
+        return;
+    }
+    m_commands[EditorModes::kNew]->setText(EditorModes::FirstCaption(EditorMode::View));
+    LockEditor();
+    if (isNew) {
+        RebuildCertificateList(true);
+        SelectListRow(EditorCommandRules::RowAfterNewSave(m_rememberedPosition, m_listModel->Count()));
+    } else {
+        EditorCommandRules::AfterChangeSave(m_rememberedPosition);
+        if (const auto reloaded = m_store.Load(result.rowId); reloaded && reloaded.value)
+            m_currentRecord = *reloaded.value;
+    }
+    SetMode(EditorMode::View);
+}
+
+bool CertificateEditor::DeleteCertificate() {
+    if (!m_currentRecord)
+        return false;
+    const QString number = m_currentRecord->P_Number;
+    if (!Prompt::Current().Question(QStringLiteral("Chcete vymazat záznam certifikátu č.:") + number +
+                                        QStringLiteral(" ?"),
+                                    QStringLiteral("Dotaz"), false)) {
+        return false;
+    }
+    if (!Prompt::Current().Question(QStringLiteral("Záznam certifikátu č.:") + number +
+                                        QStringLiteral(" bude nenávratně vymazán. "),
+                                    QStringLiteral("Oznámení"), false)) {
+        return false;
+    }
+    const ::Status removed = m_store.Remove(m_currentRecord->rowId);
+    if (!removed) {
+        Prompt::Current().Message(removed.error, QStringLiteral("Chyba"), PromptIcon::Error);
+        return false;
+    }
+    m_currentRecord.reset();
+    RebuildCertificateList(true);
+    SelectListRow(EditorCommandRules::RowAfterDelete(m_rememberedPosition, m_listModel->Count()));
+    SetMode(EditorMode::View);
+    return true;
+}
+
+bool CertificateEditor::PrintCertificate(PrintLayout layout) {
+    if (MainFrame* frame = MainFrame::Current()) {
+        if (QWidget* preview = frame->LoadedWindow(WindowKind::Preview))
+            preview->close();
+    }
+    const QString issued = m_currentRecord ? m_currentRecord->P_date : m_issueDate->text();
+    if (const auto failure = EditorCommandRules::CheckPrintDates(m_grid->Grid(), issued)) {
+        m_grid->MarkPink(failure->row, failure->column);
+        Prompt::Current().Message(failure->message, QStringLiteral("Chyba"), PromptIcon::Error);
+        return false;
+    }
+    if (m_largeGrid)
+        ToggleLargeGrid();
+    LockEditor();
+    if (m_print)
+        m_print(Value(), layout);
+    return true;
+}
+
+void CertificateEditor::ImportData(ImportSource source) {
+    const QString filter = source == ImportSource::Production
+                               ? QStringLiteral("Data z výroby (*.XLS*);;Všechny soubory (*.*)")
+                               : QStringLiteral("Data E + H z výroby (*.XLS*);;Všechny soubory (*.*)");
+    const QString path = Prompt::Current().OpenFileName(
+        QStringLiteral("Načtení dat z výroby ve formátu MS Excel"), m_settings.productionDataFolder, filter);
+    if (!m_import)
+        return;
+    Certificate value = Value();
+    if (m_import(path, source, value))
+        SetValue(value);
+}

@@ -1,0 +1,151 @@
+#include "gui/editor/CertificateEditor.h"
+
+#include "certificate/EditorGeometry.h"
+#include "gui/editor/MeasurementGridView.h"
+#include "gui/widgets/CommandButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <cmath>
+
+// Where the editor's controls go, in twips scaled to the screen.
+using namespace EditorGeometry;
+
+void CertificateEditor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A normal (not minimised, not maximised) editor takes the whole client area of the frame.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (!(frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) && frame->mdiArea()) {
+            const QRect area = frame->mdiArea()->viewport()->rect();
+            if (frame->geometry() != area)
+                frame->setGeometry(area);
+        }
+    }
+    LayoutWindow();
+}
+
+void CertificateEditor::LayoutWindow() {
+    const double scale = logicalDpiX() / 1440.0;
+    auto px = [scale](int twips) { return int(std::lround(twips * scale)); };
+    auto place = [&](QWidget* widget, int x, int y, int w, int h) {
+        if (widget)
+            widget->setGeometry(px(x), px(y), qMax(1, px(w)), qMax(1, px(h)));
+    };
+    const int width = int(std::lround(this->width() / scale));
+    const int height = int(std::lround(this->height() / scale));
+
+    place(m_strip, 0, 0, kStripWidth, height);
+    int slot = 0;
+    for (int index = 0; index <= 11; ++index) {
+        if (CommandButton* button = m_commands[size_t(index)])
+            place(button, kButtonX, 240 + kButtonPitch * slot++, kButtonWidth, kButtonHeight);
+    }
+
+    // Header rows: label on the left, field on the right.
+    auto row = [&](QWidget* field, int r, int x = kFieldX, int w = kFieldWidth) {
+        place(field, x, RowY(r), w, kRowHeight);
+        auto label = m_labelsOf.find(field);
+        if (label != m_labelsOf.end() && field != m_tolerance && field != m_year && field != m_recordNumber)
+            place(label->second, kLabelX, RowY(r), kLabelWidth, kRowHeight);
+    };
+    place(m_numberLabel, kLabelX, RowY(0), kLabelWidth, kRowHeight);
+    row(m_number, 0, kFieldX, 1500);
+    place(m_labelsOf[m_year], kFieldX + 1550, RowY(0), 150, kRowHeight);
+    row(m_year, 0, kFieldX + 1750, 500);
+    place(m_labelsOf[m_recordNumber], kFieldX + 2350, RowY(0), 300, kRowHeight);
+    row(m_recordNumber, 0, kFieldX + 2650, 1650);
+    row(m_order, 1);
+    row(m_customer, kCustomerRow);
+    row(m_sourceType, 3, kFieldX, 3500);
+    place(m_languagePictures[0], kFieldX + 3600, RowY(3), 300, kRowHeight);
+    place(m_languagePictures[1], kFieldX + 3950, RowY(3), 300, kRowHeight);
+    place(m_sealedOption, kLabelX, RowY(4), kLabelWidth, kRowHeight);
+    place(m_unsealedOption, kFieldX, RowY(4), kLabelWidth, kRowHeight);
+    row(m_iso, 5);
+    row(m_nuclide, 6);
+    row(m_activity, 7, kFieldX, 1500);
+    place(m_activityUnit, kFieldX + 1600, RowY(7), 1000, kRowHeight);
+    place(m_labelsOf[m_tolerance], kFieldX, RowY(8), kLabelWidth, kRowHeight);
+    row(m_tolerance, 8, kFieldX + 330, 450);
+    row(m_issueDate, 9, kFieldX, 1500);
+    row(m_signatory, 10);
+    const bool sealed = m_sealedPanelShown;
+    const int noteTop = sealed ? 4440 : 5380;
+    place(m_note, kFieldX, noteTop, kFieldWidth, sealed ? 1620 : 700);
+    place(m_labelsOf[m_note], kLabelX, noteTop, kLabelWidth, kRowHeight);
+
+    // Panels: label and field per row.
+    for (QFrame* panel : {m_sealedPanel, m_unsealedPanel}) {
+        place(panel, kPanelX, kRowTop, kPanelWidth, kPanelHeight);
+        for (QWidget* child : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QVariant r = child->property("row");
+            if (!r.isValid())
+                continue;
+            const bool isLabel = qobject_cast<QLabel*>(child) != nullptr;
+            const int fieldWidth =
+                child == m_sealedCount || child == m_unsealedCount ? 800 : kPanelWidth - 1700;
+            place(child, isLabel ? 0 : 1700, r.toInt() * kRowPitch, isLabel ? kPanelLabelWidth : fieldWidth,
+                  kRowHeight);
+        }
+    }
+    place(m_twoRow, kPanelLabelWidth + 950, 0, 1500, kRowHeight);
+    place(m_equivalent, kPanelLabelWidth + 50, 6 * kRowPitch, kPanelWidth - kPanelLabelWidth - 50,
+          kRowHeight);
+
+    // Customer data panel over the header.
+    place(m_customerPanel, kLabelX, kRowTop, kListX - kLabelX - kMargin, kPanelHeight);
+    for (int i = 0; i < kTagCount; ++i) {
+        const int y = 300 + i * 380;
+        place(m_customerPanel->findChild<QLabel*>(QStringLiteral("tagLabel%1").arg(i)), 300, y, 2200, 330);
+        place(m_tagFields[size_t(i)], 2500, y, 4000, 330);
+        place(m_derivedFields[size_t(i)], 6600, y, 4000, 330);
+    }
+
+    // List and labels on the right, grid below.
+    const int listWidth = qMax(1500, width - kMargin - kListX);
+    place(m_countLabel, kListX, kRowTop, 3000, kRowHeight);
+    place(m_creationDate, kListX + listWidth - 3000, kRowTop, 3000, kRowHeight);
+    place(m_list, kListX, kListTop, listWidth, m_largeGrid ? kListLineHeight : kListHeight);
+    // Three columns of entries across the list.
+    const int columnWidth = (px(listWidth) - 2 * m_list->frameWidth()) / 3;
+    m_list->setGridSize(QSize(qMax(40, columnWidth), m_list->fontMetrics().height() + 2));
+    if (m_list->currentIndex().isValid())
+        m_list->scrollTo(m_list->currentIndex());
+    const int bandTop = m_largeGrid ? RowY(kCustomerRow) : kBandTop;
+    const int gridLeft = kStripWidth + kMargin;
+    place(m_grid, gridLeft, bandTop, width - gridLeft - kMargin,
+          qMax(1200, height - kGridBottomGap - bandTop));
+    m_grid->ResetCurrentCell();
+}
+
+void CertificateEditor::ApplyKindLayout() {
+    const SourceKind kind = m_sealedPanelShown ? SourceKind::Sealed : SourceKind::Unsealed;
+    if (m_grid->Kind() != kind)
+        m_grid->SetKind(kind);
+    m_sealedPanel->setVisible(!m_largeGrid && m_sealedPanelShown);
+    m_unsealedPanel->setVisible(!m_largeGrid && !m_sealedPanelShown);
+    LayoutWindow();
+}
+
+void CertificateEditor::ToggleLargeGrid() {
+    m_largeGrid = !m_largeGrid;
+    QList<QWidget*> header{
+        m_customer,     m_sourceType,    m_languagePictures[0], m_languagePictures[1], m_activityUnit, m_iso,
+        m_nuclide,      m_activity,      m_tolerance,           m_issueDate,           m_signatory,    m_note,
+        m_sealedOption, m_unsealedOption};
+    for (QWidget* widget : header) {
+        widget->setVisible(!m_largeGrid);
+        auto label = m_labelsOf.find(widget);
+        if (label != m_labelsOf.end())
+            label->second->setVisible(!m_largeGrid);
+    }
+    ApplyKindLayout();
+}

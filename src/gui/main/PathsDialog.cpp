@@ -1,0 +1,138 @@
+#include "gui/main/PathsDialog.h"
+
+#include "certificate/Prompt.h"
+#include "config/AppPaths.h"
+#include "gui/widgets/CommandButton.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+struct FieldSpec {
+    const char* label;
+    const char* chooserTitle;
+    const char* filter; // empty for the folder choosers
+};
+
+const FieldSpec kFields[AppPathValues::Count] = {
+    {"Databáze certifikátů :", "Nastavení cesty k databázi certifikátů",
+     "Databáze certifikátů (*.MDB)|*.MDB|Všechny soubory (*.*)|*.*"},
+    {"Databáze typů zářičů :", "Nastavení cesty k databázi typů zářičů",
+     "Databáze typů zářičů (*.MDB)|*.MDB|Všechny soubory (*.*)|*.*"},
+    {"Data výroba :", "Výběr adresáře pro data z výroby", ""},
+    {"PDF :", "Výběr adresáře pro PDF soubory", ""},
+    {"Files :", "Výběr adresáře pro pomocné soubry", ""},
+};
+} // namespace
+
+PathsDialog::PathsDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Cesty"));
+    setWindowTitle(QStringLiteral("Cesty"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < AppPathValues::Count; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(kFields[i].label));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* field = new QLineEdit;
+        field->setObjectName(QStringLiteral("Text%1").arg(i));
+        field->setMinimumWidth(460);
+        field->installEventFilter(this);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(field, i, 1);
+        m_fields.append(field);
+    }
+    m_set = new CommandButton(QStringLiteral("Nastav"));
+    m_set->setObjectName(QStringLiteral("cmdNastav"));
+    m_set->setMinimumWidth(90);
+    m_cancel = new CommandButton(QStringLiteral("Storno"));
+    m_cancel->setObjectName(QStringLiteral("cmdStorno"));
+    m_cancel->setMinimumWidth(90);
+    connect(m_set, &QPushButton::clicked, this, &PathsDialog::Apply);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_set);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    QString error;
+    if (!AppPaths::ReadCertiIni(error))
+        Prompt::Current().Message(error, QStringLiteral("Cesty"), PromptIcon::Error);
+    for (int i = 0; i < AppPathValues::Count; ++i)
+        m_fields[i]->setText(AppPaths::Values().At(i));
+}
+
+AppPathValues PathsDialog::FieldValues() const {
+    AppPathValues values;
+    for (int i = 0; i < AppPathValues::Count; ++i)
+        values.SetAt(i, m_fields[i]->text());
+    return values;
+}
+
+QString PathsDialog::QtFilter(const QString& pairs) {
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString pattern = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // A description that already names its pattern is kept as it is.
+        filters << (parts[i].contains(QLatin1Char('('))
+                        ? parts[i]
+                        : parts[i] + QStringLiteral(" (") + pattern + QStringLiteral(")"));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void PathsDialog::ChooseField(int index) {
+    if (index < 0 || index >= AppPathValues::Count)
+        return;
+    const QString title = QString::fromUtf8(kFields[index].chooserTitle);
+    const QString start = AppPaths::Values().At(index);
+    if (index < 2) {
+        // Starts in the folder of the configured file with an empty file name; a cancelled choice
+        // empties the field.
+        const QFileInfo current(start);
+        const QString folder = start.isEmpty() || current.isDir() ? start : current.path();
+        m_fields[index]->setText(Prompt::Current().OpenFileName(
+            title, folder, QtFilter(QString::fromUtf8(kFields[index].filter))));
+        return;
+    }
+    // The field takes the working folder after the choice: the chosen folder becomes it, a cancel
+    // leaves whatever it was.
+    const QString chosen = Prompt::Current().FolderName(title, start);
+    if (!chosen.isEmpty())
+        QDir::setCurrent(chosen);
+    m_fields[index]->setText(QDir::toNativeSeparators(QDir::currentPath()));
+}
+
+void PathsDialog::Apply() {
+    QString error;
+    if (!AppPaths::WriteCertiIni(FieldValues(), error))
+        Prompt::Current().Message(error, QStringLiteral("Cesty"), PromptIcon::Error);
+    accept();
+}
+
+bool PathsDialog::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    const int index = field ? int(m_fields.indexOf(field)) : -1;
+    if (index >= 0) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            ChooseField(index);
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn) // after the click that gave the focus
+            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+    }
+    return QDialog::eventFilter(watched, event);
+}

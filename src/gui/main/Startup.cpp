@@ -1,0 +1,98 @@
+#include "gui/main/Startup.h"
+
+#include "certificate/Prompt.h"
+#include "config/AdminMode.h"
+#include "config/AppPaths.h"
+#include "config/CertificateColour.h"
+#include "config/SingleInstance.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/PathsDialog.h"
+#include "gui/main/SplashWindow.h"
+#include "gui/preview/PrintingState.h"
+
+#include <QApplication>
+
+Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
+
+Startup::~Startup() {
+    delete m_splash.data();
+}
+
+SplashWindow* Startup::Splash() const {
+    return m_splash.data();
+}
+
+bool Startup::Run() {
+    // The program ends only through the exit question, never because its last window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!CheckSingleInstance())
+        return false;
+    PrepareProgramFolder();
+    LoadAdminMode();
+    ShowSplash();
+    LoadConfiguration();
+    ShowMainWindow();
+    LoadWorkingWindows();
+    return true;
+}
+
+bool Startup::CheckSingleInstance() {
+    if (!m_options.checkSingleInstance)
+        return true;
+    m_instance = m_options.lockFilePath.isEmpty() ? std::make_unique<SingleInstance>()
+                                                  : std::make_unique<SingleInstance>(m_options.lockFilePath);
+    return m_instance->Acquire();
+}
+
+void Startup::PrepareProgramFolder() {
+    QString error;
+    if (!AppPaths::EnsureDatabaseFolder(error))
+        Prompt::Current().Message(error, QStringLiteral("TELVAR_CR"), PromptIcon::Warning);
+}
+
+void Startup::LoadAdminMode() {
+    if (!m_main) {
+        m_main = std::make_unique<MainWindow>();
+        if (m_options.registerWindows)
+            m_options.registerWindows(*m_main);
+    }
+    m_main->SetAdminMenuVisible(AdminMode::LoadAtStart());
+}
+
+void Startup::ShowSplash() {
+    m_splash = new SplashWindow;
+    m_splash->show();
+    m_splash->repaint();
+}
+
+void Startup::LoadConfiguration() {
+    // An unreadable CERTI.INI leaves the locations empty; the paths dialog then reports it.
+    QString error;
+    AppPaths::ReadCertiIni(error);
+    PrintingState::SetPdfMode(false);
+    LoadCertificateColourAtStart();
+    PrintingState::CountPrinters();
+}
+
+void Startup::ShowMainWindow() {
+    if (!m_main)
+        LoadAdminMode();
+    m_main->showMaximized();
+    if (AppPaths::AnyEmpty()) {
+        SplashWindow::CloseIfOpen();
+        PathsDialog dialog(m_main.get());
+        dialog.exec();
+    }
+}
+
+void Startup::LoadWorkingWindows() {
+    MainWindow& main = *m_main;
+    main.SetStatusMessage(QStringLiteral("Načítání dat s databáze CERTIFIKATY.MDB."));
+    main.LoadWindow(WindowKind::CertificateEditor);
+    main.SetStatusMessage(QStringLiteral("Načítání dat s databáze TYPE_of_SOURCE.MDB."));
+    main.ShowWindow(WindowKind::SourceTypes, MainWindow::WindowSize::Minimized);
+    main.ShowWindow(WindowKind::Customers, MainWindow::WindowSize::Minimized);
+    main.ShowWindow(WindowKind::CertificateEditor, MainWindow::WindowSize::Maximized);
+    main.LockEditor();
+    main.SetStatusMessage(QString());
+}

@@ -1,0 +1,126 @@
+#include "gui/main/WindowFactories.h"
+
+#include "config/AdminMode.h"
+#include "config/AppPaths.h"
+#include "config/CertificateColour.h"
+#include "document/CertificateLayout.h"
+#include "document/IssuerConfig.h"
+#include "gui/catalogues/CustomerCatalogueWindow.h"
+#include "gui/catalogues/SourceTypeCatalogueWindow.h"
+#include "gui/editor/CertificateEditor.h"
+#include "gui/main/MainWindow.h"
+#include "gui/preview/CertificatePrinting.h"
+#include "gui/preview/Preview.h"
+#include "gui/preview/PrintingState.h"
+#include "gui/widgets/Tones.h"
+#include "import/CustomerImport.h"
+#include "import/ProductionImport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+// What the certificate pages need from the program's settings and the editor's note field.
+DocumentSettings DocumentSettingsFor(const CertificateEditor& editor) {
+    DocumentSettings settings;
+    settings.shade = CertificateColour::Current().ToQColor();
+    settings.filesFolder = AppPaths::FilesFolder();
+    settings.pdfMode = PrintingState::PdfMode();
+    IssuerConfig::Apply(settings.filesFolder, settings);
+    if (const QPlainTextEdit* note = editor.NoteField())
+        CertificatePrinting::UseNoteField(*note, settings);
+    return settings;
+}
+
+CertificateEditor* CreateEditor(MainWindow& frame) {
+    CertificateEditor::Settings settings;
+    settings.certificatesDatabase = AppPaths::CertificatesDatabase();
+    settings.sourceTypesDatabase = AppPaths::SourceTypesDatabase();
+    settings.productionDataFolder = AppPaths::ProductionDataFolder();
+    settings.filesFolder = AppPaths::FilesFolder();
+    settings.administrator = AdminMode::Enabled();
+    auto* editor = new CertificateEditor(settings);
+    editor->SetPrintHook(
+        [&frame, editor](const Certificate& certificate, CertificateEditor::PrintLayout layout) {
+            auto* preview = qobject_cast<Preview*>(frame.LoadWindow(WindowKind::Preview));
+            if (!preview)
+                return;
+            const LayoutChoice choice = layout == CertificateEditor::PrintLayout::PerSource
+                                            ? LayoutChoice::PerSource
+                                            : LayoutChoice::Standard;
+            // The per-source pages write the source's number into the customer data; the editor keeps it.
+            preview->SetSegmentsHook([editor](const TagSegmentList& segments) {
+                Certificate value = editor->Value();
+                value.tagSegments = segments;
+                editor->SetValue(value);
+            });
+            preview->Open(certificate, choice, DocumentSettingsFor(*editor));
+            preview->showMaximized();
+            preview->raise();
+            preview->activateWindow();
+        });
+    editor->SetImportHook(
+        [editor](const QString& path, CertificateEditor::ImportSource source, Certificate& certificate) {
+            ImportOptions options;
+            options.applySourceType = [editor](Certificate& value, const QString&) {
+                editor->ApplySourceTypeTo(value, true);
+            };
+            const ImportResult result = source == CertificateEditor::ImportSource::Production
+                                            ? ImportProductionData(path, certificate, options)
+                                            : ImportCustomerData(path, certificate, options);
+            PlayShortBeeps(result.beeps);
+            return result.Imported();
+        });
+    return editor;
+}
+
+} // namespace
+
+void RegisterProgramWindows(MainWindow& frame) {
+    frame.SetWindowFactory(WindowKind::CertificateEditor,
+                           [](MainWindow& f) -> QWidget* { return CreateEditor(f); });
+    frame.SetWindowFactory(WindowKind::SourceTypes, [](MainWindow&) -> QWidget* {
+        return new SourceTypeCatalogueWindow(AppPaths::SourceTypesDatabase(), AppPaths::FilesFolder());
+    });
+    frame.SetWindowFactory(WindowKind::Customers, [](MainWindow&) -> QWidget* {
+        return new CustomerCatalogueWindow(AppPaths::SourceTypesDatabase(), AppPaths::FilesFolder());
+    });
+    frame.SetWindowFactory(WindowKind::Preview, [](MainWindow&) -> QWidget* {
+        auto* preview = new Preview;
+        auto splash = std::make_shared<QPointer<QLabel>>();
+        PrintEnvironment environment;
+        environment.pdfFolder = [] { return AppPaths::PdfFolder(); };
+        environment.showSplash = [splash](const QString& text) {
+            // A small topmost window that tells the operator to wait while PDF files are written.
+            if (!*splash) {
+                *splash = new QLabel;
+                (*splash)->setWindowFlags(Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+                (*splash)->setAttribute(Qt::WA_DeleteOnClose);
+                (*splash)->setMargin(24);
+            }
+            (*splash)->setText(text);
+            (*splash)->adjustSize();
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                (*splash)->move(screen->geometry().center() - (*splash)->rect().center());
+            (*splash)->show();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        environment.closeSplash = [splash] {
+            if (*splash)
+                (*splash)->close();
+        };
+        new CertificatePrinting(preview, environment);
+        return preview;
+    });
+    frame.SetLockEditorHook([](QWidget* window) {
+        // While a certificate is being created or changed the editor stays editable, so that
+        // the toolbar never strands typed data in a locked window.
+        auto* editor = qobject_cast<CertificateEditor*>(window);
+        if (editor && editor->Mode() == EditorMode::View)
+            editor->LockEditor();
+    });
+}

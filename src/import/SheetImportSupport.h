@@ -1,0 +1,122 @@
+#pragma once
+
+#include "certificate/Certificate.h"
+#include "import/Workbook.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// Sets the source type as choosing it in the editor does: the type text, the catalogue data and,
+// in a new certificate, the question whether production data will follow.
+using ApplySourceTypeFn = std::function<void(Certificate& certificate, const QString& text)>;
+
+// What the imports need from the editor besides the certificate.
+struct ImportOptions {
+    // Runs after the type text is set; empty: only the text is set.
+    ApplySourceTypeFn applySourceType;
+};
+
+// The steps of the spreadsheet imports, as the result names them.
+enum class ImportStep { SourceType, Order, Activity, Unit, Tolerance, Count, TwoRow, Grid, Segments };
+
+// What an import did to the certificate.
+struct ImportResult {
+    bool opened = false;          // the workbook could be read
+    int sheet = 0;                // the chosen sheet (1-based), 0 when none was chosen
+    bool complete = false;        // every step ran without a failure
+    QList<ImportStep> filled;     // steps that wrote into the certificate, in order
+    QList<ImportStep> failed;     // steps that failed (the production import ends at the first)
+    QStringList failures;         // what failed, one text each
+    QStringList messages;         // the message texts shown to the user
+    int count = 0;                // sources found on the sheet
+    int beeps = 0;                // short beeps the two-row switch gives (1 off, 2 on)
+    bool activityIgnored = false; // a nominal activity not in becquerel was not taken over
+
+    bool Imported() const { return sheet > 0; }
+};
+
+// Title of the imports' message boxes.
+QString ImportTitle();
+
+// "D7" for row 7, column 4.
+QString CellName(int row, int column);
+
+// The tolerance of a text such as "±10 %": its digits in order ("10"). A decimal comma or point
+// between digits is kept ("7,5 %" gives "7,5"), so a tolerance of 7.5 % stays 7.5 % and does not
+// turn into 75 %.
+QString ToleranceDigits(const QString& text);
+
+// Shows the sheet chooser with the first sheet selected and remembers the choice for the next
+// import of this program run. Returns the 1-based position, or 0 when none was chosen.
+int ChooseSheet(const QStringList& sheetNames);
+// The sheet chosen last in this program run (1-based, 0 at first use); tests reset it.
+int LastChosenSheet();
+void SetLastChosenSheet(int sheet);
+
+// A cell whose text is a list of fields, each terminated by ";" ("GBq;1;01.02.24;").
+struct FieldCell {
+    QString name; // "D7"
+    QString text;
+    bool error = false; // the cell holds an error value
+    QStringList fields;
+
+    // Field index (0-based); false with a failure text when the cell has no such field.
+    bool Field(int index, QString& value, QString& failure) const;
+};
+
+// The chosen sheet of an opened workbook, read the way both imports read it.
+class ImportSheet {
+public:
+    // Opens the file, asks for the sheet and reads it. A file or sheet that cannot be read gives one
+    // message (error icon) naming the file and the reason. False when nothing is to be imported;
+    // an empty path (the file dialog was cancelled) shows nothing.
+    bool Open(const QString& path, ImportResult& result);
+
+    WorkbookCell Cell(int row, int column) const;
+    // The cell's text; false with a failure text when the cell holds an error value.
+    bool Text(int row, int column, QString& text, QString& failure) const;
+    // True when the cell is empty or holds an empty text.
+    bool IsEmpty(int row, int column) const;
+    FieldCell Fields(int row, int column) const;
+    const QString& SheetName() const { return m_sheetName; }
+
+private:
+    std::unique_ptr<Workbook> m_workbook;
+    int m_sheet = 0;
+    QString m_sheetName;
+};
+
+// The cells every source shares, side by side in the first source row: measurement (result unit;
+// code; date), leak test, surface test, visual check, second leak test (number; date each).
+struct SourceFieldCells {
+    FieldCell measure;
+    FieldCell leak;
+    FieldCell surface;
+    FieldCell visual;
+    FieldCell secondLeak;
+};
+// The shared cells from the measurement cell at (row, column) rightwards.
+SourceFieldCells ReadSourceFieldCells(const ImportSheet& sheet, int row, int column);
+
+// Sets the source type text and runs the editor's own reaction to it, if any.
+void ApplySourceType(Certificate& certificate, const QString& type, const ImportOptions& options);
+
+// Counts the sources (filled cells down from firstRow in the column), notes the count in the result
+// and writes it into the sealed count field. Returns the count.
+int ImportSourceCount(const ImportSheet& sheet, int firstRow, int column, Certificate& certificate,
+                      ImportResult& result);
+
+// Writes the count into the sealed count field; a changed count renumbers the grid as the field's
+// own reaction does.
+void SetSealedCount(Certificate& certificate, int count);
+// Sets the two-row switch; a change runs the switch's own rearrangement of the grid.
+void SetTwoRowSwitch(Certificate& certificate, bool twoRow, int count, ImportResult& result);
+// Grid cell text as imported: TAB and line breaks become blanks.
+void SetGridCell(Certificate& certificate, int row, int column, const QString& text);
+// The grid row where source `source` (1-based, of `count`) starts; 0 when it does not fit, after
+// warning that it and the sources after it were not imported.
+int SourceGridRow(int source, int count, bool twoRow, ImportResult& result);

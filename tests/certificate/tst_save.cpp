@@ -1,0 +1,611 @@
+#include "certificate/ActivityUnit.h"
+#include "certificate/CertificateBinding.h"
+#include "certificate/Hass.h"
+#include "certificate/SaveValidation.h"
+#include "certificate/ScriptedPrompt.h"
+#include "store/CertificateStore.h"
+#include "store/Database.h"
+#include "store/DatabaseCreation.h"
+#include "store/SerialIndex.h"
+
+#include <QMap>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+using Answers = QList<PromptAnswer>;
+using Cell = QPair<int, int>;
+
+const QString kSentenceCz = u"Zdroj je klasifikován jako významný zdroj ionizujícího záření"_qs;
+const QString kLeakDate =
+    u"Datum provedení zkoušky těsnosti je níže datumu vydaní certifikátu.\nChcete pokračovat ?"_qs;
+const QString kTwice = u"Pozor, je zadáno stejné číslo zářiče v jednom certifikátu ."_qs;
+const QString kNoCount = u"Pozor, nemáte zadaný počet zářičů !"_qs;
+const QString kUnitMore =
+    u"Pozor, nesouhlasí hodnota jednotky ve více řádcích.\nPřejete si i tak záznam uložit ?"_qs;
+
+QString UnitRow1(const QString& serial) {
+    return u"Pozor, nesouhlasí hodnota jednotky v řádku č.:"_qs + serial + u"\nPřejete si záznam uložit ?"_qs;
+}
+
+QString ActivityQuestion(const QString& serial, const QString& difference) {
+    return u"Pozor, nesouhlasí hodnota aktivity v řádku č.:"_qs + serial + u"\nRozdíl je : "_qs + difference +
+           u" %\nPřejete si záznam uložit ?"_qs;
+}
+
+QString Rows(const QStringList& serials) {
+    QString text;
+    for (const QString& s : serials)
+        text += s + u"\tK\t1.0 MBq\t01.02.24\t1\t01.02.24\t3\t01.02.24\t01.02.24\t"_qs;
+    return text;
+}
+
+// A sealed certificate of three sources that passes every check.
+Certificate Base() {
+    Certificate c;
+    c.recordNumber = u"58"_qs;
+    c.number = u"0124"_qs;
+    c.numberYear = u"24"_qs;
+    c.order = u"OBJ-1"_qs;
+    c.customer = u"Chirana"_qs;
+    c.sourceType = u"BEK-1 -> A"_qs;
+    c.isoClass = u"C43222"_qs;
+    c.nuclide = u"Co-60"_qs;
+    c.activity = u"100"_qs;
+    c.activityUnit = 6; // MBq
+    c.note = u"Poznámka"_qs;
+    c.issueDate = u"15.03.24"_qs;
+    c.signatory = u"Ing. Novák"_qs;
+    c.sealedCount = u"3"_qs;
+    c.workingLife = u"15"_qs;
+    c.chemicalForm = u"Chemical form: metal"_qs;
+    for (int r = 1; r <= 3; ++r)
+        c.grid.SetRow(r, {QStringLiteral("A%1").arg(r), u"K"_qs, u"100 MBq"_qs, u"15.03.24"_qs, u"1"_qs,
+                          u"14.03.24"_qs, u"3"_qs, u"15.03.24"_qs, u"15.03.24"_qs});
+    return c;
+}
+
+// What one save showed and did.
+struct Run {
+    SaveResult result;
+    QStringList messages;
+    QList<ScriptedPrompt::Record> shown;
+    QMap<Cell, bool> marks; // last colour of each marked cell: true pink
+    QSet<Cell> everPink;
+    QStringList statuses;
+    bool Pink(int row, int column) const { return marks.value({row, column}, false); }
+};
+
+Run Save(Database& db, Certificate& c, bool isNew, const Answers& answers = {}, qint64 rowId = 0) {
+    ScriptedPrompt prompt;
+    for (PromptAnswer a : answers)
+        prompt.Answer(a);
+    CertificateStore store(db);
+    SaveValidation save(store, prompt);
+    Run run;
+    save.SetCellMarker([&](int row, int column, bool pink) {
+        run.marks[{row, column}] = pink;
+        if (pink)
+            run.everPink.insert({row, column});
+    });
+    save.SetStatusSink([&](const QString& text) { run.statuses << text; });
+    save.SetToday(QDate(2024, 3, 15));
+    run.result = save.SaveCertificate(c, isNew, rowId);
+    run.messages = prompt.MessageTexts();
+    run.shown = prompt.Shown();
+    return run;
+}
+
+int Count(Database& db) {
+    return CertificateStore(db).Count().value;
+}
+
+} // namespace
+
+// "Uložit": the checks in their order with their messages, the HASS note, the write in one
+// transaction, and two workstations saving at the same moment.
+class TstSave : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    QString NewFile() {
+        const QString path = m_dir.filePath(QStringLiteral("c%1.MDB").arg(++m_files));
+        return DatabaseCreation::CreateCertificatesDatabase(path).Ok() ? path : QString();
+    }
+
+    qint64 Store(Database& db, qint32 idM, const QString& number, const QString& type,
+                 const QStringList& serials, int kind = 1) {
+        CertificateRecord r;
+        r.ID = idM;
+        r.ID_m = idM;
+        r.P_Number = number;
+        r.P_S_type = type;
+        r.P_S_typeS = u"A"_qs;
+        r.P_S_CO = kind;
+        r.P_Count = int(serials.size());
+        r.P_date = u"01.02.24"_qs;
+        r.P_Data = Rows(serials);
+        return CertificateStore(db).Insert(r).value;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        // The user's decimal separator: a comma on a Czech system.
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    }
+
+    void hass_data() {
+        QTest::addColumn<QString>("nuclide");
+        QTest::addColumn<QString>("activity");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("chemicalForm");
+        QTest::addColumn<QString>("sentence"); // empty: none
+        QTest::newRow("Co-60 31 GBq Czech")
+            << u"Co-60"_qs << u"31"_qs << 7 << u"Chemická forma: kov"_qs << kSentenceCz;
+        QTest::newRow("Co-60 exactly 30 GBq")
+            << u"Co-60"_qs << u"30"_qs << 7 << u"Chemická forma: kov"_qs << QString();
+        QTest::newRow("30 GBq plus less than a single holds")
+            << u"Co-60"_qs << u"30,0000001"_qs << 7 << u"Chemická"_qs << QString();
+        QTest::newRow("Cs-137 3 Ci counts as 3 Bq")
+            << u"Cs-137"_qs << u"3"_qs << 2 << u"Chemical"_qs << QString();
+        QTest::newRow("Kr-85 gas 40 TBq")
+            << u"Kr-85 gas"_qs << u"40"_qs << 8 << u"Chemical form: gas"_qs << Hass::kSentenceEn;
+        QTest::newRow("no form is English")
+            << u"Am-241"_qs << u"61"_qs << 7 << u"kov"_qs << Hass::kSentenceEn;
+        QTest::newRow("Am-241 60 GBq") << u"Am-241"_qs << u"60"_qs << 7 << u"kov"_qs << QString();
+        QTest::newRow("Cf-252 decimal comma")
+            << u"Cf-252"_qs << u"20,5"_qs << 7 << u"Chemical"_qs << Hass::kSentenceEn;
+        QTest::newRow("other nuclide") << u"Ir-192"_qs << u"9"_qs << 8 << u"Chemical"_qs << QString();
+    }
+
+    void hass() {
+        QFETCH(QString, nuclide);
+        QFETCH(QString, activity);
+        QFETCH(int, unit);
+        QFETCH(QString, chemicalForm);
+        QFETCH(QString, sentence);
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        c.nuclide = nuclide;
+        c.activity = activity;
+        c.activityUnit = unit;
+        c.chemicalForm = chemicalForm;
+        for (int r = 1; r <= 3; ++r)
+            c.grid.setCell(r, 3, activity + u' ' + ActivityUnitText(unit));
+        const Run run = Save(db, c, true);
+        QVERIFY(run.result.Saved());
+        QCOMPARE(run.messages, QStringList());
+        const QString expected = sentence.isEmpty() ? u"Poznámka"_qs : sentence + u"\r\nPoznámka"_qs;
+        QCOMPARE(c.note, expected);
+        QCOMPARE(CertificateStore(db).Load(run.result.rowId).value->P_Notes, expected);
+        // Saving again does not add the sentence twice.
+        c.number = u"0125"_qs;
+        for (int r = 1; r <= 3; ++r)
+            c.grid.setCell(r, 1, QStringLiteral("B%1").arg(r));
+        QVERIFY(Save(db, c, true).result.Saved());
+        QCOMPARE(c.note, expected);
+    }
+
+    void unsealedIsNeverHass() {
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        c.kind = SourceKind::Unsealed;
+        c.unsealedCount = u"1"_qs;
+        c.activity = u"99"_qs;
+        c.activityUnit = 8;
+        c.grid.Clear();
+        c.grid.SetRow(1, {u"P1"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"16.03.24"_qs, {}, {}, {}});
+        // Only column 6 counts for unsealed material; the result column is no unit question.
+        const Run run = Save(db, c, true, {PromptAnswer::Yes});
+        QCOMPARE(run.messages,
+                 QStringList{u"Datum měření je níže datumu vydaní certifikátu.\nChcete pokračovat ?"_qs});
+        QVERIFY(run.result.Saved());
+        QCOMPARE(c.note, u"Poznámka"_qs);
+    }
+
+    void activitiesAndUnits_data() {
+        QTest::addColumn<QStringList>("results"); // column 3 of rows 1 to 4
+        QTest::addColumn<QString>("tolerance");
+        QTest::addColumn<Answers>("answers");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QList<int>>("pinkRows");
+
+        const QString ok = u"100 MBq"_qs;
+        QTest::newRow("111 MBq, empty tolerance is 10 %, No")
+            << QStringList{u"111 MBq"_qs, ok, ok, ok} << QString() << Answers{PromptAnswer::No}
+            << QStringList{ActivityQuestion(u"A1"_qs, u"11,00"_qs)} << false << QList<int>{1};
+        QTest::newRow("110 MBq is within 10 %") << QStringList{u"110 MBq"_qs, ok, ok, ok} << QString()
+                                                << Answers{} << QStringList{} << true << QList<int>{};
+        QTest::newRow("tolerance 15") << QStringList{ok, u"111,5 MBq"_qs, ok, ok} << u"15"_qs << Answers{}
+                                      << QStringList{} << true << QList<int>{};
+        QTest::newRow("unanswered activity question keeps No")
+            << QStringList{ok, u"80 MBq"_qs, ok, ok} << u"0"_qs << Answers{}
+            << QStringList{ActivityQuestion(u"A2"_qs, u"20,00"_qs)} << false << QList<int>{2};
+        QTest::newRow("95 kBq in row 1 asks")
+            << QStringList{u"95 kBq"_qs, ok, ok, ok} << QString() << Answers{PromptAnswer::No}
+            << QStringList{UnitRow1(u"A1"_qs)} << false << QList<int>{1};
+        QTest::newRow("95 kBq in row 3 only turns pink")
+            << QStringList{ok, ok, u"95 kBq"_qs, ok} << QString() << Answers{} << QStringList{} << true
+            << QList<int>{3};
+        QTest::newRow("after a Yes, a later row asks once and ends the step")
+            << QStringList{u"1 GBq"_qs, ok, u"95 kBq"_qs, u"7 kBq"_qs} << QString()
+            << Answers{PromptAnswer::Yes, PromptAnswer::Yes} << QStringList{UnitRow1(u"A1"_qs), kUnitMore}
+            << true << QList<int>{};
+        QTest::newRow("a Yes to an activity question counts too")
+            << QStringList{u"120 MBq"_qs, ok, u"95 kBq"_qs, ok} << QString()
+            << Answers{PromptAnswer::Yes, PromptAnswer::No}
+            << QStringList{ActivityQuestion(u"A1"_qs, u"20,00"_qs), kUnitMore} << false << QList<int>{3};
+        QTest::newRow("unit inside another unit is no match")
+            << QStringList{u"100 MBq"_qs, u"100 mMBq"_qs, ok, ok} << QString() << Answers{} << QStringList{}
+            << true << QList<int>{2};
+    }
+
+    void activitiesAndUnits() {
+        QFETCH(QStringList, results);
+        QFETCH(QString, tolerance);
+        QFETCH(Answers, answers);
+        QFETCH(QStringList, questions);
+        QFETCH(bool, saved);
+        QFETCH(QList<int>, pinkRows);
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        c.sealedCount = u"4"_qs;
+        c.tolerance = tolerance;
+        c.grid.SetRow(4, c.grid.Row(3));
+        c.grid.setCell(4, 1, u"A4"_qs);
+        for (int r = 1; r <= 4; ++r)
+            c.grid.setCell(r, 3, results.at(r - 1));
+        const Run run = Save(db, c, true, answers);
+        QCOMPARE(run.messages, questions);
+        for (const auto& shown : run.shown) {
+            QCOMPARE(shown.message.title, u"POZOR ..."_qs);
+            QCOMPARE(shown.message.icon, PromptIcon::Question);
+            QCOMPARE(shown.message.buttons, PromptButtons::YesNo);
+            const bool activity = shown.message.text.contains(u"aktivity"_qs);
+            QCOMPARE(shown.message.defaultAnswer, activity ? PromptAnswer::No : PromptAnswer::Yes);
+        }
+        QCOMPARE(run.result.Saved(), saved);
+        QCOMPARE(Count(db), saved ? 1 : 0);
+        QList<int> pink;
+        for (int r = 1; r <= 4; ++r) {
+            if (run.Pink(r, 3))
+                pink << r;
+        }
+        QCOMPARE(pink, pinkRows);
+    }
+
+    void curieUnitIsNotFoundInsideMilliCurie() {
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        c.activity = u"1"_qs;
+        c.activityUnit = 2; // Ci
+        for (int r = 1; r <= 3; ++r)
+            c.grid.setCell(r, 3, u"1 Ci"_qs);
+        c.grid.setCell(1, 3, u"1 mCi"_qs);
+        const Run run = Save(db, c, true, {PromptAnswer::No});
+        QCOMPARE(run.messages, QStringList{UnitRow1(u"A1"_qs)});
+        QVERIFY(!run.result.Saved());
+    }
+
+    void dates() {
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        c.grid.setCell(1, 6, u"16.03.24"_qs);
+        c.grid.setCell(2, 4, u"16.3.24"_qs); // shorter than 8 characters: not checked
+        Run run = Save(db, c, true, {PromptAnswer::No});
+        QCOMPARE(run.messages, QStringList{kLeakDate});
+        const PromptMessage& m = run.shown.first().message;
+        QCOMPARE(m.title, u"Pozor"_qs);
+        QCOMPARE(m.icon, PromptIcon::Warning);
+        QCOMPARE(m.buttons, PromptButtons::YesNo);
+        QCOMPARE(m.defaultAnswer, PromptAnswer::No);
+        QCOMPARE(run.result.outcome, SaveOutcome::Stopped);
+        QVERIFY(run.Pink(1, 6));
+        QCOMPARE(Count(db), 0);
+
+        // Yes turns the cell white and goes on; the later columns follow in their order.
+        c.grid.setCell(3, 8, u"20.03.2024"_qs);
+        c.grid.setCell(3, 9, u"21.03.24"_qs);
+        run = Save(db, c, true, {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes});
+        QCOMPARE(
+            run.messages,
+            (QStringList{
+                kLeakDate,
+                u"Datum provedení zkoušky povrchové kontaminace je níže datumu vydaní certifikátu.\n"
+                "Chcete pokračovat ?"_qs,
+                u"Datum provedení vizuální zkoušky je níže datumu vydaní certifikátu.\nChcete pokračovat ?"_qs}));
+        QVERIFY(!run.Pink(1, 6));
+        QVERIFY(run.result.Saved());
+
+        // A date of issue that does not read as a date: every grid date is later.
+        Certificate unreadable = Base();
+        unreadable.number = u"0125"_qs;
+        unreadable.issueDate = u"??"_qs;
+        run = Save(db, unreadable, true, {PromptAnswer::No});
+        QCOMPARE(run.messages,
+                 QStringList{u"Referenční datum je níže datumu vydaní certifikátu.\nChcete pokračovat ?"_qs});
+    }
+
+    void serialsWithinTheCertificateBeforeHass() {
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        c.activity = u"31"_qs;
+        c.activityUnit = 7;
+        c.grid.setCell(3, 1, u"A1"_qs);
+        c.grid.setCell(2, 3, u"1 kBq"_qs);
+        const Run run = Save(db, c, true);
+        QCOMPARE(run.messages, QStringList{kTwice});
+        QCOMPARE(run.shown.first().message.icon, PromptIcon::Error);
+        QVERIFY(run.Pink(1, 1) && run.Pink(3, 1) && !run.Pink(2, 1));
+        QCOMPARE(c.note, u"Poznámka"_qs); // no HASS sentence, no activity question
+        QCOMPARE(Count(db), 0);
+    }
+
+    void serialsInTheDatabase() {
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        for (int i = 1; i <= 12; ++i)
+            Store(db, i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')) + u"23"_qs, u"CSE-2"_qs,
+                  {u"X"_qs + QString::number(i), u"A2"_qs});
+        Store(db, 13, u"001323"_qs, u"BEK-1"_qs, {u"12345"_qs, u"A3"_qs});
+        Certificate c = Base();
+        c.grid.setCell(1, 1, u"123"_qs);
+        const Run run = Save(db, c, true);
+        // Serial 123 is no match for 12345; A2 is listed once with
+        // the first ten numbers; A3 of the same type was certified before: refused.
+        QStringList first10;
+        for (int i = 1; i <= 10; ++i)
+            first10 << QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')) + u"23"_qs;
+        QCOMPARE(
+            run.messages,
+            (QStringList{u"Pozor, výrobní číslo A2 již existuje,\nbylo použito v osvědčení č.: "_qs +
+                             first10.join(u", "_qs) + u", …"_qs,
+                         u"Pozor, výrobní číslo A3 již existuje,\nbylo použito v osvědčení č.: 001323"_qs,
+                         u"Certifikát s typem zářiče : BEK-1 a s uvedeným výrobní číslem A3 již existuje !"
+                         "Je to certifikát č. 001323 ."_qs}));
+        QCOMPARE(run.shown[0].message.icon, PromptIcon::Warning);
+        QCOMPARE(run.shown[2].message.title, u" Pozor ..."_qs);
+        QCOMPARE(run.shown[2].message.icon, PromptIcon::Error);
+        // Pink while warned; the check within the certificate makes serial cells white again.
+        QCOMPARE(run.everPink, (QSet<Cell>{{2, 1}, {3, 1}}));
+        QCOMPARE(
+            run.statuses,
+            (QStringList{
+                u"Probíhá kontrola jedinečnosti výrobního čísla zářiče v celé databázi, čekejte prosím..."_qs,
+                QString()}));
+        QCOMPARE(Count(db), 13);
+
+        // Without A3 the certificate is saved; 123 does not refuse it.
+        c.grid.setCell(3, 1, u"B3"_qs);
+        QVERIFY(Save(db, c, true).result.Saved());
+    }
+
+    void unmarkedBatch() {
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Store(db, 1, u"000123"_qs, u"BEK-1"_qs, {u"NEZNAČEN"_qs});
+        Store(db, 2, u"000223"_qs, u"BEK-1"_qs, {u"neznacen"_qs});
+        Store(db, 3, u"000323"_qs, u"BEK-1"_qs, {u"NOMARK"_qs});
+        for (const QString& marker : {u"NEZNAČEN"_qs, u"neznacen"_qs, u"NoMark"_qs}) {
+            Certificate c = Base();
+            c.number = QStringLiteral("%1").arg(Count(db) + 1, 4, 10, QLatin1Char('0'));
+            c.sealedCount = u"20"_qs;
+            c.grid.setCell(1, 1, marker);
+            c.grid.setCell(2, 1, QString());
+            c.grid.setCell(3, 1, u" "_qs);
+            const Run run = Save(db, c, true);
+            QCOMPARE(run.messages, QStringList());
+            QVERIFY(run.result.Saved());
+        }
+        // Typed in two rows it is still refused as a serial twice in one certificate.
+        Certificate twice = Base();
+        twice.number = u"0099"_qs;
+        twice.grid.setCell(1, 1, u"NEZNAČEN"_qs);
+        twice.grid.setCell(2, 1, u"NEZNAČEN"_qs);
+        QCOMPARE(Save(db, twice, true).messages, QStringList{kTwice});
+    }
+
+    void refusalsAndTheRecordNumber() {
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Store(db, 1, u"012424"_qs, u"BEK-1"_qs, {u"Z1"_qs});
+
+        Certificate c = Base();
+        Run run = Save(db, c, true);
+        QCOMPARE(run.messages, QStringList{u"Certifikát č.:012424 již existuje ! Záznam nelze uložit."_qs});
+        QCOMPARE(run.shown.first().message.title, u"POZOR !"_qs);
+        QCOMPARE(run.shown.first().message.icon, PromptIcon::Warning);
+
+        c.number = u"0125"_qs;
+        c.sealedCount = u"0"_qs;
+        run = Save(db, c, true);
+        QCOMPARE(run.messages, QStringList{kNoCount});
+        QCOMPARE(run.result.outcome, SaveOutcome::Stopped);
+
+        for (const QString& display : {QString(), u"0 (0)"_qs, u"x"_qs}) {
+            Certificate bad = Base();
+            bad.recordNumber = display;
+            bad.grid.setCell(1, 6, u"16.03.24"_qs);
+            run = Save(db, bad, true);
+            QCOMPARE(run.result.outcome, SaveOutcome::NoRecordNumber);
+            QCOMPARE(run.shown.size(), 0);
+        }
+        QCOMPARE(Count(db), 1);
+    }
+
+    void changedCertificate() {
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        const Run first = Save(db, c, true);
+        QVERIFY(first.result.Saved());
+        // Its own number and serials do not count against it when it is changed.
+        c.order = u"OBJ-2"_qs;
+        c.grid.setCell(2, 1, u"NEW2"_qs);
+        const Run second = Save(db, c, false, {}, first.result.rowId);
+        QCOMPARE(second.messages, QStringList());
+        QVERIFY(second.result.Saved());
+        QCOMPARE(Count(db), 1);
+        const auto stored = CertificateStore(db).Load(first.result.rowId).value;
+        QCOMPARE(stored->P_Order, u"OBJ-2"_qs);
+        SerialIndex index(db);
+        QVERIFY(index.IsCurrent().value); // written in the same transaction
+        QCOMPARE(index.Find({u"NEW2"_qs, u"A2"_qs}).value.keys(), QList<QString>{u"NEW2"_qs});
+    }
+
+    void failedWriteChangesNothing() {
+        const QString path = NewFile();
+        Database db;
+        QVERIFY(db.Open(path));
+        Store(db, 1, u"000124"_qs, u"BEK-1"_qs, {u"Z1"_qs});
+        SerialIndex(db).Sync();
+        Certificate c = Base();
+        c.grid.setCell(2, 8, QString());
+        const Certificate typed = c;
+
+        // Another workstation holds the write lock.
+        {
+            Database other;
+            QVERIFY(other.Open(path));
+            WriteTransaction lock(other);
+            QVERIFY(lock.Ok());
+            db.SetBusyTimeout(50);
+            const Run run = Save(db, c, true);
+            QCOMPARE(run.result.outcome, SaveOutcome::Stopped);
+            QCOMPARE(run.shown.size(), 1);
+            QCOMPARE(run.shown.first().message.icon, PromptIcon::Error);
+            QVERIFY(run.messages.first().contains(u"uzamčena"_qs));
+            QVERIFY(
+                run.messages.first().endsWith(u"Záznam nebyl uložen, zadané údaje zůstaly v editoru."_qs));
+            QVERIFY(c.grid == typed.grid && c.note == typed.note);
+        }
+        db.SetBusyTimeout(5000);
+
+        // The record is refused by the file after the insert began: rolled back, index untouched.
+        ScriptedPrompt prompt;
+        CertificateStore store(db);
+        SaveValidation save(store, prompt);
+        save.SetRecordWriter([](Certificate& cert, CertificateRecord& r, bool isNew) {
+            CertificateBinding::StoreCertificate(cert, r, isNew, QDate(2024, 3, 15));
+            r.P_S_CO = 300;
+        });
+        QCOMPARE(save.SaveCertificate(c, true).outcome, SaveOutcome::Stopped);
+        QCOMPARE(prompt.Shown().size(), 1);
+        QCOMPARE(Count(db), 1);
+        QVERIFY(c.grid == typed.grid);
+        QVERIFY(SerialIndex(db).IsCurrent().value);
+        QVERIFY(SerialIndex(db).Find({u"A1"_qs}).value.isEmpty());
+    }
+
+    void twoConnectionsSameNumber() {
+        const QString path = NewFile();
+        Database a;
+        Database b;
+        QVERIFY(a.Open(path));
+        QVERIFY(b.Open(path));
+        CertificateStore storeA(a);
+        CertificateStore storeB(b);
+
+        // Both check the same proposed number; the first to write wins, the second is refused
+        // inside its write transaction and leaves the file as it was.
+        Certificate first = Base();
+        Certificate second = Base();
+        second.grid.setCell(1, 1, u"B1"_qs);
+        ScriptedPrompt promptB;
+        SaveValidation saveB(storeB, promptB);
+        QCOMPARE(saveB.Check(second, true), SaveOutcome::Passed);
+        QVERIFY(Save(a, first, true).result.Saved());
+        const SaveResult late = saveB.Write(second, true);
+        QCOMPARE(late.outcome, SaveOutcome::Stopped);
+        QCOMPARE(promptB.MessageTexts(),
+                 QStringList{u"Certifikát č.:012424 již existuje ! Záznam nelze uložit."_qs});
+        QCOMPARE(Count(b), 1);
+
+        // The same for a serial number certified meanwhile for the same type.
+        Certificate third = Base();
+        third.number = u"0200"_qs;
+        third.recordNumber = u"60"_qs;
+        third.grid.setCell(1, 1, u"B1"_qs); // not stored: its first save was refused
+        third.grid.setCell(2, 1, u"T2"_qs);
+        third.grid.setCell(3, 1, u"T3"_qs);
+        promptB.Clear();
+        QCOMPARE(saveB.Check(third, true), SaveOutcome::Passed);
+        Certificate sameSerial = Base();
+        sameSerial.number = u"0300"_qs;
+        sameSerial.recordNumber = u"59"_qs;
+        sameSerial.grid.setCell(1, 1, u"B1"_qs);
+        sameSerial.grid.setCell(2, 1, u"C2"_qs);
+        sameSerial.grid.setCell(3, 1, u"C3"_qs);
+        QVERIFY(Save(a, sameSerial, true).result.Saved());
+        QCOMPARE(saveB.Write(third, true).outcome, SaveOutcome::Stopped);
+        QCOMPARE(promptB.MessageTexts().last(),
+                 u"Certifikát s typem zářiče : BEK-1 a s uvedeným výrobní číslem B1 již existuje !"
+                 "Je to certifikát č. 030024 ."_qs);
+        QCOMPARE(Count(a), 2);
+    }
+
+    void twoWorkstationsSavingAtOnce() {
+        const QString path = NewFile();
+        constexpr int kRounds = 15;
+        ScriptedPrompt prompts[2];
+        QAtomicInt saved;
+        auto workstation = [&](int w) {
+            return QThread::create([&, w] {
+                Database db;
+                if (!db.Open(path))
+                    return;
+                CertificateStore store(db);
+                for (int i = 0; i < kRounds; ++i) {
+                    Certificate c = Base();
+                    const auto next = store.NextNumber(QDate(2024, 3, 15)).value;
+                    c.number = next.runningText;
+                    c.recordNumber = QString::number(store.NextRecordNumber().value);
+                    for (int r = 1; r <= 3; ++r)
+                        c.grid.setCell(r, 1, QStringLiteral("W%1-%2-%3").arg(w).arg(i).arg(r));
+                    SaveValidation save(store, prompts[w]);
+                    save.SetToday(QDate(2024, 3, 15));
+                    if (save.SaveCertificate(c, true).Saved())
+                        saved.fetchAndAddRelaxed(1);
+                }
+            });
+        };
+        std::unique_ptr<QThread> one(workstation(0));
+        std::unique_ptr<QThread> two(workstation(1));
+        one->start();
+        two->start();
+        QVERIFY(one->wait(120000));
+        QVERIFY(two->wait(120000));
+        Database db;
+        QVERIFY(db.Open(path));
+        const auto entries = CertificateStore(db).ListEntries().value;
+        QCOMPARE(int(entries.size()), saved.loadRelaxed());
+        QSet<QString> numbers;
+        for (const CertificateListEntry& e : entries)
+            numbers.insert(e.P_Number);
+        QCOMPARE(int(numbers.size()), int(entries.size()));
+        QVERIFY(saved.loadRelaxed() >= kRounds);
+        for (const ScriptedPrompt& p : prompts) {
+            for (const QString& text : p.MessageTexts())
+                QVERIFY2(text.contains(u"již existuje ! Záznam nelze uložit."_qs) ||
+                             text.contains(u"uzamčena"_qs),
+                         qPrintable(text));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSave)
+#include "tst_save.moc"
