@@ -12,6 +12,9 @@
 #include "gui/preview/CertificatePrinting.h"
 #include "gui/preview/Preview.h"
 #include "gui/preview/PrintingState.h"
+#include "gui/reports/ListingWindow.h"
+#include "gui/reports/PackageLabelWindow.h"
+#include "gui/reports/ReportListingWindow.h"
 #include "gui/widgets/Tones.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
@@ -33,6 +36,14 @@ DocumentSettings DocumentSettingsFor(const CertificateEditor& editor) {
     IssuerConfig::Apply(settings.filesFolder, settings);
     if (const QPlainTextEdit* note = editor.NoteField())
         CertificatePrinting::UseNoteField(*note, settings);
+    return settings;
+}
+
+ListingWindowBase::Settings ListingSettings() {
+    ListingWindowBase::Settings settings;
+    settings.certificatesDatabase = AppPaths::CertificatesDatabase();
+    settings.sourceTypesDatabase = AppPaths::SourceTypesDatabase();
+    settings.filesFolder = AppPaths::FilesFolder();
     return settings;
 }
 
@@ -75,6 +86,18 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
             PlayShortBeeps(result.beeps);
             return result.Imported();
         });
+    editor->SetLabelsHook([&frame](const Certificate& certificate) {
+        // An open label window only comes to the front; a new one proposes the certificate's values.
+        const bool open = frame.LoadedWindow(WindowKind::Labels) != nullptr;
+        auto* labels = qobject_cast<PackageLabelWindow*>(frame.LoadWindow(WindowKind::Labels));
+        if (!labels)
+            return;
+        labels->show();
+        labels->raise();
+        labels->activateWindow();
+        if (!open)
+            labels->Propose(certificate);
+    });
     return editor;
 }
 
@@ -88,6 +111,17 @@ void RegisterProgramWindows(MainWindow& frame) {
     });
     frame.SetWindowFactory(WindowKind::Customers, [](MainWindow&) -> QWidget* {
         return new CustomerCatalogueWindow(AppPaths::SourceTypesDatabase(), AppPaths::FilesFolder());
+    });
+    frame.SetWindowFactory(WindowKind::List,
+                           [](MainWindow&) -> QWidget* { return new ListingWindow(ListingSettings()); });
+    frame.SetWindowFactory(WindowKind::Report, [](MainWindow&) -> QWidget* {
+        return new ReportListingWindow(ListingSettings());
+    });
+    frame.SetWindowFactory(WindowKind::Labels, [](MainWindow& f) -> QWidget* {
+        PackageLabelWindow::Settings settings;
+        settings.filesFolder = AppPaths::FilesFolder();
+        settings.pdfFolder = AppPaths::PdfFolder();
+        return new PackageLabelWindow(settings, &f);
     });
     frame.SetWindowFactory(WindowKind::Preview, [](MainWindow&) -> QWidget* {
         auto* preview = new Preview;
