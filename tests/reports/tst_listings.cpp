@@ -106,6 +106,16 @@ private Q_SLOTS:
         QCOMPARE(listing.value.lines[2].activityBq, 185E9F);
     }
 
+    // Types that differ only in letter case are lines of their own; nothing is counted twice.
+    void typesDifferingInCase() {
+        auto& store = Fill({{u"000124"_s, u"BEK-1"_s}, {u"000224"_s, u"bek-1"_s}, {u"000324"_s, u"BEK-1"_s}});
+        const auto listing = BuildSourceTypeListing(store, March());
+        QVERIFY(listing.Ok());
+        QCOMPARE(listing.value.lines.size(), size_t(2));
+        QCOMPARE(listing.value.lines[0].count + listing.value.lines[1].count, 3);
+        QCOMPARE(listing.value.totalCount, 3.0);
+    }
+
     void filters_data() {
         QTest::addColumn<QString>("nuclide");
         QTest::addColumn<QString>("customer");

@@ -84,6 +84,14 @@ ListingSheet ListingWindow::SheetOfShown() const {
     return ListingWorkbook::SourceTypeSheet(m_shownChoice, m_listing);
 }
 
+void ListingWindow::showEvent(QShowEvent* event) {
+    ListingWindowBase::showEvent(event);
+    // Opens at the top left of the main window.
+    if (!m_placed && Frame() != this)
+        Frame()->move(0, 0);
+    m_placed = true;
+}
+
 void ListingWindow::CloseCommand() {
     Frame()->close();
 }

@@ -20,8 +20,10 @@ protected:
     QString ExportTitle() const override { return QStringLiteral("Vypis dat"); }
     bool HasData() const override { return m_model->rowCount() > 0; }
     void CloseCommand() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QComboBox* m_customer = nullptr;
     SourceTypeListing m_listing;
+    bool m_placed = false;
 };

@@ -197,6 +197,9 @@ private Q_SLOTS:
         ListingWindow window(m_settings);
         window.CustomerList()->setCurrentIndex(1); // Chirana
         QTest::mouseClick(window.ListButton(), Qt::LeftButton);
+        // The heading names the period of the listing shown, not a date changed since.
+        const QDate listedFrom = window.FromDate()->date();
+        window.FromDate()->setDate(QDate(2001, 1, 1));
         m_urls.opened.clear();
         m_frame.texts.clear();
         QTest::mouseClick(window.ExportButton(), Qt::LeftButton);
@@ -207,6 +210,7 @@ private Q_SLOTS:
         QString error;
         const auto cells = WorkbookReader::Read(window.LastExport(), &error);
         QVERIFY2(!cells.isEmpty(), qPrintable(error));
+        QCOMPARE(cells.value(u"A1"_s).value.toString(), listedFrom.toString(Qt::ISODate));
         QCOMPARE(cells.value(u"B2"_s).value.toString(), u"Chirana"_s);
         QCOMPARE(cells.value(u"B4"_s).value.toString(), u"AMK-5"_s);
         QCOMPARE(cells.value(u"D5"_s).value.toDouble(), 1.85e11);
