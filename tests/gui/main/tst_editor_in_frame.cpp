@@ -8,6 +8,7 @@
 #include "store/DatabaseCreation.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
