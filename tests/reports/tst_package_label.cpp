@@ -1,12 +1,12 @@
-#include "document/DocumentTestSupport.h"
 #include "reports/PackageLabel.h"
+#include "reports/PdfWords.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-namespace Pdf = DocumentTestSupport;
+namespace Pdf = PdfWords;
 
 namespace {
 
@@ -102,8 +102,8 @@ private Q_SLOTS:
         entries[PackageLabel::PackageNr] = entry;
         const auto label = PackageLabel::FromEntries(entries, QImage());
         QCOMPARE(label.packageShown, shown);
-        const QString pdf =
-            m_dir.filePath(u"package-%1.pdf"_s.arg(QTest::currentDataTag()).replace(u' ', u'_'));
+        const QString pdf = m_dir.filePath(
+            u"package-%1.pdf"_s.arg(QString::fromUtf8(QTest::currentDataTag())).replace(u' ', u'_'));
         QString error;
         QVERIFY2(PackageLabel::WritePdf(label, pdf, &error), qPrintable(error));
         const auto words = Pdf::ReadWords(pdf);
