@@ -3,6 +3,7 @@
 #include "certificate/ActivityUnit.h"
 #include "certificate/CertificateBinding.h"
 #include "certificate/EditorCommandRules.h"
+#include "certificate/NoteLayout.h"
 #include "certificate/Prompt.h"
 #include "certificate/SourceTypeSelection.h"
 #include "certificate/UnitConversions.h"
@@ -24,9 +25,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QValidator>
 
 namespace {
@@ -179,11 +180,17 @@ void CertificateEditor::BuildFields() {
     m_tolerance = line(QStringLiteral("tolerance"), 2, QStringLiteral("+/-              %"));
     m_issueDate = line(QStringLiteral("issueDate"), 0, QStringLiteral("Datum vystavení :"));
     m_signatory = combo(QStringLiteral("signatory"), QStringLiteral("Jméno :"));
-    m_note = new QPlainTextEdit(this);
+    m_note = new QTextEdit(this);
     m_note->setObjectName(QStringLiteral("note"));
+    // The note's lines break where the certificate breaks them: the printed font and width.
+    m_note->setAcceptRichText(false);
+    m_note->setFont(NoteLayout::PrintedFont());
+    m_note->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_note->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    m_note->setLineWrapColumnOrWidth(NoteLayout::FieldWrapWidth(m_note->logicalDpiX()));
     m_labelsOf[m_note] = new QLabel(QStringLiteral("Poznámka :"), this);
 
-    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+    connect(m_note, &QTextEdit::textChanged, this, [this] {
         const QString text = m_note->toPlainText();
         if (text.size() > kNoteLimit && !m_filling && !m_note->isReadOnly()) {
             ++m_filling;

@@ -22,7 +22,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QPlainTextEdit;
+class QTextEdit;
 class QRadioButton;
 class MeasurementGridView;
 class CommandButton;
@@ -46,7 +46,8 @@ public:
 
     using TodayFunction = std::function<QDate()>;
     using StatusHook = std::function<void(const QString& text)>;
-    using PrintHook = std::function<void(const Certificate& certificate, PrintLayout layout)>;
+    // False when the document was refused (the hook has said why).
+    using PrintHook = std::function<bool(const Certificate& certificate, PrintLayout layout)>;
     using LabelsHook = std::function<void(const Certificate& certificate)>;
     using SearchHook = std::function<void()>;
     // Fills the certificate from the chosen file (empty when the dialog was cancelled); returns
@@ -127,7 +128,7 @@ public:
     QFrame* SealedPanel() const { return m_sealedPanel; }
     QFrame* UnsealedPanel() const { return m_unsealedPanel; }
     QFrame* CustomerPanel() const { return m_customerPanel; }
-    QPlainTextEdit* NoteField() const { return m_note; }
+    QTextEdit* NoteField() const { return m_note; }
     QLineEdit* Field(const QString& name) const; // by object name
 
 protected:
@@ -203,7 +204,7 @@ private:
     QComboBox* m_activityUnit = nullptr;
     QLabel* m_equivalent = nullptr;
     QLineEdit* m_tolerance = nullptr;
-    QPlainTextEdit* m_note = nullptr;
+    QTextEdit* m_note = nullptr;
     QLineEdit* m_issueDate = nullptr;
     QComboBox* m_signatory = nullptr;
     QLabel* m_countLabel = nullptr;

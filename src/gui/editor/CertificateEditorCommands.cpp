@@ -17,8 +17,8 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextEdit>
 
 #include <cmath>
 
@@ -235,9 +235,7 @@ bool CertificateEditor::PrintCertificate(PrintLayout layout) {
     if (m_largeGrid)
         ToggleLargeGrid();
     LockEditor();
-    if (m_print)
-        m_print(Value(), layout);
-    return true;
+    return !m_print || m_print(Value(), layout);
 }
 
 void CertificateEditor::ImportData(ImportSource source) {

@@ -12,8 +12,8 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <cmath>
 
 // Where the editor's controls go, in twips scaled to the screen.
