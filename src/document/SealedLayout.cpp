@@ -249,8 +249,8 @@ void SealedLayout::DrawFormsAndDimensions(LayoutPage& page, const Certificate& c
     const QString symbol = QStringLiteral("Symbol");
     double width = 0;
     for (const DimensionPiece& piece : pieces)
-        width += TextWidthMm(piece.diameter ? symbol : QString::fromLatin1(ArialCe), 7, piece.diameter, false,
-                             piece.text);
+        width +=
+            TextWidthMm(piece.diameter ? symbol : QString(ArialCe), 7, piece.diameter, false, piece.text);
     const double room = PageRight - kCellPadding - 113;
     const double size = width > room ? 7 * room / width * 0.99 : 7;
     page.SetFont(ArialCe, size);
