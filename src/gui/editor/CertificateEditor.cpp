@@ -7,6 +7,7 @@
 #include "certificate/Prompt.h"
 #include "certificate/SourceTypeSelection.h"
 #include "certificate/UnitConversions.h"
+#include "gui/editor/LabelFit.h"
 #include "gui/editor/MeasurementGridView.h"
 #include "gui/widgets/CommandButton.h"
 #include "gui/widgets/MainFrame.h"
@@ -687,6 +688,7 @@ void CertificateEditor::ShowNoCertificate() {
 
 void CertificateEditor::ShowRecordCount() {
     m_countLabel->setText(QStringLiteral("Počet záznamů :") + QString::number(m_recordSetCount));
+    FitLabelText(m_countLabel);
 }
 
 void CertificateEditor::ShowSearchResults(std::vector<CertificateListEntry> entries) {
