@@ -78,6 +78,9 @@ public:
     // Re-reads the certificates in ID_m order and lists those of kind 0 or 1; padShortNumbers
     // first writes numbers shorter than six characters back with leading zeros.
     void RebuildCertificateList(bool padShortNumbers);
+    // The same after this window stored (added) or deleted a certificate: the list is updated in
+    // place when nothing else changed the file since it was read.
+    void RebuildCertificateList(bool padShortNumbers, qint64 storedRowId, qint64 deletedRowId);
     // Loads the certificate of a list row (as selecting it does) and remembers the row.
     void SelectListRow(int row);
 
@@ -156,6 +159,7 @@ private:
     void ShowNoCertificate();
     void Status(const QString& text);
     void ReadRecordSet(bool knownKindsOnly);
+    bool UpdateRecordSet(const std::vector<PaddedNumber>& padded, qint64 storedRowId, qint64 deletedRowId);
     void ShowListEntry(int row);
     void ShowLastRecord();
 
@@ -177,6 +181,8 @@ private:
     SourceTypeStore m_sourceTypes;
     std::optional<CertificateRecord> m_currentRecord;
     int m_recordSetCount = 0;
+    // The file's change mark when the list was read whole; empty when it holds search results.
+    std::optional<qint64> m_listMark;
     EditorMode m_mode = EditorMode::View;
     int m_rememberedPosition = 0;
     bool m_largeGrid = false;
