@@ -1,6 +1,7 @@
 #include "gui/main/AppIcons.h"
 #include "gui/main/Startup.h"
 #include "gui/main/WindowFactories.h"
+#include "gui/widgets/CzechTranslations.h"
 #include "gui/widgets/QtPrompt.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(AppIcons::Program(false)));
     // Numbers are shown with the Czech decimal comma.
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    InstallCzechTranslations(app);
     QtPrompt prompt;
     Prompt::SetCurrent(&prompt);
 

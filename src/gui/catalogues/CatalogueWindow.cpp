@@ -83,8 +83,9 @@ void CatalogueWindow::ReportFailure(const Status& status) {
 }
 
 bool CatalogueWindow::ConfirmDelete() {
+    // No is preselected, so that Enter never deletes.
     return Prompt::Current().Question(QStringLiteral("Opravdu chcete odstranit tento záznam z databáze ?"),
-                                      MessageTitle());
+                                      MessageTitle(), false);
 }
 
 QString CatalogueWindow::MessageTitle() {
