@@ -8,6 +8,7 @@
 #include "certificate/UnitConversions.h"
 #include "gui/editor/MeasurementGridView.h"
 #include "gui/widgets/CommandButton.h"
+#include "gui/widgets/FieldLook.h"
 #include "gui/widgets/MainFrame.h"
 #include "gui/widgets/Tones.h"
 #include "store/CustomerStore.h"
@@ -104,6 +105,7 @@ CertificateEditor::CertificateEditor(const Settings& settings, QWidget* parent)
     LockEditor();
     SetMode(EditorMode::View);
     LayoutWindow();
+    ApplyFieldLook(this);
 }
 
 CertificateEditor::~CertificateEditor() = default;
