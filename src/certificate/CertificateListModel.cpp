@@ -37,7 +37,20 @@ void CertificateListModel::SetEntries(std::vector<CertificateListEntry> entries,
     }
     beginResetModel();
     m_entries = std::move(entries);
+    m_longestRow = -1;
+    qsizetype longest = -1;
+    for (int row = 0; row < Count(); ++row) {
+        const qsizetype length = TextAt(row).size();
+        if (length > longest) {
+            longest = length;
+            m_longestRow = row;
+        }
+    }
     endResetModel();
+}
+
+QString CertificateListModel::LongestText() const {
+    return m_longestRow >= 0 ? TextAt(m_longestRow) : QString();
 }
 
 const CertificateListEntry* CertificateListModel::EntryAt(int row) const {

@@ -35,6 +35,8 @@ Q_SIGNALS:
     // "Zavřít": the window wants to be minimised (it stays loaded).
     void minimizeRequested();
 
+    QSize sizeHint() const override;
+
 protected:
     explicit CatalogueWindow(QWidget* parent);
 

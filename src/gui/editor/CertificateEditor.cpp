@@ -9,6 +9,7 @@
 #include "certificate/UnitConversions.h"
 #include "gui/editor/MeasurementGridView.h"
 #include "gui/widgets/CommandButton.h"
+#include "gui/widgets/FieldLook.h"
 #include "gui/widgets/MainFrame.h"
 #include "gui/widgets/Tones.h"
 #include "store/CustomerStore.h"
@@ -131,6 +132,7 @@ CertificateEditor::CertificateEditor(const Settings& settings, QWidget* parent)
     SetMode(EditorMode::View);
     LayoutWindow();
     qApp->installEventFilter(new WheelToGrid(this, m_grid));
+    ApplyFieldLook(this);
 }
 
 CertificateEditor::~CertificateEditor() {
