@@ -118,7 +118,7 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
 void CatalogueWindow::CloseClicked() {
     Q_EMIT minimizeRequested();
     // Inside the main window the frame around the window is what minimises.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (QMdiSubWindow* frame = EnclosingSubWindow(this))
         frame->showMinimized();
     else if (isWindow())
         showMinimized();
