@@ -109,7 +109,8 @@ private Q_SLOTS:
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             const QModelIndex index = list->model()->index(row, 0);
             const QString text = index.data().toString();
-            QVERIFY2(list->visualRect(index).width() > list->fontMetrics().horizontalAdvance(text),
+            const int width = list->fontMetrics().horizontalAdvance(text);
+            QVERIFY2(list->gridSize().width() > width && list->visualRect(index).width() > width,
                      qPrintable(text));
         }
 
