@@ -432,8 +432,9 @@ void TestCertificateEditor::dataCommandShowsFileDialog() {
     QCOMPARE(prompt.Shown().at(0).detail, f.settings.productionDataFolder);
     QCOMPARE(prompt.Shown().at(0).filter,
              QStringLiteral("Sešity (*.xls *.xlsx *.ods);;Data z výroby (*.XLS*);;Všechny soubory (*.*)"));
-    QCOMPARE(prompt.Shown().at(1).filter,
-             QStringLiteral("Sešity (*.xls *.xlsx *.ods);;Data E + H z výroby (*.XLS*);;Všechny soubory (*.*)"));
+    QCOMPARE(
+        prompt.Shown().at(1).filter,
+        QStringLiteral("Sešity (*.xls *.xlsx *.ods);;Data E + H z výroby (*.XLS*);;Všechny soubory (*.*)"));
     QCOMPARE(editor.Field(QStringLiteral("nuclide"))->text(), QStringLiteral("Cs-137"));
 }
 
