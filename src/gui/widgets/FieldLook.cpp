@@ -88,7 +88,8 @@ void ApplyFieldLook(QWidget* root) {
     auto* watcher = new ReadOnlyWatcher(root);
     for (QLineEdit* line : root->findChildren<QLineEdit*>()) {
         QObject::connect(line, &QLineEdit::textChanged, line, [line] {
-            if (!line->hasFocus())
+            // setText clears the modified flag; typing sets it.
+            if (!line->hasFocus() && !line->isModified())
                 line->setCursorPosition(0);
         });
         line->setCursorPosition(0);
