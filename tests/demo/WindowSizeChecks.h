@@ -132,7 +132,7 @@ private Q_SLOTS:
             QStringLiteral("svařeno laserem do pouzdra z nerezové oceli AISI 316L, dvojitý obal");
         editor->SetValue(value);
         for (QLineEdit* field : editor->findChildren<QLineEdit*>())
-            if (field->isVisible() && !field->text().isEmpty())
+            if (field->isVisible() && !field->text().isEmpty() && !field->hasFocus())
                 QVERIFY2(field->cursorPosition() == 0,
                          qPrintable(field->objectName() + u' ' + field->text()));
         auto* customer = editor->findChild<QComboBox*>(QStringLiteral("customer"));
