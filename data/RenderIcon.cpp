@@ -1,7 +1,7 @@
 // telvar-render-icon SVG SIZE PNG: the program icon as a square PNG picture for the icon theme.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
