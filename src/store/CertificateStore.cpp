@@ -4,6 +4,7 @@
 #include "store/Schema.h"
 #include "store/TableAccess.h"
 
+#include <QAtomicInteger>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -134,6 +135,11 @@ Result<qint64> CertificateStore::ChangeMark() {
     using Outcome = Result<qint64>;
     if (!m_db.IsOpen())
         return Outcome::Failure(m_db.WriteRefusal());
+    if (m_db.IsServer()) {
+        // A server tells no such mark: the list is read again every time.
+        static QAtomicInteger<qint64> changes;
+        return Outcome::Success(++changes);
+    }
     QSqlQuery q(m_db.Connection());
     if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
         return Outcome::Failure(m_db.Describe(q.lastError()));
@@ -227,7 +233,8 @@ Result<qint32> CertificateStore::FreeRecordNumber(qint32 wanted) {
             q,
             QStringLiteral("SELECT EXISTS(SELECT 1 FROM PROTOCOL WHERE ID_m = ?) OR "
                            "EXISTS(SELECT 1 FROM PROTOCOL WHERE ID = ?), "
-                           "max((SELECT max(ID_m) FROM PROTOCOL), (SELECT max(ID) FROM PROTOCOL))"),
+                           "%1((SELECT max(ID_m) FROM PROTOCOL), (SELECT max(ID) FROM PROTOCOL))")
+                .arg(m_db.IsServer() ? QStringLiteral("greatest") : QStringLiteral("max")),
             {wanted, wanted}) ||
         !q.next())
         return Outcome::Failure(m_db.Describe(q.lastError()));
@@ -278,8 +285,8 @@ bool CertificateStore::BuildPeriod(const PeriodFilter& filter, QString& tail, QV
     values << filter.from.toString(QStringLiteral("yyyy-MM-dd"))
            << filter.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
     if (filter.nuclideLike) {
-        tail += QStringLiteral(" AND jetlike(?, P_Nuclide)");
-        values << *filter.nuclideLike;
+        tail += QStringLiteral(" AND ") + m_db.LikeSql(QStringLiteral("P_Nuclide"));
+        values << m_db.LikeValue(*filter.nuclideLike);
     }
     if (filter.customer) {
         tail += QStringLiteral(" AND P_Customer = ? COLLATE CZECH");
@@ -379,8 +386,8 @@ Entries CertificateStore::Search(const std::vector<QueryCondition>& conditions, 
         const QString name = QString::fromLatin1(column.name);
         const QString op = c.op.trimmed();
         if (op.compare(QLatin1String("Like"), Qt::CaseInsensitive) == 0) {
-            parts << QStringLiteral("jetlike(?, %1)").arg(name);
-            values << QStringLiteral("*") + c.value + QStringLiteral("*");
+            parts << m_db.LikeSql(name);
+            values << m_db.LikeValue(QStringLiteral("*") + c.value + QStringLiteral("*"));
             continue;
         }
         if (!operators.contains(op))
@@ -407,9 +414,10 @@ Entries CertificateStore::Search(const std::vector<QueryCondition>& conditions, 
 }
 
 Entries CertificateStore::FindWithSerial(const QString& sourceType, const QString& serial) {
-    return Entries(
-        QStringLiteral("WHERE P_S_type = ? COLLATE CZECH AND jetlike(?, P_Data) ORDER BY ID_m, rowid"),
-        {sourceType, QStringLiteral("*") + CzechText::LikeEscape(serial) + QStringLiteral("*")});
+    return Entries(QStringLiteral("WHERE P_S_type = ? COLLATE CZECH AND %1 ORDER BY ID_m, rowid")
+                       .arg(m_db.LikeSql(QStringLiteral("P_Data"))),
+                   {sourceType, m_db.LikeValue(QStringLiteral("*") + CzechText::LikeEscape(serial) +
+                                               QStringLiteral("*"))});
 }
 
 Result<QVariantList> CertificateStore::DistinctValues(const QString& column) {
@@ -446,8 +454,12 @@ Result<std::vector<PaddedNumber>> CertificateStore::PadShortNumbers() {
     // Served by the partial index of short numbers, so a file without any costs nothing.
     QSqlQuery q(m_db.Connection());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("UPDATE PROTOCOL SET P_Number = substr('000000' || P_Number, -6) "
-                               "WHERE length(P_Number) BETWEEN 1 AND 5 RETURNING rowid, P_Number")))
+    // Six characters from the right (substr with a negative start on a file, right() on a server).
+    const QString lastSix = m_db.IsServer() ? QStringLiteral("right('000000' || P_Number, 6)")
+                                            : QStringLiteral("substr('000000' || P_Number, -6)");
+    if (!q.exec(QStringLiteral("UPDATE PROTOCOL SET P_Number = %1 "
+                               "WHERE length(P_Number) BETWEEN 1 AND 5 RETURNING rowid, P_Number")
+                    .arg(lastSix)))
         return Outcome::Failure(m_db.Describe(q.lastError()));
     std::vector<PaddedNumber> padded;
     while (q.next())
@@ -463,8 +475,12 @@ Result<int> CertificateStore::CopyPeriod(const PeriodFilter& filter, Database& t
     const QString refusal = target.WriteRefusal();
     if (!refusal.isEmpty())
         return Outcome::Failure(refusal);
-    if (m_db.IsOpen() &&
-        QFileInfo(m_db.Path()).canonicalFilePath() == QFileInfo(target.Path()).canonicalFilePath())
+    const bool sameServer =
+        m_db.IsServer() && target.IsServer() && m_db.Path().trimmed() == target.Path().trimmed();
+    const bool sameFile =
+        !m_db.IsServer() && !target.IsServer() &&
+        QFileInfo(m_db.Path()).canonicalFilePath() == QFileInfo(target.Path()).canonicalFilePath();
+    if (m_db.IsOpen() && (sameServer || sameFile))
         return Outcome::Failure(QStringLiteral("Výběr nelze uložit do databáze, ze které se čte."));
     CertificateStore out(target);
     const Result<int> existing = out.Count();

@@ -3,6 +3,7 @@
 #include "store/CzechText.h"
 #include "store/LegacyJetFile.h"
 #include "store/Schema.h"
+#include "store/ServerLocation.h"
 #include "store/StoreProgress.h"
 
 #include <QAtomicInteger>
@@ -143,6 +144,8 @@ bool Database::Open(const QString& path, DatabaseAccess access) {
     m_path = path;
     m_access = access;
     m_error.clear();
+    if (ServerLocation::IsServerUri(path))
+        return OpenServer(access);
     // Only the file's metadata is read here: no handle of the file is opened outside SQLite.
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.exists()) {
@@ -273,6 +276,9 @@ bool Database::Reopen() {
 }
 
 bool Database::EnsureOpen() {
+    // A server connection lost since the last command (server restarted, network cut) is made again.
+    if (m_server && m_state == DatabaseState::Open && ServerConnectionLost())
+        Open(m_path, m_access);
     if (m_state == DatabaseState::Failed) {
         // A file still locked fails at once: the command goes on without it and the next tries again.
         m_openWait = std::min(m_busyTimeout, kRetryWait);
@@ -317,7 +323,7 @@ void Database::SetJournalMode() {
 }
 
 QString Database::JournalMode() const {
-    if (m_connectionName.isEmpty())
+    if (m_connectionName.isEmpty() || m_server)
         return QString();
     QSqlQuery q(Connection());
     if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next())
@@ -337,6 +343,8 @@ void Database::Close() {
     }
     m_state = DatabaseState::Closed;
     m_readOnly = false;
+    m_server = false;
+    m_serverTables.clear();
 }
 
 QSqlDatabase Database::Connection() const {
@@ -348,6 +356,10 @@ QSqlDatabase Database::Connection() const {
 void Database::SetBusyTimeout(int milliseconds) {
     m_busyTimeout = milliseconds;
     m_openWait = milliseconds;
+    if (m_server && IsOpen()) {
+        QSqlQuery q(Connection());
+        q.exec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+    }
     if (sqlite3* h = Handle(Connection()))
         sqlite3_busy_timeout(h, milliseconds);
 }
@@ -375,6 +387,8 @@ Status Database::Begin() {
     const QString refusal = WriteRefusal();
     if (!refusal.isEmpty())
         return Status::Failure(refusal);
+    if (m_server)
+        return BeginServer();
     return Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
@@ -396,6 +410,8 @@ Status Database::Rollback() {
 bool Database::HasTable(const QString& table) const {
     if (!IsOpen())
         return false;
+    if (m_server)
+        return HasServerTable(table);
     QSqlQuery q(Connection());
     q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     q.addBindValue(table);
@@ -406,7 +422,7 @@ QString Database::WriteRefusal() const {
     switch (m_state) {
     case DatabaseState::Open:
         if (m_readOnly)
-            return QStringLiteral("Databáze %1 je jen pro čtení; změny nelze uložit.").arg(Native(m_path));
+            return QStringLiteral("Databáze %1 je jen pro čtení; změny nelze uložit.").arg(DisplayName());
         return QString();
     case DatabaseState::NotFound:
         return QStringLiteral("Databáze %1 nebyla nalezena.").arg(Native(m_path));
@@ -419,7 +435,13 @@ QString Database::WriteRefusal() const {
     return QStringLiteral("Databáze není otevřena.");
 }
 
+QString Database::DisplayName() const {
+    return m_server ? m_serverName : Native(m_path);
+}
+
 QString Database::Describe(const QSqlError& error) const {
+    if (m_server)
+        return DescribeServer(error);
     const QString file = Native(m_path);
     const int code = error.nativeErrorCode().toInt() & 0xff;
     const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 // State of a database file after an attempt to open it.
 enum class DatabaseState {
@@ -51,6 +53,10 @@ public:
     bool IsOpen() const { return m_state == DatabaseState::Open; }
     bool IsReadOnly() const { return m_readOnly; }
     QString Path() const { return m_path; }
+    // The database on a PostgreSQL server (the path is a connection URI) rather than a file.
+    bool IsServer() const { return m_server; }
+    // The file's path, or "database on server" for messages.
+    QString DisplayName() const;
     QString ErrorText() const { return m_error; }
     QSqlDatabase Connection() const;
 
@@ -63,6 +69,11 @@ public:
     Status Rollback();
 
     bool HasTable(const QString& table) const;
+
+    // A Like test with the old engine's wildcards on a column, with one ? for the pattern, and the
+    // value to bind for it (the server gets the pattern translated to a regular expression).
+    QString LikeSql(const QString& column) const;
+    QVariant LikeValue(const QString& pattern) const;
 
     // Why a write cannot happen (not open, read-only); empty when it can.
     QString WriteRefusal() const;
@@ -87,6 +98,12 @@ private:
     void SetJournalMode();
     void CreateMissingIndexes();
     Status Exec(const QString& sql);
+    // The server side (ServerDatabase.cpp).
+    bool OpenServer(DatabaseAccess access);
+    Status BeginServer();
+    QString DescribeServer(const QSqlError& error) const;
+    bool ServerConnectionLost() const;
+    bool HasServerTable(const QString& table) const;
 
     QString m_path;
     QString m_connectionName;
@@ -94,6 +111,9 @@ private:
     DatabaseState m_state = DatabaseState::Closed;
     bool m_readOnly = false;
     DatabaseAccess m_access = DatabaseAccess::ReadWrite;
+    bool m_server = false;
+    QString m_serverName;       // DisplayName of the server database
+    QStringList m_serverTables; // this program's tables on the server, locked by a write
     int m_busyTimeout = 5000;
     int m_openWait = 5000; // while opening: the busy timeout, or a short wait when retrying
     static constexpr int kRetryWait = 250;

@@ -344,6 +344,8 @@ Result<SerialIndex::IndexState> SerialIndex::State() {
 
 Result<bool> SerialIndex::IsCurrent() {
     using Outcome = Result<bool>;
+    if (m_db.IsServer())
+        return Outcome::Success(true);
     const Result<IndexState> state = State();
     if (!state.Ok())
         return Outcome::Failure(state.error);
@@ -371,6 +373,8 @@ Status SerialIndex::Sync() {
 }
 
 Status SerialIndex::SyncInTransaction() {
+    if (m_db.IsServer())
+        return OkStatus();
     const Result<IndexState> state = State();
     if (!state.Ok())
         return Status::Failure(state.error);
@@ -538,6 +542,8 @@ Result<SerialHits> SerialIndex::Find(const QStringList& serials) {
     using Outcome = Result<SerialHits>;
     if (m_db.State() == DatabaseState::NotFound)
         return Outcome::Success({});
+    if (m_db.IsServer())
+        return FindOnServer(serials);
     const Result<IndexState> state = State();
     if (!state.Ok())
         return Outcome::Failure(state.error);

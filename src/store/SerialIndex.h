@@ -29,7 +29,8 @@ using SerialHits = QHash<QString, std::vector<SerialHit>>;
 // into SERIALS_PENDING (plain SQL, so the stock sqlite3 tool keeps the log too); the log is applied in the
 // writer's transaction. A missing or altered trigger, or a row count that disagrees, means the table was
 // changed behind the index's back: the index is rebuilt. Answers always equal decoding every stored
-// certificate, also before the log is applied and on a read-only file.
+// certificate, also before the log is applied and on a read-only file. On a PostgreSQL server there
+// is no such table: a trigram index on the lowered measurement data finds the candidates.
 class SerialIndex {
 public:
     explicit SerialIndex(Database& db);
@@ -64,6 +65,8 @@ private:
     Status ApplyPending();
     Result<SerialHits> FindIndexed(const QStringList& serials);
     Result<SerialHits> FindByScan(const QStringList& serials, const QString& where);
+    // On a server: rows whose lowered text holds a serial (trigram index), then decoded here.
+    Result<SerialHits> FindOnServer(const QStringList& serials);
 
     Database& m_db;
     // A trusted state stays trusted while no other connection committed and the schema is unchanged:

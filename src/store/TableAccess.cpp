@@ -1,7 +1,9 @@
 #include "store/TableAccess.h"
 
 #include "store/CzechText.h"
+#include "store/ServerSchema.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 
 namespace TableAccess {
@@ -52,7 +54,8 @@ QString CollateFor(const ColumnInfo& column) {
 }
 
 bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
-    if (!query.prepare(sql))
+    const bool server = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+    if (!query.prepare(server ? ServerSchema::WithFileNullOrder(sql) : sql))
         return false;
     for (const QVariant& v : values)
         query.addBindValue(v);

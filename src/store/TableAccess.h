@@ -87,8 +87,14 @@ template <typename R> Result<qint64> Insert(Database& db, const QString& table, 
     if (!refusal.isEmpty())
         return Outcome::Failure(refusal);
     QSqlQuery q(db.Connection());
-    if (!Run(q, InsertSql(table), StoredValues(r, Schema::Table(table))))
+    // A server reports the hidden key of the new row itself.
+    const QString sql =
+        db.IsServer() ? InsertSql(table) + QStringLiteral(" RETURNING rowid") : InsertSql(table);
+    if (!Run(q, sql, StoredValues(r, Schema::Table(table))))
         return Outcome::Failure(db.Describe(q.lastError()));
+    if (db.IsServer())
+        return q.next() ? Outcome::Success(q.value(0).toLongLong())
+                        : Outcome::Failure(db.Describe(q.lastError()));
     return Outcome::Success(q.lastInsertId().toLongLong());
 }
 

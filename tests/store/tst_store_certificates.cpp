@@ -1,3 +1,4 @@
+#include "TestServer.h"
 #include "store/CertificateStore.h"
 #include "store/Database.h"
 #include "store/DatabaseCreation.h"
@@ -21,18 +22,21 @@ const QDate kDay(2024, 3, 15);
 
 } // namespace
 
-// The certificates table: key rules, the list, look-ups, period queries, searches and writes.
+// The certificates table: key rules, the list, look-ups, period queries, searches and writes, on
+// a file and on a server.
 class TstStoreCertificates : public QObject {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
-    int m_files = 0;
+    TestBackend m_backend{m_dir};
+    QHash<bool, QString> m_shared;
 
-    // A fresh file holding the given certificates.
+    // A fresh database holding the given certificates.
     QString Fill(const std::vector<Cert>& certs) {
-        const QString path = m_dir.filePath(QStringLiteral("c%1.MDB").arg(++m_files));
-        if (!DatabaseCreation::CreateCertificatesDatabase(path).Ok())
+        QFETCH_GLOBAL(bool, server);
+        const QString path = m_backend.NewCertificates(server);
+        if (path.isEmpty())
             return QString();
         Database db;
         db.Open(path);
@@ -76,6 +80,14 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { TestBackend::AddBackends(); }
+    void init() {
+        QFETCH_GLOBAL(bool, server);
+        QString reason;
+        if (TestBackend::SkipWithoutServer(server, reason))
+            QSKIP(qPrintable(reason));
+    }
+
     void nextNumberRule_data() {
         QTest::addColumn<QString>("last");
         QTest::addColumn<QDate>("today");
@@ -180,7 +192,10 @@ private Q_SLOTS:
     void columnNamesInAnyLetterCase() {
         QFETCH(QString, column);
         QFETCH(QString, value);
-        static const QString path = Fill({});
+        QFETCH_GLOBAL(bool, server);
+        if (!m_shared.contains(server))
+            m_shared.insert(server, Fill({}));
+        const QString path = m_shared.value(server);
         Database db;
         QVERIFY(db.Open(path));
         CertificateStore store(db);

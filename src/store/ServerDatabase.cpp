@@ -1,0 +1,165 @@
+// The server side of Database: a PostgreSQL database named by a connection URI.
+#include "store/CzechText.h"
+#include "store/Database.h"
+#include "store/ServerLocation.h"
+#include "store/ServerSchema.h"
+
+#include <QAtomicInteger>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariant>
+#include <libpq-fe.h>
+
+namespace {
+
+QAtomicInteger<quint64> g_serverConnections;
+
+PGconn* ServerHandle(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+const QString kLostText =
+    QStringLiteral("Spojení se serverem databáze %1 se přerušilo (server neběží nebo je nedostupná síť). "
+                   "Nic z rozepsaného se neztratilo; další příkaz se k serveru připojí znovu.");
+
+} // namespace
+
+bool Database::OpenServer(DatabaseAccess access) {
+    m_server = true;
+    ServerLocation location;
+    QString error;
+    if (!ServerLocation::Parse(m_path, location, error)) {
+        m_serverName = m_path;
+        m_state = DatabaseState::Failed;
+        m_error = error;
+        return false;
+    }
+    m_serverName = location.DisplayName();
+    m_connectionName = QStringLiteral("telvar_server_%1").arg(++g_serverConnections);
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        if (!db.isValid()) {
+            error = QStringLiteral("Ovladač pro PostgreSQL chybí (balík libqt6sql6-psql).");
+        } else {
+            if (!location.host.isEmpty())
+                db.setHostName(location.host);
+            if (location.port > 0)
+                db.setPort(location.port);
+            db.setDatabaseName(location.database);
+            if (!location.user.isEmpty())
+                db.setUserName(location.user);
+            // No password here ever: libpq reads ~/.pgpass or PGPASSFILE itself.
+            QStringList options = {QStringLiteral("connect_timeout=5"),
+                                   QStringLiteral("application_name=telvar")};
+            for (auto it = location.options.cbegin(); it != location.options.cend(); ++it)
+                options << it.key() + QLatin1Char('=') + it.value();
+            db.setConnectOptions(options.join(QLatin1Char(';')));
+            opened = db.open();
+            if (!opened)
+                error = db.lastError().databaseText().trimmed().isEmpty()
+                            ? db.lastError().text()
+                            : db.lastError().databaseText().trimmed();
+        }
+    }
+    if (!opened) {
+        const QString name = m_serverName;
+        Close();
+        m_server = true;
+        m_serverName = name;
+        m_state = DatabaseState::Failed;
+        m_error = QStringLiteral("K databázi %1 se nelze připojit: %2").arg(name, error);
+        return false;
+    }
+    QSqlQuery q(Connection());
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    q.exec(QStringLiteral("SET lock_timeout = %1").arg(m_busyTimeout));
+    if (access == DatabaseAccess::ReadOnly)
+        q.exec(QStringLiteral("SET default_transaction_read_only = on"));
+    // This program's tables in a fixed order: a write locks them in it.
+    if (q.exec(QStringLiteral("SELECT upper(c.relname), has_table_privilege(c.oid, 'INSERT, UPDATE, DELETE') "
+                              "FROM pg_class c WHERE c.relkind IN ('r', 'p') AND pg_table_is_visible(c.oid) "
+                              "AND c.relname IN ('protocol', 'source_o', 'customers') ORDER BY 1"))) {
+        bool writable = true;
+        while (q.next()) {
+            m_serverTables << q.value(0).toString();
+            writable = writable && q.value(1).toBool();
+        }
+        m_readOnly = access == DatabaseAccess::ReadOnly || !writable;
+    } else {
+        m_readOnly = access == DatabaseAccess::ReadOnly;
+    }
+    m_state = DatabaseState::Open;
+    return true;
+}
+
+bool Database::ServerConnectionLost() const {
+    PGconn* c = ServerHandle(Connection());
+    return !c || PQstatus(c) == CONNECTION_BAD;
+}
+
+bool Database::HasServerTable(const QString& table) const {
+    QSqlQuery q(Connection());
+    q.prepare(QStringLiteral("SELECT 1 FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') "
+                             "AND pg_table_is_visible(c.oid) AND c.relname = lower(?)"));
+    q.addBindValue(table);
+    return q.exec() && q.next();
+}
+
+Status Database::BeginServer() {
+    QSqlQuery q(Connection());
+    if (!q.exec(QStringLiteral("BEGIN")))
+        return Status::Failure(Describe(q.lastError()));
+    // One writer at a time, as with a file: readers go on, other writers wait (up to lock_timeout).
+    if (!m_serverTables.isEmpty() && !q.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                                                 .arg(m_serverTables.join(QStringLiteral(", "))))) {
+        const QString error = Describe(q.lastError());
+        QSqlQuery(Connection()).exec(QStringLiteral("ROLLBACK"));
+        return Status::Failure(error);
+    }
+    return OkStatus();
+}
+
+QString Database::DescribeServer(const QSqlError& error) const {
+    const QString name = m_serverName;
+    const QString state = error.nativeErrorCode();
+    const QString detail =
+        error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText().trimmed();
+    if (ServerConnectionLost() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+        state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+        return kLostText.arg(name);
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        return QStringLiteral(
+                   "Databáze %1 je uzamčena jinou pracovní stanicí. Zkuste akci za chvíli zopakovat.")
+            .arg(name);
+    if (state == QLatin1String("25006"))
+        return QStringLiteral("Databáze %1 je jen pro čtení; změny nelze uložit.").arg(name);
+    if (state == QLatin1String("42501"))
+        return QStringLiteral("Uživatel nemá v databázi %1 oprávnění k této akci: %2").arg(name, detail);
+    if (state == QLatin1String("53100"))
+        return QStringLiteral("Na serveru není místo pro databázi %1.").arg(name);
+    if (state == QLatin1String("23514")) {
+        const QString marker = QStringLiteral("check constraint \"");
+        const int at = detail.indexOf(marker);
+        if (at >= 0) {
+            const QString column = detail.mid(at + marker.size()).section(QLatin1Char('"'), 0, 0);
+            return QStringLiteral("Hodnotu sloupce %1 nelze uložit: je delší, než sloupec dovoluje, "
+                                  "nebo mimo jeho rozsah.")
+                .arg(column);
+        }
+    }
+    return QStringLiteral("Chyba databáze %1: %2").arg(name, detail);
+}
+
+QString Database::LikeSql(const QString& column) const {
+    if (m_server)
+        return QStringLiteral("(lower(%1 COLLATE czech_exact) COLLATE \"C\") ~ ?").arg(column);
+    return QStringLiteral("%1(?, %2)").arg(QLatin1String(CzechText::kLikeFunction), column);
+}
+
+QVariant Database::LikeValue(const QString& pattern) const {
+    return m_server ? QVariant(ServerSchema::LikeRegex(pattern)) : QVariant(pattern);
+}

@@ -1,0 +1,113 @@
+// Serial numbers on a PostgreSQL server: the candidates come from the trigram index of the lowered
+// measurement data, the decoding and the comparison are the same as for a file.
+#include "store/SerialIndex.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+constexpr int kChunk = 200; // serials per look-up statement
+
+// As the file's index keeps a serial: ASCII lowered, others case folded.
+QString SerialKey(const QString& serial) {
+    return serial.toCaseFolded();
+}
+
+// "%text%" for LIKE, the wildcards of the value made literal.
+QString ContainsPattern(const QString& lowered) {
+    QString out = QStringLiteral("%");
+    for (const QChar c : lowered) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out + QLatin1Char('%');
+}
+
+bool HitBefore(const SerialHit& a, const SerialHit& b) {
+    if (a.ID_m != b.ID_m)
+        return a.ID_m < b.ID_m; // an empty optional sorts first, as Null does
+    return a.rowId < b.rowId;
+}
+
+std::optional<qint32> OptionalInt(const QVariant& v) {
+    if (v.isNull())
+        return std::nullopt;
+    return v.toInt();
+}
+
+} // namespace
+
+Result<SerialHits> SerialIndex::FindOnServer(const QStringList& serials) {
+    using Outcome = Result<SerialHits>;
+    if (!m_db.EnsureOpen())
+        return Outcome::Failure(m_db.WriteRefusal());
+    QHash<QString, QStringList> wanted;
+    for (const QString& s : serials) {
+        if (s.isEmpty() || s == QLatin1String(" "))
+            continue;
+        QStringList& same = wanted[SerialKey(s)];
+        if (!same.contains(s))
+            same << s;
+    }
+    SerialHits hits;
+    if (wanted.isEmpty())
+        return Outcome::Success(hits);
+    QSet<QPair<QString, qint64>> found;
+    const QStringList keys = wanted.keys();
+    for (qsizetype first = 0; first < keys.size(); first += kChunk) {
+        const qsizetype n = qMin<qsizetype>(kChunk, keys.size() - first);
+        QStringList tests;
+        QVariantList values;
+        bool scanAll = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const QString& key = keys.at(first + i);
+            // Lowering and folding agree for nearly every letter; where not, every row is decoded.
+            if (key != key.toLower())
+                scanAll = true;
+            tests << QStringLiteral("lower(P_Data COLLATE czech_exact) LIKE ?");
+            values << ContainsPattern(key.toLower());
+        }
+        QString sql =
+            QStringLiteral("SELECT rowid, ID, ID_m, P_Number, P_S_type, P_S_CO, P_Data FROM PROTOCOL");
+        if (!scanAll)
+            sql += QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" OR "));
+        else
+            values.clear();
+        QSqlQuery q(m_db.Connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            return Outcome::Failure(m_db.Describe(q.lastError()));
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            return Outcome::Failure(m_db.Describe(q.lastError()));
+        while (q.next()) {
+            const QByteArray data = q.value(6).toString().toUtf8();
+            SerialHit hit;
+            hit.rowId = q.value(0).toLongLong();
+            hit.ID = OptionalInt(q.value(1));
+            hit.ID_m = OptionalInt(q.value(2));
+            hit.P_Number = q.value(3).toString();
+            hit.P_S_type = q.value(4).toString();
+            ForEachSerial(data.constData(), int(data.size()), DecodesUnsealed(q.value(5)),
+                          [&](const char* p, int length) {
+                              const QString key = SerialKey(QString::fromUtf8(p, length));
+                              const auto it = wanted.constFind(key);
+                              if (it == wanted.constEnd() || found.contains({key, hit.rowId}))
+                                  return;
+                              found.insert({key, hit.rowId});
+                              for (const QString& requested : it.value())
+                                  hits[requested].push_back(hit);
+                          });
+        }
+        if (q.lastError().isValid())
+            return Outcome::Failure(m_db.Describe(q.lastError()));
+    }
+    for (std::vector<SerialHit>& list : hits)
+        std::sort(list.begin(), list.end(), HitBefore);
+    return Outcome::Success(hits);
+}
