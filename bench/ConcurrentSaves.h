@@ -126,7 +126,7 @@ struct Figures {
 inline int Surplus(Database& db, const QString& expression) {
     QSqlQuery q(db.Connection());
     if (!q.exec(QStringLiteral("SELECT coalesce(sum(n - 1), 0) FROM (SELECT count(*) AS n FROM PROTOCOL "
-                               "GROUP BY %1 HAVING n > 1)")
+                               "GROUP BY %1 HAVING count(*) > 1) AS groups")
                     .arg(expression)) ||
         !q.next())
         return -1;

@@ -1,3 +1,4 @@
+#include "TestServer.h"
 #include "store/CustomerStore.h"
 #include "store/Database.h"
 #include "store/DatabaseCreation.h"
@@ -6,17 +7,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The source type catalogue and the customer list: Czech orders, look-ups, next numbers, writes.
+// The source type catalogue and the customer list: Czech orders, look-ups, next numbers, writes,
+// on a file and on a server.
 class TstStoreCatalogue : public QObject {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
-    int m_files = 0;
+    TestBackend m_backend{m_dir};
 
     QString NewFile() {
-        const QString path = m_dir.filePath(QStringLiteral("TYPE_of_SOURCE_%1.MDB").arg(++m_files));
-        return DatabaseCreation::CreateSourceTypesDatabase(path).Ok() ? path : QString();
+        QFETCH_GLOBAL(bool, server);
+        return m_backend.NewSourceTypes(server);
     }
 
     static SourceTypeRecord Type(qint32 id, const QString& type, const QString& subtype,
@@ -40,6 +42,14 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { TestBackend::AddBackends(); }
+    void init() {
+        QFETCH_GLOBAL(bool, server);
+        QString reason;
+        if (TestBackend::SkipWithoutServer(server, reason))
+            QSKIP(qPrintable(reason));
+    }
+
     void typesListInCzechOrder() {
         Database db;
         QVERIFY(db.Open(NewFile()));
@@ -89,7 +99,7 @@ private Q_SLOTS:
         tooLong.Live_W = u"1234"_qs;
         const auto refused = store.Insert(tooLong);
         QVERIFY(!refused.Ok());
-        QVERIFY(refused.error.contains(u"Live_W"_qs));
+        QVERIFY2(refused.error.contains(u"Live_W"_qs), qPrintable(refused.error));
     }
 
     void customersByNameWithApostrophes() {

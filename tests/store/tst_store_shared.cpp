@@ -1,4 +1,5 @@
 #include "ConcurrentSaves.h"
+#include "TestServer.h"
 #include "certificate/ScriptedPrompt.h"
 #include "store/CertificateStore.h"
 #include "store/CustomerStore.h"
@@ -135,10 +136,25 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(backup + u".part"_qs));
     }
 
-    // Four processes saving new certificates into one file at once.
+    // Four processes saving new certificates into one database at once: a file, or a database on
+    // a server shared by several workstations.
+    void concurrentSavesStayUnique_data() {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("file") << false;
+        QTest::newRow("server") << true;
+    }
     void concurrentSavesStayUnique() {
-        const QString path = m_dir.filePath(u"CERT_CONCURRENT.MDB"_qs);
-        QVERIFY(DatabaseCreation::CreateCertificatesDatabase(path).Ok());
+        QFETCH(bool, server);
+        QString path = m_dir.filePath(u"CERT_CONCURRENT.MDB"_qs);
+        QString reason;
+        TestServer* const s = server ? TestServer::Shared(reason) : nullptr;
+        if (server) {
+            if (!s)
+                QSKIP(qPrintable(reason));
+            path = s->NewDatabase();
+        } else {
+            QVERIFY(DatabaseCreation::CreateCertificatesDatabase(path).Ok());
+        }
         const int saves = 40;
         const ConcurrentSaves::Figures f = ConcurrentSaves::Run(
             QStringLiteral(STORE_HELPER), {u"saves"_qs, path, QString::number(saves)}, path, 4);
@@ -152,6 +168,12 @@ private Q_SLOTS:
         // Every save either stored or was refused with a message (shared serial numbers).
         QCOMPARE(f.concurrentSaves + f.refused, 4 * saves);
         QVERIFY(f.concurrentSaves >= 4 * saves * 4 / 5);
+        qInfo("%d saves by 4 processes in %.2f s", f.concurrentSaves, f.wallSeconds);
+        if (server) {
+            QCOMPARE(s->Psql(path.section(u'/', 3).section(u'?', 0, 0), u"SELECT count(*) FROM PROTOCOL"_qs),
+                     QString::number(f.concurrentSaves));
+            return;
+        }
         QCOMPARE(RunSqlite(path, u"SELECT count(*) FROM PROTOCOL;"_qs), QString::number(f.concurrentSaves));
         QCOMPARE(RunSqlite(path, u"PRAGMA integrity_check;"_qs), u"ok"_qs);
     }
