@@ -1,3 +1,4 @@
+#include "cli/DbCommand.h"
 #include "cli/MigrateCommand.h"
 #include "cli/PdfCommand.h"
 #include "store/Database.h"
@@ -20,6 +21,9 @@ int main(int argc, char* argv[]) {
     }
     if (args.size() >= 2 && args.at(1) == QLatin1String("migrate"))
         return MigrateCommand::Run(args.mid(2), out, err);
-    err << "telvar-cli: unknown command\n" << PdfCommand::Usage() << MigrateCommand::Usage();
+    if (args.size() >= 2 && args.at(1) == QLatin1String("db"))
+        return DbCommand::Run(args.mid(2), out, err);
+    err << "telvar-cli: unknown command\n"
+        << PdfCommand::Usage() << MigrateCommand::Usage() << DbCommand::Usage();
     return 2;
 }

@@ -1,0 +1,271 @@
+#include "TestServer.h"
+#include "store/CertificateStore.h"
+#include "store/CustomerStore.h"
+#include "store/CzechText.h"
+#include "store/Database.h"
+#include "store/DatabaseCopy.h"
+#include "store/DatabaseCreation.h"
+#include "store/ServerLocation.h"
+#include "store/ServerSchema.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+
+// The store on a PostgreSQL server: connection URIs, creating the tables, the old engine's text
+// rules evaluated by the server, a server that goes away, and copying between a file and a server.
+class TstStoreServer : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    TestServer* m_server = nullptr;
+
+    CertificateRecord Sample(qint32 id, const QString& number, const QString& customer) {
+        CertificateRecord r;
+        r.ID = id;
+        r.ID_m = id;
+        r.P_Number = number;
+        r.P_Customer = customer;
+        r.P_date = u"15.03.24"_qs;
+        r.P_datum = QDateTime(QDate(2024, 3, 15), QTime(0, 0));
+        r.P_Activity = 0.1;
+        r.P_S_CO = 1;
+        r.P_Data = number + u"-S1\t1\t1.5 MBq\t"_qs;
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QString reason;
+        m_server = TestServer::Shared(reason);
+        if (!m_server)
+            QSKIP(qPrintable(reason));
+    }
+
+    void uris_data() {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("database");
+        QTest::newRow("full") << u"postgresql://telvar@db.firma.cz:5433/certifikaty"_qs << true
+                              << u"telvar"_qs << u"db.firma.cz"_qs << 5433 << u"certifikaty"_qs;
+        QTest::newRow("short scheme, no user, no port")
+            << u"postgres://server/typy"_qs << true << QString() << u"server"_qs << -1 << u"typy"_qs;
+        QTest::newRow("socket folder in the query")
+            << u"postgresql:///certs?host=/run/postgresql&port=5432"_qs << true << QString()
+            << u"/run/postgresql"_qs << 5432 << u"certs"_qs;
+        QTest::newRow("encoded socket folder")
+            << u"postgresql://u@%2Ftmp%2Fpg/d%C5%99"_qs << true << u"u"_qs << u"/tmp/pg"_qs << -1 << u"dř"_qs;
+        QTest::newRow("IPv6") << u"postgresql://u@[::1]:6000/d"_qs << true << u"u"_qs << u"::1"_qs << 6000
+                              << u"d"_qs;
+        QTest::newRow("password in the user part") << u"postgresql://telvar:tajne@server/certs"_qs << false
+                                                   << QString() << QString() << 0 << QString();
+        QTest::newRow("password option") << u"postgresql://telvar@server/certs?password=tajne"_qs << false
+                                         << QString() << QString() << 0 << QString();
+        QTest::newRow("no database") << u"postgresql://telvar@server"_qs << false << QString() << QString()
+                                     << 0 << QString();
+        QTest::newRow("bad port") << u"postgresql://server:99999/x"_qs << false << QString() << QString() << 0
+                                  << QString();
+        QTest::newRow("option smuggling a keyword") << u"postgresql://server/x?sslmode=disable%20host=evil"_qs
+                                                    << false << QString() << QString() << 0 << QString();
+        QTest::newRow("a file path") << u"/data/CERTIFIKATY.MDB"_qs << false << QString() << QString() << 0
+                                     << QString();
+    }
+    void uris() {
+        QFETCH(QString, uri);
+        QFETCH(bool, ok);
+        ServerLocation location;
+        QString error;
+        QCOMPARE(ServerLocation::Parse(uri, location, error), ok);
+        if (!ok) {
+            QVERIFY(!error.isEmpty());
+            QVERIFY2(!error.contains(u"tajne"_qs), qPrintable(error));
+            return;
+        }
+        QFETCH(QString, user);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, database);
+        QCOMPARE(location.user, user);
+        QCOMPARE(location.host, host);
+        QCOMPARE(location.port, port);
+        QCOMPARE(location.database, database);
+    }
+
+    // db init: tables with their columns in order (the hidden key last), refused a second time.
+    void initCreatesTablesOnce() {
+        const QString uri = m_server->NewEmptyDatabase();
+        Database db;
+        QVERIFY2(db.Open(uri), qPrintable(db.ErrorText()));
+        QVERIFY(!db.HasTable(u"PROTOCOL"_qs));
+        const Status made = ServerSchema::Initialize(db);
+        QVERIFY2(made.Ok(), qPrintable(made.error));
+        QVERIFY(db.HasTable(u"protocol"_qs) && db.HasTable(u"SOURCE_O"_qs) && db.HasTable(u"Customers"_qs));
+        QSqlQuery q(db.Connection());
+        QVERIFY(q.exec(u"SELECT * FROM PROTOCOL"_qs));
+        QStringList columns;
+        for (int i = 0; i < q.record().count(); ++i)
+            columns << q.record().fieldName(i);
+        QCOMPARE(columns.mid(0, 26).join(u','), CertificateStore::ColumnNames().join(u',').toLower());
+        QCOMPARE(columns.value(26), u"rowid"_qs);
+        const Status again = ServerSchema::Initialize(db);
+        QVERIFY(!again.Ok());
+        QVERIFY2(again.error.contains(u"PROTOCOL"_qs), qPrintable(again.error));
+        // A value too long for its column names the column, as a file does.
+        CertificateRecord r = Sample(1, u"000124"_qs, u"A"_qs);
+        r.P_date = u"15.03.2024"_qs;
+        const auto refused = CertificateStore(db).Insert(r);
+        QVERIFY2(refused.error.contains(u"P_date"_qs), qPrintable(refused.error));
+    }
+
+    // Like on the server gives what the files' Like gives.
+    void likeAsTheFilesHaveIt_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("contains") << u"BEK-1 č. 12345"_qs << u"*123*"_qs;
+        QTest::newRow("Czech letters ignore case") << u"ŽLUŤOUČKÝ kůň"_qs << u"*žluťoučký KŮŇ"_qs;
+        QTest::newRow("accents still count") << u"kun"_qs << u"kůň"_qs;
+        QTest::newRow("one character") << u"Co-60"_qs << u"co?60"_qs;
+        QTest::newRow("digit") << u"A7"_qs << u"a#"_qs;
+        QTest::newRow("digit, not a letter") << u"AB"_qs << u"a#"_qs;
+        QTest::newRow("set") << u"Cs-137"_qs << u"[abc]s-*"_qs;
+        QTest::newRow("range, case folded") << u"x"_qs << u"[A-Z]"_qs;
+        QTest::newRow("negated set") << u"b1"_qs << u"[!a]1"_qs;
+        QTest::newRow("negated set refuses") << u"a1"_qs << u"[!a]1"_qs;
+        QTest::newRow("escaped wildcard") << u"A*1"_qs << u"a[*]1"_qs;
+        QTest::newRow("escaped wildcard refuses") << u"AX1"_qs << u"a[*]1"_qs;
+        QTest::newRow("regex characters are text") << u"a.b(c)|d$^"_qs << u"a.b(c)|d$^"_qs;
+        QTest::newRow("dot is no wildcard") << u"axb"_qs << u"a.b"_qs;
+        QTest::newRow("backslash") << u"C:\\data"_qs << u"c:\\d*"_qs;
+        QTest::newRow("apostrophe") << u"O'Neil"_qs << u"*'n*"_qs;
+        QTest::newRow("unclosed bracket") << u"a[b"_qs << u"a[b"_qs;
+        QTest::newRow("empty range") << u"m"_qs << u"[z-a]"_qs;
+        QTest::newRow("line breaks") << u"první\r\ndruhý"_qs << u"*DRUHÝ"_qs;
+        QTest::newRow("whole text only") << u"abc"_qs << u"b"_qs;
+    }
+    void likeAsTheFilesHaveIt() {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        static const QString uri = m_server->NewDatabase();
+        Database db;
+        QVERIFY(db.Open(uri));
+        QSqlQuery q(db.Connection());
+        QVERIFY(q.prepare(u"SELECT "_qs + db.LikeSql(u"CAST(? AS text)"_qs)));
+        q.addBindValue(text);
+        q.addBindValue(db.LikeValue(pattern));
+        QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toBool(), CzechText::Like(text, pattern));
+    }
+
+    // The server orders and compares customers as the files do.
+    void czechOrderAsTheFilesHaveIt() {
+        const QStringList names = {
+            u"Hrad"_qs,    u"CH-2"_qs,   u"čep"_qs,  u"Cesta"_qs, u"ibis"_qs,  u"Řez"_qs,   u"rys"_qs,
+            u"Šíp"_qs,     u"sova"_qs,   u"Žula"_qs, u"zub"_qs,   u"Ďábel"_qs, u"dábel"_qs, u"Dabel"_qs,
+            u"chata"_qs,   u"Chata"_qs,  u"cukr"_qs, u"Ústí"_qs,  u"Uran"_qs,  u"úl"_qs,    u"ŮRODA"_qs,
+            u"10 kusů"_qs, u"2 kusy"_qs, u"Ěta"_qs,  u"eta"_qs,   u"Ňaf"_qs,   u"nazdar"_qs};
+        QStringList expected = names;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString& a, const QString& b) { return CzechText::Compare(a, b) < 0; });
+        Database db;
+        QVERIFY(db.Open(m_server->NewDatabase()));
+        CustomerStore store(db);
+        qint32 id = 0;
+        for (const QString& name : names) {
+            CustomerRecord r;
+            r.ID = ++id;
+            r.S_Customer = name;
+            QVERIFY(store.Insert(r).Ok());
+        }
+        QStringList listed;
+        for (const CustomerRecord& r : store.ListByName().value)
+            listed << r.S_Customer;
+        QCOMPARE(listed, expected);
+        QCOMPARE(store.FindByName(u"ŘEZ"_qs).value->S_Customer, u"Řez"_qs);
+        QVERIFY(!store.FindByName(u"Rez"_qs).value.has_value());
+    }
+
+    // A server that goes away: a clear message naming it, then the next command connects again.
+    void serverGoneAndBack() {
+        const QString uri = m_server->NewDatabase();
+        Database db;
+        QVERIFY(db.Open(uri));
+        CertificateStore store(db);
+        QVERIFY(store.Insert(Sample(1, u"000124"_qs, u"A"_qs)).Ok());
+        QVERIFY(m_server->Stop());
+        const auto lost = store.Insert(Sample(2, u"000224"_qs, u"B"_qs));
+        QVERIFY(!lost.Ok());
+        QVERIFY2(lost.error.contains(db.DisplayName()) && lost.error.contains(u"přerušilo"_qs),
+                 qPrintable(lost.error));
+        const auto stillDown = store.Count();
+        QVERIFY(!stillDown.Ok());
+        QVERIFY2(stillDown.error.contains(db.DisplayName()), qPrintable(stillDown.error));
+        QVERIFY(m_server->Restart());
+        const auto count = store.Count();
+        QVERIFY2(count.Ok(), qPrintable(count.error));
+        QCOMPARE(count.value, 1);
+        QVERIFY(store.Insert(Sample(2, u"000224"_qs, u"B"_qs)).Ok());
+        QCOMPARE(store.Count().value, 2);
+        // No server at the address at all: refused at once with the server named.
+        Database nowhere;
+        QVERIFY(!nowhere.Open(u"postgresql://telvar@/nothing?host=%1&port=1"_qs.arg(m_dir.path())));
+        QVERIFY2(nowhere.ErrorText().contains(u"nothing"_qs), qPrintable(nowhere.ErrorText()));
+        QVERIFY(!CertificateStore(nowhere).Count().Ok());
+    }
+
+    // A file moved onto a server and back: every row and value, in storing order; a target that
+    // holds records is refused.
+    void copyBetweenFileAndServer() {
+        const QString file = m_dir.filePath(u"CERTIFIKATY.MDB"_qs);
+        QVERIFY(DatabaseCreation::CreateCertificatesDatabase(file).Ok());
+        {
+            Database db;
+            QVERIFY(db.Open(file));
+            CertificateStore store(db);
+            QVERIFY(store.Insert(Sample(2, u"000224"_qs, u"O'Neil"_qs)).Ok());
+            CertificateRecord nulls = Sample(1, u""_qs, u"Čížek"_qs);
+            nulls.SetNull(u"QR_code"_qs);
+            nulls.SetNull(u"P_Order"_qs);
+            nulls.P_Activity = 3.4e38;
+            QVERIFY(store.Insert(nulls).Ok());
+        }
+        Database source;
+        QVERIFY(source.Open(file, DatabaseAccess::ReadOnly));
+        Database server;
+        QVERIFY(DatabaseCopy::OpenTarget(m_server->NewDatabase(), source, server).Ok());
+        const auto up = DatabaseCopy::CopyAll(source, server);
+        QVERIFY2(up.Ok(), qPrintable(up.error));
+        QCOMPARE(up.value.size(), size_t(1));
+        QCOMPARE(up.value[0].table, u"PROTOCOL"_qs);
+        QCOMPARE(up.value[0].rows, 2);
+        const auto again = DatabaseCopy::CopyAll(source, server);
+        QVERIFY(!again.Ok());
+        QVERIFY2(again.error.contains(u"obsahuje záznamy"_qs), qPrintable(again.error));
+
+        // And back into a new file, which then holds every table of the server.
+        const QString back = m_dir.filePath(u"ZPET.MDB"_qs);
+        Database fileTarget;
+        QVERIFY(DatabaseCopy::OpenTarget(back, server, fileTarget).Ok());
+        const auto down = DatabaseCopy::CopyAll(server, fileTarget);
+        QVERIFY2(down.Ok(), qPrintable(down.error));
+        QCOMPARE(down.value.size(), size_t(3));
+        const auto a = CertificateStore(source).ListEntries().value;
+        const auto b = CertificateStore(fileTarget).ListEntries().value;
+        QCOMPARE(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            const CertificateRecord ra = *CertificateStore(source).Load(a[i].rowId).value;
+            const CertificateRecord rb = *CertificateStore(fileTarget).Load(b[i].rowId).value;
+            for (int c = 0; c < 26; ++c)
+                QCOMPARE(rb.Value(c), ra.Value(c));
+        }
+        QVERIFY(!DatabaseCopy::CopyAll(server, server).Ok());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStoreServer)
+#include "tst_store_server.moc"
