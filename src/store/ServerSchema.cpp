@@ -115,6 +115,18 @@ Status Initialize(Database& db) {
     return OkStatus();
 }
 
+Status CheckConnection(const QString& uri, const QString& table) {
+    Database db;
+    if (!db.Open(uri, DatabaseAccess::ReadOnly))
+        return Status::Failure(db.ErrorText());
+    if (!db.HasTable(table))
+        return Status::Failure(QStringLiteral("Databáze %1 nemá tabulku %2. Připravte ji příkazem "
+                                              "„telvar-cli db init %3“ (nebo do ní zkopírujte data příkazem "
+                                              "„telvar-cli db copy“).")
+                                   .arg(db.DisplayName(), table, uri.trimmed()));
+    return OkStatus();
+}
+
 QString LikeRegex(const QString& pattern) {
     std::vector<char32_t> cps;
     for (const char32_t c : pattern.toUcs4())

@@ -18,6 +18,10 @@ QStringList Statements();
 // any of the program's tables.
 Status Initialize(Database& db);
 
+// Connects to a server database (reading only) and checks that it holds the table; the Czech
+// reason when not (malformed URI, password in it, server not reachable, tables not made).
+Status CheckConnection(const QString& uri, const QString& table);
+
 // A Like pattern (* ? # [..] [!..], letter case ignored) as a regular expression for lowered text.
 QString LikeRegex(const QString& pattern);
 

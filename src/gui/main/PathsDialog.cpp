@@ -3,6 +3,8 @@
 #include "certificate/Prompt.h"
 #include "config/AppPaths.h"
 #include "gui/widgets/CommandButton.h"
+#include "store/ServerLocation.h"
+#include "store/ServerSchema.h"
 
 #include <QDir>
 #include <QEvent>
@@ -116,6 +118,19 @@ void PathsDialog::ChooseField(int index) {
 }
 
 void PathsDialog::Apply() {
+    // A database on a server is tried before it is kept; the dialog stays open to correct it.
+    const char* const tables[] = {"PROTOCOL", "SOURCE_O"};
+    for (int i = 0; i < 2; ++i) {
+        const QString value = m_fields[i]->text();
+        if (!ServerLocation::IsServerUri(value))
+            continue;
+        const Status reachable = ServerSchema::CheckConnection(value, QString::fromLatin1(tables[i]));
+        if (!reachable.Ok()) {
+            Prompt::Current().Message(reachable.error, QStringLiteral("Cesty"), PromptIcon::Error);
+            m_fields[i]->setFocus();
+            return;
+        }
+    }
     QString error;
     if (!AppPaths::WriteCertiIni(FieldValues(), error))
         Prompt::Current().Message(error, QStringLiteral("Cesty"), PromptIcon::Error);

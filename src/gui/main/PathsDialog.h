@@ -22,7 +22,8 @@ public:
 
     // The double-click of a field: file chooser for fields 0 and 1, folder chooser for 2 to 4.
     void ChooseField(int index);
-    // "Nastav": takes the five values for this run, writes CERTI.INI and closes.
+    // "Nastav": takes the five values for this run, writes CERTI.INI and closes. A database given as a
+    // server URI is connected to first; when that fails the reason is shown and nothing is saved.
     void Apply();
 
     // "desc|pattern|desc|pattern" as a Qt file dialog filter "desc (pattern);;desc (pattern)".

@@ -12,6 +12,7 @@
 #include "gui/main/MainWindow.h"
 #include "gui/main/PathsDialog.h"
 #include "gui/widgets/CzechTranslations.h"
+#include "store/TestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void pathsFolderChooser_data();
     void pathsFolderChooser();
     void pathsWriteFailureIsReported();
+    void pathsServerTriedBeforeSaving();
     void qtFilter();
 
     void colourSlidersPreviewAndApply();
@@ -187,6 +189,45 @@ void TestDialogs::pathsWriteFailureIsReported() {
     QVERIFY(!QFile::exists(AppPaths::CertiIniPath()));
     // The values hold for this run.
     QCOMPARE(AppPaths::SourceTypesDatabase(), QString("/data/T.MDB"));
+}
+
+// A server URI is connected to before it is saved; one that fails keeps the dialog open.
+void TestDialogs::pathsServerTriedBeforeSaving() {
+    QString reason;
+    TestServer* server = TestServer::Shared(reason);
+    if (!server)
+        QSKIP(qPrintable(reason));
+    const QString good = server->NewDatabase();
+    const QString bare = server->NewEmptyDatabase();
+    struct Case {
+        QString certificates;
+        QString expected; // part of the message; empty: saved
+    };
+    const Case cases[] = {
+        {"postgresql://telvar:tajne@/x?host=/tmp", "nesmí obsahovat heslo"},
+        {"postgresql://telvar@/x?host=/nonexistent&port=1", "nelze připojit"},
+        {bare, "db init"},
+        {good, ""},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompt prompt;
+        PathsDialog dialog;
+        dialog.Field(0)->setText(c.certificates);
+        dialog.Field(1)->setText(good);
+        dialog.SetButton()->click();
+        if (c.expected.isEmpty()) {
+            QVERIFY2(prompt.Shown().isEmpty(), qPrintable(prompt.MessageTexts().join('\n')));
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(AppPaths::CertificatesDatabase(), good);
+            continue;
+        }
+        QCOMPARE(prompt.MessageTexts().size(), 1);
+        QVERIFY2(prompt.MessageTexts().constFirst().contains(c.expected),
+                 qPrintable(prompt.MessageTexts().constFirst()));
+        QVERIFY(!prompt.MessageTexts().constFirst().contains("tajne"));
+        QVERIFY(!QFile::exists(AppPaths::CertiIniPath()));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
 }
 
 void TestDialogs::qtFilter() {
