@@ -236,6 +236,45 @@ private Q_SLOTS:
         QCOMPARE(prompt.shown, 1);
     }
 
+    // The server goes away between "Nový" and "Uložit": the operator is told which server, keeps
+    // everything typed, and the next "Uložit" after the server is back stores the certificate.
+    void serverGoneWhileSaving() {
+        QString reason;
+        TestServer* const s = TestServer::Shared(reason);
+        if (!s)
+            QSKIP(qPrintable(reason));
+        Database db;
+        QVERIFY(db.Open(s->NewDatabase()));
+        CertificateStore store(db);
+        Certificate c;
+        c.recordNumber = u"1"_qs;
+        c.number = u"0001"_qs;
+        c.numberYear = u"24"_qs;
+        c.sourceType = u"BEK-1 ->  NONE"_qs;
+        c.sealedCount = u"1"_qs;
+        c.issueDate = u"31.12.24"_qs;
+        c.grid.SetRow(1, {u"GONE-1"_qs});
+        const Certificate typed = c;
+        QVERIFY(s->Stop());
+        {
+            ScriptedPrompt prompt;
+            SaveValidation save(store, prompt);
+            save.SetToday(ConcurrentSaves::kToday);
+            QVERIFY(!save.SaveCertificate(c, true).Saved());
+            const QString shown = prompt.MessageTexts().join(u'\n');
+            QVERIFY2(shown.contains(db.DisplayName()), qPrintable(shown));
+            QCOMPARE(c.number, typed.number);
+            QCOMPARE(c.grid.cell(1, 1), u"GONE-1"_qs);
+        }
+        QVERIFY(s->Restart());
+        ScriptedPrompt prompt;
+        SaveValidation save(store, prompt);
+        save.SetToday(ConcurrentSaves::kToday);
+        const SaveResult result = save.SaveCertificate(c, true);
+        QVERIFY2(result.Saved(), qPrintable(prompt.MessageTexts().join(u'\n')));
+        QCOMPARE(store.Count().value, 1);
+    }
+
     // A file locked by another writer when a window loads is opened by the next command.
     void lockedAtOpenRecoversLater() {
         const QString path = NewCertificates(u"CERT_LOCKED.MDB"_qs, 2);
