@@ -1,10 +1,12 @@
 // Four processes saving new certificates into one file at once, 500 saves each, as four copies
 // of the program on one computer do.
-//   bench_concurrency [FILE] [--processes N] [--saves N]
-// FILE is created when missing; without it a temporary file is used.
+//   bench_concurrency [FILE|postgresql://URI] [--processes N] [--saves N]
+// FILE is created when missing; without it a temporary file is used. A server database must have
+// been made ready with "telvar-cli db init".
 
 #include "ConcurrentSaves.h"
 #include "store/DatabaseCreation.h"
+#include "store/ServerLocation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -32,7 +34,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     if (path.isEmpty())
         path = dir.filePath(QStringLiteral("CERTIFIKATY.MDB"));
-    if (!QFileInfo::exists(path)) {
+    if (!ServerLocation::IsServerUri(path) && !QFileInfo::exists(path)) {
         const Status created = DatabaseCreation::CreateCertificatesDatabase(path);
         if (!created.Ok()) {
             QTextStream(stderr) << created.error << "\n";
