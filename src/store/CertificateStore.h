@@ -100,6 +100,11 @@ public:
     Result<NextCertificateNumber> NextFreeNumber(const QString& runningText, const QString& yearText);
 
     Result<std::vector<CertificateRecord>> Period(const PeriodFilter& filter);
+    // How many certificates the period holds.
+    Result<int> CountPeriod(const PeriodFilter& filter);
+    // Whether a condition can run: known column and operator, a value that fits a number or date
+    // column. The error text is ready to be shown.
+    static Status CheckCondition(const QueryCondition& condition);
     // Certificates meeting all conditions, in the given column's order.
     Result<std::vector<CertificateListEntry>> Search(const std::vector<QueryCondition>& conditions,
                                                      const QString& orderBy = QStringLiteral("ID"));

@@ -12,6 +12,9 @@
 #include "gui/preview/CertificatePrinting.h"
 #include "gui/preview/Preview.h"
 #include "gui/preview/PrintingState.h"
+#include "gui/searches/PeriodExtractDialog.h"
+#include "gui/searches/QuerySearchWindow.h"
+#include "gui/searches/QuickSearchWindow.h"
 #include "gui/widgets/Tones.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
@@ -34,6 +37,36 @@ DocumentSettings DocumentSettingsFor(const CertificateEditor& editor) {
     if (const QPlainTextEdit* note = editor.NoteField())
         CertificatePrinting::UseNoteField(*note, settings);
     return settings;
+}
+
+// Searches act on the editor only while it shows certificates, never over one being written.
+bool EditorAcceptsSearch(const CertificateEditor* editor) {
+    if (!editor)
+        return false;
+    if (editor->Mode() == EditorMode::View)
+        return true;
+    SetStatusMessage(QStringLiteral("Nejdříve uložte nebo vraťte rozpracovaný certifikát."));
+    return false;
+}
+
+// The quick search belongs to the editor: it lives as long as the editor and acts on its list.
+void ShowQuickSearch(CertificateEditor* editor) {
+    auto* window = editor->findChild<QuickSearchWindow*>();
+    if (!window) {
+        window = new QuickSearchWindow(AppPaths::CertificatesDatabase(), editor);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->SetResultsHook([editor](std::vector<CertificateListEntry> entries) {
+            if (EditorAcceptsSearch(editor))
+                editor->ShowSearchResults(std::move(entries));
+        });
+        window->SetAllHook([editor] {
+            if (EditorAcceptsSearch(editor))
+                editor->ShowAllCertificates();
+        });
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 CertificateEditor* CreateEditor(MainWindow& frame) {
@@ -63,6 +96,7 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
             preview->raise();
             preview->activateWindow();
         });
+    editor->SetSearchHook([editor] { ShowQuickSearch(editor); });
     editor->SetImportHook(
         [editor](const QString& path, CertificateEditor::ImportSource source, Certificate& certificate) {
             ImportOptions options;
@@ -115,6 +149,20 @@ void RegisterProgramWindows(MainWindow& frame) {
         };
         new CertificatePrinting(preview, environment);
         return preview;
+    });
+    frame.SetWindowFactory(WindowKind::Query, [](MainWindow& f) -> QWidget* {
+        auto* window = new QuerySearchWindow(AppPaths::CertificatesDatabase(),
+                                             AppPaths::InProgramFolder(QStringLiteral("\\FIELD.TAB")), &f);
+        window->SetShowHook([&f](const QString& number) {
+            auto* editor = qobject_cast<CertificateEditor*>(f.LoadedWindow(WindowKind::CertificateEditor));
+            return EditorAcceptsSearch(editor) && editor->ShowCertificateNumber(number);
+        });
+        return window;
+    });
+    frame.SetWindowFactory(WindowKind::Period, [](MainWindow& f) -> QWidget* {
+        QString error;
+        AppPaths::EnsureDatabaseFolder(error);
+        return new PeriodExtractDialog(AppPaths::CertificatesDatabase(), AppPaths::ProgramFolder(), &f);
     });
     frame.SetLockEditorHook([](QWidget* window) {
         // While a certificate is being created or changed the editor stays editable, so that
