@@ -20,21 +20,38 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <time.h>
 
 namespace {
 
-// Median of `runs` timed calls after one untimed call; `check` receives the last result size.
-double MedianMs(int runs, const std::function<int()>& call, int& size) {
+// Processor time of this process in milliseconds: on a busy machine it shows what the wall
+// clock would be without the other processes.
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Timing {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// Medians of `runs` timed calls after one untimed call; `size` receives the last result size.
+Timing Median(int runs, const std::function<int()>& call, int& size) {
     size = call();
-    std::vector<double> times;
+    std::vector<double> wall, cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
+        const double cpuStart = CpuMs();
         t.start();
         size = call();
-        times.push_back(t.nsecsElapsed() / 1e6);
+        wall.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(CpuMs() - cpuStart);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
 } // namespace
@@ -72,10 +89,11 @@ int main(int argc, char** argv) {
     std::printf("certificates: %d\n", store.Count().value);
 
     int size = 0;
-    const double customer = MedianMs(
+    const Timing customer = Median(
         runs, [&] { return int(QuickSearch::Find(store, 2, u"homolce"_qs).value.size()); }, size);
-    std::printf("quick_search_customer_100k_ms: %.1f ms (%d found, \"Odběratel\" contains \"homolce\")\n",
-                customer, size);
+    std::printf("quick_search_customer_100k_ms: %.1f ms (cpu %.1f ms; %d found, \"Odběratel\" contains "
+                "\"homolce\")\n",
+                customer.wallMs, customer.cpuMs, size);
 
     // A serial number from the middle of the table, third source of its certificate.
     const auto middle = store.FindByIdM(store.Count().value / 2);
@@ -84,12 +102,13 @@ int main(int argc, char** argv) {
         const QStringList cells = middle.value->P_Data.split(u'\t');
         serial = cells.value(cells.size() > 40 ? 36 : 0);
     }
-    const double serialMs = MedianMs(
+    const Timing serialTime = Median(
         runs, [&] { return int(QuickSearch::Find(store, 5, serial).value.size()); }, size);
-    std::printf("quick_search_serial_100k_ms: %.1f ms (%d found, \"Výrobní číslo zářiče\" contains \"%s\")\n",
-                serialMs, size, qPrintable(serial));
+    std::printf("quick_search_serial_100k_ms: %.1f ms (cpu %.1f ms; %d found, \"Výrobní číslo zářiče\" "
+                "contains \"%s\")\n",
+                serialTime.wallMs, serialTime.cpuMs, size, qPrintable(serial));
 
-    const double distinct = MedianMs(
+    const Timing distinct = Median(
         runs,
         [&] {
             const auto values = store.DistinctValues(u"P_Customer"_qs);
@@ -99,28 +118,34 @@ int main(int argc, char** argv) {
             return int(texts.size());
         },
         size);
-    std::printf("distinct_customer_100k_ms: %.1f ms (%d values)\n", distinct, size);
+    std::printf("distinct_customer_100k_ms: %.1f ms (cpu %.1f ms; %d values)\n", distinct.wallMs,
+                distinct.cpuMs, size);
 
     int copied = 0;
-    std::vector<double> extractTimes;
+    std::vector<double> extractTimes, extractCpu;
     for (int i = 0; i <= runs; ++i) {
         QTemporaryDir program;
         QDir(program.path()).mkpath(u"DATABASE"_qs);
         QElapsedTimer t;
+        const double cpuStart = CpuMs();
         t.start();
         const PeriodExtractResult result =
             PeriodExtract::Build(path, program.path(), QDate(2020, 1, 1), QDate(2020, 12, 31), {});
         const double ms = t.nsecsElapsed() / 1e6;
+        const double cpu = CpuMs() - cpuStart;
         if (result.outcome != PeriodExtractResult::Outcome::Created) {
             std::fprintf(stderr, "extract failed: %s\n", qPrintable(result.error));
             return 1;
         }
         copied = result.copied;
-        if (i > 0)
+        if (i > 0) {
             extractTimes.push_back(ms);
+            extractCpu.push_back(cpu);
+        }
     }
     std::sort(extractTimes.begin(), extractTimes.end());
-    std::printf("extract_year_100k_ms: %.1f ms (%d certificates of 2020 into a new file)\n",
-                extractTimes[extractTimes.size() / 2], copied);
+    std::sort(extractCpu.begin(), extractCpu.end());
+    std::printf("extract_year_100k_ms: %.1f ms (cpu %.1f ms; %d certificates of 2020 into a new file)\n",
+                extractTimes[extractTimes.size() / 2], extractCpu[extractCpu.size() / 2], copied);
     return 0;
 }

@@ -424,17 +424,33 @@ Result<QVariantList> CertificateStore::DistinctValues(const QString& column) {
     if (!m_db.IsOpen())
         return Outcome::Failure(m_db.WriteRefusal());
     const ColumnInfo& info = Schema::Protocol()[size_t(i)];
-    const QString name = QString::fromLatin1(info.name) + TableAccess::CollateFor(info);
+    const QString name = QString::fromLatin1(info.name);
+    const bool text = Schema::IsText(info.type);
+    // Texts are told apart byte by byte here, which is much cheaper than the Czech collation on
+    // every row; the few distinct texts are then put in Czech order and merged when they differ
+    // in letter case only.
     QSqlQuery q(m_db.Connection());
     q.setForwardOnly(true);
     if (!TableAccess::Run(q,
-                          QStringLiteral("SELECT DISTINCT %1 FROM PROTOCOL WHERE %2 IS NOT NULL ORDER BY 1")
-                              .arg(name, QString::fromLatin1(info.name)),
+                          QStringLiteral("SELECT DISTINCT %1 FROM PROTOCOL WHERE %1 IS NOT NULL%2")
+                              .arg(name, text ? QString() : QStringLiteral(" ORDER BY 1")),
                           {}))
         return Outcome::Failure(m_db.Describe(q.lastError()));
     QVariantList values;
+    if (!text) {
+        while (q.next())
+            values << TableAccess::FromStored(info, q.value(0));
+        return Outcome::Success(values);
+    }
+    QStringList texts;
     while (q.next())
-        values << TableAccess::FromStored(info, q.value(0));
+        texts << q.value(0).toString();
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const QString& a, const QString& b) { return CzechText::Compare(a, b) < 0; });
+    for (const QString& t : std::as_const(texts)) {
+        if (values.isEmpty() || CzechText::Compare(values.constLast().toString(), t) != 0)
+            values << t;
+    }
     return Outcome::Success(values);
 }
 

@@ -49,19 +49,22 @@ bool EditorAcceptsSearch(const CertificateEditor* editor) {
     return false;
 }
 
-// The quick search belongs to the editor: it lives as long as the editor and acts on its list.
-void ShowQuickSearch(CertificateEditor* editor) {
-    auto* window = editor->findChild<QuickSearchWindow*>();
+// The quick search acts on the editor's list and closes with the editor. It is not a child of the
+// editor, whose locking makes every field inside it read-only.
+void ShowQuickSearch(MainWindow& frame, CertificateEditor* editor) {
+    auto* window = frame.findChild<QuickSearchWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (!window) {
-        window = new QuickSearchWindow(AppPaths::CertificatesDatabase(), editor);
+        window = new QuickSearchWindow(AppPaths::CertificatesDatabase(), &frame);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->SetResultsHook([editor](std::vector<CertificateListEntry> entries) {
-            if (EditorAcceptsSearch(editor))
-                editor->ShowSearchResults(std::move(entries));
+        QObject::connect(editor, &QObject::destroyed, window, &QWidget::close);
+        QPointer<CertificateEditor> target(editor);
+        window->SetResultsHook([target](std::vector<CertificateListEntry> entries) {
+            if (EditorAcceptsSearch(target))
+                target->ShowSearchResults(std::move(entries));
         });
-        window->SetAllHook([editor] {
-            if (EditorAcceptsSearch(editor))
-                editor->ShowAllCertificates();
+        window->SetAllHook([target] {
+            if (EditorAcceptsSearch(target))
+                target->ShowAllCertificates();
         });
     }
     window->show();
@@ -96,7 +99,7 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
             preview->raise();
             preview->activateWindow();
         });
-    editor->SetSearchHook([editor] { ShowQuickSearch(editor); });
+    editor->SetSearchHook([&frame, editor] { ShowQuickSearch(frame, editor); });
     editor->SetImportHook(
         [editor](const QString& path, CertificateEditor::ImportSource source, Certificate& certificate) {
             ImportOptions options;

@@ -67,7 +67,7 @@ private:
     }
     QuickSearchWindow* OpenQuickSearch() {
         QTest::mouseClick(Editor()->CommandButtonAt(EditorModes::kFind), Qt::LeftButton);
-        return Editor()->findChild<QuickSearchWindow*>();
+        return m_frame->findChild<QuickSearchWindow*>();
     }
 
 private Q_SLOTS:
@@ -143,10 +143,15 @@ private Q_SLOTS:
         QCOMPARE(Editor()->RecordCountLabel()->text(), u"Počet záznamů :4"_qs);
         QCOMPARE(Editor()->CurrentRecord()->P_Number, u"000424"_qs);
 
-        // Pressing "Najdi" again brings back the same window with its criterion.
+        // Closing forgets the criterion; "Najdi" opens the window anew.
         QTest::mouseClick(search->CloseButton(), Qt::LeftButton);
+        QTRY_VERIFY(!m_frame->findChild<QuickSearchWindow*>());
         QuickSearchWindow* again = OpenQuickSearch();
         QVERIFY(again && again->isVisible());
+        QCOMPARE(again->CriterionList()->currentText(), u"Číslo osvědčení"_qs);
+        // Closing the editor closes its quick search.
+        QVERIFY(m_frame->CloseWindow(WindowKind::CertificateEditor));
+        QTRY_VERIFY(!m_frame->findChild<QuickSearchWindow*>());
         QVERIFY(prompt.Shown().isEmpty());
     }
 
@@ -166,6 +171,8 @@ private Q_SLOTS:
 
     void querySearchShowsInTheEditor() {
         ScriptedPrompt prompt;
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
         QTest::keyClick(m_frame.get(), Qt::Key_F, Qt::ControlModifier);
         auto* query = qobject_cast<QuerySearchWindow*>(m_frame->LoadedWindow(WindowKind::Query));
         QVERIFY(query);

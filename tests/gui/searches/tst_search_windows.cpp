@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(shown.back(), QStringList{u"000324"_qs});
 
         // Nothing found: the editor is left alone and the status bar says so.
-        TypeInto(window.ValueField(), u"nic takového"_qs);
+        TypeInto(window.ValueField(), u"nic takoveho"_qs);
         m_frame.messages.clear();
         Click(window.SearchButton());
         QCOMPARE(shown.size(), size_t(3));
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(prompt.Shown().isEmpty());
         // The criterion and the value stay while the window is open.
         QCOMPARE(window.CriterionList()->currentText(), u"Výrobní číslo zářiče"_qs);
-        QCOMPARE(window.ValueField()->text(), u"nic takového"_qs);
+        QCOMPARE(window.ValueField()->text(), u"nic takoveho"_qs);
         Click(window.CloseButton());
         QVERIFY(!window.isVisible());
     }
