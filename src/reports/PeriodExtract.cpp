@@ -3,6 +3,7 @@
 #include "store/CertificateStore.h"
 #include "store/Database.h"
 #include "store/PathJoin.h"
+#include "store/SingleFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +94,10 @@ PeriodExtractResult Build(const QString& certificatesDatabase, const QString& pr
     if (!copied.Ok())
         return Failed(QStringLiteral("Výběr nebyl vytvořen, soubor %1 zůstal prázdný: %2")
                           .arg(QDir::toNativeSeparators(ExtractPath(programFolder)), copied.error));
+    // The extract goes on as one file, without a journal beside it.
+    const Status single = UseRollbackJournal(target);
+    if (!single.Ok())
+        return Failed(single.error);
     PeriodExtractResult result;
     result.outcome = Outcome::Created;
     result.copied = copied.value;

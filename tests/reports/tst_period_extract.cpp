@@ -104,6 +104,13 @@ private Q_SLOTS:
         QCOMPARE(progress, (QList<int>{1, 2, 3, 4, 5}));
         QVERIFY(m_shown.isEmpty()); // no older extract, no copy message
         QVERIFY(!QFile::exists(Backup()));
+        // One file to hand on: rollback journal, nothing beside it.
+        {
+            QFile file(Extract());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.read(20).mid(18, 2), QByteArray("\x01\x01", 2));
+        }
+        QVERIFY(!QFile::exists(Extract() + u"-wal"_qs));
 
         const QList<QVariantList> copied = RawRows(Extract());
         const QList<QVariantList> expected =
