@@ -132,7 +132,7 @@ Figures Measure(const QString& path, int runs) {
         const SaveOutcome checked = save.Check(c, true);
         const double checkMs = t.nsecsElapsed() / 1e6;
         const SaveResult result =
-            checked == SaveOutcome::Passed ? save.Write(c, true) : SaveResult{checked, 0};
+            checked == SaveOutcome::Passed ? save.Write(c, true) : SaveResult{checked, 0, {}};
         const double ms = t.nsecsElapsed() / 1e6;
         if (run > 0) {
             checks.push_back(checkMs);

@@ -1,5 +1,8 @@
 #include "demo/DemoFolder.h"
 
+#include "certificate/CertificateBinding.h"
+#include "certificate/SaveValidation.h"
+#include "certificate/ScriptedPrompt.h"
 #include "config/CertiIni.h"
 #include "demo/DemoPictures.h"
 #include "store/CertificateStore.h"
@@ -81,6 +84,11 @@ const TypeRow kTypes[] = {
      "Store below 25 °C."},
     {"OT-P32", "OPEN", "", "P-32", "", "", "", "", "", "Chemická forma: H3PO4", "Chemical form: H3PO4",
      "Fyzikální forma: roztok", "Physical form: solution", "", "", "", "", ""},
+    // Brought over from an old catalogue without a subtype: listed with " -> ?" until the
+    // catalogue window repairs it to " NONE".
+    {"AMN.9", nullptr, "C33222", "Am-241", "1", "3", "", "5", "10", "Chemická forma: AmO2",
+     "Chemical form: AmO2", "Fyzikální forma: keramika", "Physical form: ceramic", "O 5 x 5 mm",
+     "Jednoduché zapouzdření", "Single encapsulation", "", ""},
 };
 
 const char* const kCustomers[] = {
@@ -123,7 +131,10 @@ SourceTypeRecord TypeRecord(const TypeRow& row, int id) {
     SourceTypeRecord r;
     r.ID = id;
     r.S_type = QString::fromUtf8(row.type);
-    r.S_typeS = QString::fromUtf8(row.subtype);
+    if (row.subtype)
+        r.S_typeS = QString::fromUtf8(row.subtype);
+    else
+        r.SetNull(QStringLiteral("S_typeS"));
     r.ISO_clas = QString::fromUtf8(row.iso);
     r.Nuclide = QString::fromUtf8(row.nuclide);
     r.Code_M = QString::fromUtf8(row.codeM);
@@ -329,10 +340,20 @@ bool FillCertificates(const QString& path, QString& error) {
     records << SealedCertificate(7, QStringLiteral("0005") + yy, d1.addDays(30), kTypes[3],
                                  QString::fromUtf8(kCustomers[6]), 40, 8, 1, 85017, QStringLiteral("TBq"),
                                  false);
+    // Saved as "Uložit" saves them, so the demo holds what a real database holds (the HASS
+    // sentence of the high-activity sources, the serial number index).
     for (const CertificateRecord& r : records) {
-        const auto inserted = store.Insert(r);
-        if (!inserted)
-            return Fail(error, inserted.error);
+        Certificate value;
+        CertificateBinding::LoadCertificate(r, value);
+        ScriptedPrompt prompt;
+        SaveValidation save(store, prompt);
+        save.SetToday(r.P_datum.date());
+        const SaveResult saved = save.SaveCertificate(value, true);
+        if (!saved.Saved()) {
+            return Fail(error, QStringLiteral("Demo certificate ") + r.P_Number +
+                                   QStringLiteral(" not saved: ") +
+                                   prompt.MessageTexts().join(QStringLiteral(" | ")));
+        }
     }
     return true;
 }

@@ -1,6 +1,9 @@
 #include "certificate/GridRules.h"
 
+#include "certificate/CertificateBinding.h"
 #include "store/MeasurementData.h"
+
+#include <QRegularExpression>
 
 namespace GridRules {
 
@@ -171,10 +174,37 @@ QString ProposedCellText(const MeasurementGrid& grid, int row, int column, bool 
     if (dateColumn) {
         if (MeasurementGrid::IsBlank(text))
             return QStringLiteral("00.00.00");
+        if (const auto date = CertificateBinding::ReadCertificateDate(text))
+            return date->toString(QStringLiteral("dd.MM.yy"));
         if (text.size() > 8)
             return text.right(8);
     }
     return text;
+}
+
+QString CompleteDateText(const QString& text) {
+    static const QRegularExpression shortDate(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2})$"));
+    QString plain = text;
+    plain.remove(QLatin1Char('_'));
+    plain = plain.trimmed();
+    const QRegularExpressionMatch match = shortDate.match(plain);
+    if (match.hasMatch()) {
+        return match.captured(1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('.') +
+               match.captured(2).rightJustified(2, QLatin1Char('0')) + QLatin1Char('.') + match.captured(3);
+    }
+    // The date mask left as it opened on a blank cell and emptied: no date was typed.
+    static const QRegularExpression emptyMask(QStringLiteral("^[._ ]+$"));
+    if (text.contains(QLatin1Char('_')) && emptyMask.match(text).hasMatch())
+        return QString();
+    return text;
+}
+
+bool IsImpossibleDate(const QString& text) {
+    static const QRegularExpression dateShape(
+        QStringLiteral("^\\s*[\\d_]{1,2}\\.[\\d_]{1,2}\\.[\\d_]{2,4}\\s*$"));
+    if (!dateShape.match(text).hasMatch() || !text.contains(QRegularExpression(QStringLiteral("\\d"))))
+        return false;
+    return !CertificateBinding::ReadCertificateDate(text).has_value();
 }
 
 int ScrollGridPageStep(int gridHeight, int captionHeight, int rowHeight, int topRow, int rowCount) {

@@ -52,9 +52,19 @@ void CopyDown(MeasurementGrid& grid, CopyChoice choice, int row, int column, int
 bool IsDateColumn(SourceKind kind, int column);
 
 // The text the cell editor opens with: the cell, or the cell above when the cell is blank and the
-// one above is not empty (below row 1). For date columns: the last 8 characters of a longer text,
+// one above is not empty (below row 1). For date columns: a text that reads as a date as
+// "dd.mm.yy" (so that it fits the date mask), otherwise the last 8 characters of a longer text,
 // "00.00.00" for a blank one.
 QString ProposedCellText(const MeasurementGrid& grid, int row, int column, bool dateColumn);
+
+// A date typed short ("1.2.24", or "1_.2_.24" as the date mask shows it) completed to "01.02.24";
+// a mask left without any digit ("__.__.__") becomes empty. Other texts are returned unchanged.
+QString CompleteDateText(const QString& text);
+
+// Whether a text has the shape of a day.month.year date (digits, dots and mask placeholders) but
+// is no real date: "31.02.26", "00.00.00", "1_.__.__". Other texts ("3x 01.02.24") are not dates
+// at all and are left to the other checks.
+bool IsImpossibleDate(const QString& text);
 
 // The rows one wheel step scrolls: p = gridHeight / captionHeight (rounded down); 0 when p is
 // above rowCount; otherwise the largest d <= p whose row d below the top row is visible. A row is

@@ -2,6 +2,7 @@
 
 #include "certificate/ActivityUnit.h"
 #include "certificate/CertificateBinding.h"
+#include "certificate/GridRules.h"
 #include "certificate/Hass.h"
 #include "certificate/NumberFormat.h"
 #include "store/CzechText.h"
@@ -62,6 +63,22 @@ const DateColumn kUnsealedDates[] = {
     {6, "Datum měření je níže datumu vydaní certifikátu."},
 };
 
+// What a date column holds, for the message about a date that is no real date.
+QString DateColumnName(bool sealed, int column) {
+    if (!sealed)
+        return column == 6 ? QStringLiteral("Datum měření") : QStringLiteral("Datum");
+    switch (column) {
+    case 4:
+        return QStringLiteral("Referenční datum");
+    case 6:
+        return QStringLiteral("Datum provedení zkoušky těsnosti");
+    case 8:
+        return QStringLiteral("Datum provedení zkoušky povrchové kontaminace");
+    default:
+        return QStringLiteral("Datum provedení vizuální zkoušky");
+    }
+}
+
 } // namespace
 
 SaveValidation::SaveValidation(CertificateStore& store, Prompt& prompt)
@@ -85,16 +102,20 @@ void SaveValidation::Fail(const QString& text) {
 SaveResult SaveValidation::SaveCertificate(Certificate& certificate, bool isNew, qint64 rowId) {
     const SaveOutcome checked = Check(certificate, isNew);
     if (checked != SaveOutcome::Passed)
-        return {checked, 0};
-    return Write(certificate, isNew, rowId);
+        return {checked, 0, {}};
+    SaveResult result = Write(certificate, isNew, rowId);
+    if (result.Saved())
+        result.unitMismatchRows = m_unitMismatchRows;
+    return result;
 }
 
 SaveOutcome SaveValidation::Check(Certificate& c, bool isNew) {
     // 1. Record number
     if (CertificateBinding::LeadingWholeNumber(c.recordNumber) <= 0)
         return SaveOutcome::NoRecordNumber;
-    // 2. Dates against the date of issue
-    if (!CheckDates(c))
+    m_unitMismatchRows.clear();
+    // 2. Dates: real dates, then against the date of issue
+    if (!CheckRealDates(c) || !CheckDates(c))
         return SaveOutcome::Stopped;
     // 3. Serial numbers in the whole database (warnings)
     Status(QStringLiteral(
@@ -127,6 +148,42 @@ SaveOutcome SaveValidation::Check(Certificate& c, bool isNew) {
     if (!CheckCount(c))
         return SaveOutcome::Stopped;
     return SaveOutcome::Passed;
+}
+
+bool SaveValidation::CheckRealDates(Certificate& c) {
+    const bool sealed = IsSealed(c);
+    const SourceKind kind = sealed ? SourceKind::Sealed : SourceKind::Unsealed;
+    // Dates typed short are completed as leaving their field does.
+    c.issueDate = GridRules::CompleteDateText(c.issueDate);
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        for (int column = 1; column < MeasurementGrid::kColumns; ++column) {
+            if (GridRules::IsDateColumn(kind, column) && !c.grid.cell(row, column).isEmpty())
+                c.grid.setCell(row, column, GridRules::CompleteDateText(c.grid.cell(row, column)));
+        }
+    }
+    const QString title = QStringLiteral("Chyba");
+    if (!CertificateBinding::ReadCertificateDate(c.issueDate)) {
+        m_prompt.Message(c.issueDate.trimmed().isEmpty()
+                             ? QStringLiteral("Není zadáno datum vydání certifikátu.")
+                             : QStringLiteral("Datum vydání certifikátu ") + c.issueDate +
+                                   QStringLiteral(" není platné datum."),
+                         title, PromptIcon::Error);
+        return false;
+    }
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        for (int column = 1; column < MeasurementGrid::kColumns; ++column) {
+            const QString& text = c.grid.cell(row, column);
+            if (!GridRules::IsDateColumn(kind, column) || !GridRules::IsImpossibleDate(text))
+                continue;
+            Mark(row, column, true);
+            m_prompt.Message(DateColumnName(sealed, column) + QStringLiteral(" v řádku č. ") +
+                                 QString::number(row) + QStringLiteral(" (") + text +
+                                 QStringLiteral(") není platné datum."),
+                             title, PromptIcon::Error);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SaveValidation::CheckDates(const Certificate& c) {
@@ -253,7 +310,9 @@ bool SaveValidation::CheckActivities(const Certificate& c) {
                 if (*lastAnswer != PromptAnswer::Yes)
                     return false;
                 Mark(row, kResultColumn, false);
-            } else if (lastAnswer == PromptAnswer::Yes) {
+            } else if (lastAnswer != PromptAnswer::Yes) {
+                m_unitMismatchRows << row;
+            } else {
                 lastAnswer =
                     m_prompt.Show({QStringLiteral("Pozor, nesouhlasí hodnota jednotky ve více řádcích.") +
                                        kBreak + QStringLiteral("Přejete si i tak záznam uložit ?"),
@@ -355,7 +414,7 @@ SaveResult SaveValidation::Write(Certificate& certificate, bool isNew, qint64 ro
     const QString tooLong = CertificateBinding::TooLongFieldsMessage(certificate);
     if (!tooLong.isEmpty()) {
         m_prompt.Message(tooLong, kAppTitle, PromptIcon::Warning);
-        return {SaveOutcome::Stopped, 0};
+        return {SaveOutcome::Stopped, 0, {}};
     }
     // The editor keeps what was typed unless the write succeeds.
     Certificate working = certificate;
@@ -365,13 +424,13 @@ SaveResult SaveValidation::Write(Certificate& certificate, bool isNew, qint64 ro
         switch (WriteOnce(working, isNew, rowId, written, next)) {
         case WriteStep::Written:
             certificate = working;
-            return {SaveOutcome::Saved, written};
+            return {SaveOutcome::Saved, written, {}};
         case WriteStep::Stopped:
-            return {SaveOutcome::Stopped, 0};
+            return {SaveOutcome::Stopped, 0, {}};
         case WriteStep::NumberTaken:
             // Asked with the transaction closed, so other workstations are not held up.
             if (!AcceptNextFree(working, next))
-                return {SaveOutcome::Stopped, 0};
+                return {SaveOutcome::Stopped, 0, {}};
             break;
         }
     }

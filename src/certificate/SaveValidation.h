@@ -7,6 +7,7 @@
 #include "store/SerialIndex.h"
 
 #include <QDate>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -23,6 +24,9 @@ enum class SaveOutcome {
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Stopped;
     qint64 rowId = 0; // the written record
+    // Rows whose result lacked the unit of the nominal activity and were saved without a question
+    // (rows after the first while no Yes was given): the editor names them after the save.
+    QList<int> unitMismatchRows;
     bool Saved() const { return outcome == SaveOutcome::Saved; }
 };
 
@@ -65,6 +69,7 @@ public:
     SaveResult Write(Certificate& certificate, bool isNew, qint64 rowId = 0);
 
 private:
+    bool CheckRealDates(Certificate& c);
     bool CheckDates(const Certificate& c);
     void WarnKnownSerials(const Certificate& c, const SerialHits& hits);
     bool CheckDuplicateSerials(const Certificate& c);
@@ -92,4 +97,5 @@ private:
     QLocale m_locale;
     QDate m_today;
     bool m_offerNextFree = false;
+    QList<int> m_unitMismatchRows;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kVersion = 1;
+constexpr int kVersion = 2; // 2: serials kept with letter case folded
 constexpr int kColumns = 9;
 constexpr int kLastRow = 500;
 constexpr int kHeaderLength = 9;
@@ -155,13 +155,31 @@ bool HitBefore(const SerialHit& a, const SerialHit& b) {
     return a.rowId < b.rowId;
 }
 
-// The serials of a request, each once, blanks left out, with their UTF-8 form.
-QHash<QByteArray, QString> RequestedSerials(const QStringList& serials) {
-    QHash<QByteArray, QString> wanted;
+// A serial as the index keeps it: serial numbers are compared ignoring letter case, as every
+// other text of the database is ("a1" is the same serial as "A1").
+QByteArray SerialKey(const char* p, int length) {
+    bool ascii = true;
+    for (int i = 0; i < length && ascii; ++i)
+        ascii = static_cast<unsigned char>(p[i]) < 0x80;
+    if (ascii)
+        return QByteArray(p, length).toLower();
+    return QString::fromUtf8(p, length).toCaseFolded().toUtf8();
+}
+
+QByteArray SerialKey(const QString& serial) {
+    const QByteArray utf8 = serial.toUtf8();
+    return SerialKey(utf8.constData(), int(utf8.size()));
+}
+
+// The serials of a request by their key, each once, blanks left out.
+QHash<QByteArray, QStringList> RequestedSerials(const QStringList& serials) {
+    QHash<QByteArray, QStringList> wanted;
     for (const QString& s : serials) {
         if (s.isEmpty() || s == QLatin1String(" "))
             continue;
-        wanted.insert(s.toUtf8(), s);
+        QStringList& same = wanted[SerialKey(s)];
+        if (!same.contains(s))
+            same << s;
     }
     return wanted;
 }
@@ -362,7 +380,10 @@ Status SerialIndex::RebuildLocked() {
     }
     if (!exec("DELETE FROM SERIALS") || !exec("DELETE FROM SERIALS_PENDING") ||
         !exec("DELETE FROM SERIALS_META") ||
-        !exec("INSERT INTO SERIALS_META (version, row_count) SELECT 1, count(*) FROM PROTOCOL"))
+        !exec(QByteArray("INSERT INTO SERIALS_META (version, row_count) SELECT ")
+                  .append(QByteArray::number(kVersion))
+                  .append(", count(*) FROM PROTOCOL")
+                  .constData()))
         return fail();
 
     Statement rows(h, "SELECT rowid, P_S_CO, P_Data FROM PROTOCOL");
@@ -378,7 +399,8 @@ Status SerialIndex::RebuildLocked() {
         ForEachSerial(data, length, DecodesUnsealed(rows.Value(1)), [&](const char* p, int n) {
             if (failed)
                 return;
-            insert.BindText(1, p, n);
+            const QByteArray key = SerialKey(p, n);
+            insert.BindText(1, key);
             insert.BindInt(2, ref);
             failed = !insert.Run();
             insert.Reset();
@@ -432,7 +454,8 @@ Status SerialIndex::ApplyPending() {
         ForEachSerial(c.data.constData(), int(c.data.size()), c.unsealed, [&](const char* p, int n) {
             if (failed)
                 return;
-            insert.BindText(1, p, n);
+            const QByteArray key = SerialKey(p, n);
+            insert.BindText(1, key);
             insert.BindInt(2, c.ref);
             failed = !insert.Run();
             insert.Reset();
@@ -469,7 +492,7 @@ Result<SerialHits> SerialIndex::FindIndexed(const QStringList& serials) {
     using Outcome = Result<SerialHits>;
     sqlite3* h = Handle(m_db.Connection());
     const auto fail = [&] { return Outcome::Failure(LastError(m_db, h)); };
-    const QHash<QByteArray, QString> wanted = RequestedSerials(serials);
+    const QHash<QByteArray, QStringList> wanted = RequestedSerials(serials);
     // Rows changed since the log was last applied are decoded as they are now.
     Outcome result = FindByScan(serials, QStringLiteral("WHERE rowid IN (SELECT ref FROM SERIALS_PENDING)"));
     if (!result.Ok())
@@ -505,7 +528,8 @@ Result<SerialHits> SerialIndex::FindIndexed(const QStringList& serials) {
                 continue;
             int length = 0;
             const char* serial = q.Bytes(0, length);
-            result.value[wanted.value(QByteArray(serial, length))].push_back(std::move(hit));
+            for (const QString& requested : wanted.value(QByteArray(serial, length)))
+                result.value[requested].push_back(hit);
         }
         if (rc != SQLITE_DONE)
             return fail();
@@ -520,7 +544,7 @@ Result<SerialHits> SerialIndex::FindByScan(const QStringList& serials, const QSt
     sqlite3* h = Handle(m_db.Connection());
     if (!h)
         return Outcome::Failure(m_db.WriteRefusal());
-    const QHash<QByteArray, QString> wanted = RequestedSerials(serials);
+    const QHash<QByteArray, QStringList> wanted = RequestedSerials(serials);
     SerialHits hits;
     if (wanted.isEmpty())
         return Outcome::Success(hits);
@@ -534,12 +558,13 @@ Result<SerialHits> SerialIndex::FindByScan(const QStringList& serials, const QSt
         int length = 0;
         const char* data = q.Bytes(6, length);
         ForEachSerial(data, length, DecodesUnsealed(q.Value(5)), [&](const char* p, int n) {
-            const QByteArray serial = QByteArray::fromRawData(p, n);
-            const auto it = wanted.constFind(serial);
-            if (it == wanted.constEnd() || seen.contains(serial))
+            const QByteArray key = SerialKey(p, n);
+            const auto it = wanted.constFind(key);
+            if (it == wanted.constEnd() || seen.contains(key))
                 return;
-            seen.insert(QByteArray(p, n));
-            hits[it.value()].push_back(HitFrom(q, 0));
+            seen.insert(key);
+            for (const QString& requested : it.value())
+                hits[requested].push_back(HitFrom(q, 0));
         });
     }
     if (rc != SQLITE_DONE)

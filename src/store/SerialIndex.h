@@ -25,11 +25,11 @@ struct SerialHit {
 using SerialHits = QHash<QString, std::vector<SerialHit>>;
 
 // The serial number index of PROTOCOL: table SERIALS (serial, ref = rowid of the certificate) with
-// the column 1 texts of every decoded grid. Triggers on PROTOCOL log each changed row into
-// SERIALS_PENDING (plain SQL, so the stock sqlite3 tool keeps the log too); the log is applied in
-// the writer's transaction. A missing or altered trigger, or a row count that disagrees, means the
-// table was changed behind the index's back: the index is rebuilt. Answers always equal decoding
-// every stored certificate, also before the log is applied and on a read-only file.
+// the column 1 texts of every decoded grid, letter case folded. Triggers on PROTOCOL log each changed row
+// into SERIALS_PENDING (plain SQL, so the stock sqlite3 tool keeps the log too); the log is applied in the
+// writer's transaction. A missing or altered trigger, or a row count that disagrees, means the table was
+// changed behind the index's back: the index is rebuilt. Answers always equal decoding every stored
+// certificate, also before the log is applied and on a read-only file.
 class SerialIndex {
 public:
     explicit SerialIndex(Database& db);
@@ -42,7 +42,8 @@ public:
     // Whether the index exists, its triggers are intact and no change is waiting in the log.
     Result<bool> IsCurrent();
 
-    // Stored certificates whose decoded grid holds each serial (compared exactly) in column 1.
+    // Stored certificates whose decoded grid holds each serial in column 1, compared whole but
+    // ignoring letter case ("a1" finds "A1", never "A12"); each requested spelling gets its hits.
     // Blank serials are never found.
     Result<SerialHits> Find(const QStringList& serials);
 

@@ -283,6 +283,9 @@ private Q_SLOTS:
                 pink << r;
         }
         QCOMPARE(pink, pinkRows);
+        // Rows left pink without a question are named after the save.
+        if (saved)
+            QCOMPARE(run.result.unitMismatchRows, pinkRows);
     }
 
     void curieUnitIsNotFoundInsideMilliCurie() {
@@ -304,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(db.Open(NewFile()));
         Certificate c = Base();
         c.grid.setCell(1, 6, u"16.03.24"_qs);
-        c.grid.setCell(2, 4, u"16.3.24"_qs); // shorter than 8 characters: not checked
+        c.grid.setCell(2, 4, u"16.3.24"_qs); // typed short: completed to 16.03.24 and checked
         Run run = Save(db, c, true, {PromptAnswer::No});
         QCOMPARE(run.messages, QStringList{kLeakDate});
         const PromptMessage& m = run.shown.first().message;
@@ -319,24 +322,90 @@ private Q_SLOTS:
         // Yes turns the cell white and goes on; the later columns follow in their order.
         c.grid.setCell(3, 8, u"20.03.2024"_qs);
         c.grid.setCell(3, 9, u"21.03.24"_qs);
-        run = Save(db, c, true, {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes});
+        run = Save(db, c, true, {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes});
         QCOMPARE(
             run.messages,
             (QStringList{
-                kLeakDate,
+                kLeakDate, u"Referenční datum je níže datumu vydaní certifikátu.\nChcete pokračovat ?"_qs,
                 u"Datum provedení zkoušky povrchové kontaminace je níže datumu vydaní certifikátu.\n"
                 "Chcete pokračovat ?"_qs,
                 u"Datum provedení vizuální zkoušky je níže datumu vydaní certifikátu.\nChcete pokračovat ?"_qs}));
         QVERIFY(!run.Pink(1, 6));
         QVERIFY(run.result.Saved());
+        QCOMPARE(c.grid.cell(2, 4), u"16.03.24"_qs);
+    }
 
-        // A date of issue that does not read as a date: every grid date is later.
-        Certificate unreadable = Base();
-        unreadable.number = u"0125"_qs;
-        unreadable.issueDate = u"??"_qs;
-        run = Save(db, unreadable, true, {PromptAnswer::No});
-        QCOMPARE(run.messages,
-                 QStringList{u"Referenční datum je níže datumu vydaní certifikátu.\nChcete pokračovat ?"_qs});
+    // Dates are real dates: short ones are completed, impossible ones refused with the cell named,
+    // and a wrong date of issue is named itself instead of every grid date counting as later.
+    void realDates_data() {
+        QTest::addColumn<QString>("issueDate");
+        QTest::addColumn<Cell>("cell");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<QString>("stored");  // the cell (or the date of issue) as saved
+        QTest::newRow("short grid date completed")
+            << u"15.03.24"_qs << Cell{2, 9} << u"1.3.24"_qs << QString() << u"01.03.24"_qs;
+        QTest::newRow("short date of issue completed")
+            << u"15.3.24"_qs << Cell{0, 0} << QString() << QString() << u"15.03.24"_qs;
+        QTest::newRow("31 February")
+            << u"15.03.24"_qs << Cell{2, 6} << u"31.02.24"_qs
+            << u"Datum provedení zkoušky těsnosti v řádku č. 2 (31.02.24) není platné datum."_qs << QString();
+        QTest::newRow("zeros of an untouched mask")
+            << u"15.03.24"_qs << Cell{3, 4} << u"00.00.00"_qs
+            << u"Referenční datum v řádku č. 3 (00.00.00) není platné datum."_qs << QString();
+        QTest::newRow("mask left half typed")
+            << u"15.03.24"_qs << Cell{1, 8} << u"12.0_.__"_qs
+            << u"Datum provedení zkoušky povrchové kontaminace v řádku č. 1 (12.0_.__) není platné datum."_qs
+            << QString();
+        QTest::newRow("not a date at all is left alone")
+            << u"15.03.24"_qs << Cell{1, 9} << u"3x 01.02.24"_qs << QString() << u"3x 01.02.24"_qs;
+        QTest::newRow("impossible date of issue")
+            << u"31.02.24"_qs << Cell{0, 0} << QString()
+            << u"Datum vydání certifikátu 31.02.24 není platné datum."_qs << QString();
+        QTest::newRow("no date of issue") << QString() << Cell{0, 0} << QString()
+                                          << u"Není zadáno datum vydání certifikátu."_qs << QString();
+    }
+
+    void realDates() {
+        QFETCH(QString, issueDate);
+        QFETCH(Cell, cell);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        c.issueDate = issueDate;
+        if (cell.first > 0)
+            c.grid.setCell(cell.first, cell.second, text);
+        const Run run = Save(db, c, true);
+        if (refusal.isEmpty()) {
+            QVERIFY2(run.result.Saved(), qPrintable(run.messages.join(u'|')));
+            QCOMPARE(cell.first > 0 ? c.grid.cell(cell.first, cell.second) : c.issueDate, stored);
+            return;
+        }
+        QCOMPARE(run.messages, QStringList{refusal});
+        QCOMPARE(run.shown.first().message.icon, PromptIcon::Error);
+        QCOMPARE(run.result.outcome, SaveOutcome::Stopped);
+        if (cell.first > 0)
+            QVERIFY(run.Pink(cell.first, cell.second));
+        QCOMPARE(Count(db), 0);
+    }
+
+    // A serial of the same type stored in other letter case is the same serial.
+    void serialsIgnoreLetterCase() {
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Store(db, 1, u"000123"_qs, u"BEK-1"_qs, {u"a1"_qs});
+        Certificate c = Base();
+        const Run run = Save(db, c, true);
+        QCOMPARE(
+            run.messages,
+            (QStringList{u"Pozor, výrobní číslo A1 již existuje,\nbylo použito v osvědčení č.: 000123"_qs,
+                         u"Certifikát s typem zářiče : BEK-1 a s uvedeným výrobní číslem A1 již existuje !"
+                         "Je to certifikát č. 000123 ."_qs}));
+        QVERIFY(!run.result.Saved());
+        QCOMPARE(Count(db), 1);
     }
 
     void serialsWithinTheCertificateBeforeHass() {

@@ -48,8 +48,23 @@ private Q_SLOTS:
         QCOMPARE(editor.RecordCountLabel()->text(), QStringLiteral("Počet záznamů :7"));
         const Certificate shown = editor.Value();
         QCOMPARE(shown.nuclide, QStringLiteral("Kr-85"));
+        // Saved as the program saves: the high-activity sources carry the HASS sentence.
+        const QString hass =
+            QStringLiteral("Source is classified as high activity sealed radioactive source (HASS)");
+        QVERIFY2(shown.note.startsWith(hass), qPrintable(shown.note));
+        editor.SelectListRow(2);
+        QCOMPARE(editor.Value().nuclide, QStringLiteral("Co-60"));
+        QVERIFY(editor.Value().note.startsWith(hass));
+        editor.SelectListRow(0);
+        QVERIFY(!editor.Value().note.contains(hass));
+        // A type without subtype, repaired when the catalogue window loads.
+        QVERIFY(editor.SourceTypeList()->findText(QStringLiteral("AMN.9 -> ?")) > 0);
 
         SourceTypeCatalogueWindow types(paths.sourceTypesDatabase, paths.filesFolder);
+        QVERIFY(types.EntryList()->findItems(QStringLiteral("AMN.9 -> ?"), Qt::MatchExactly).size() == 1);
+        SourceTypeCatalogueWindow reloaded(paths.sourceTypesDatabase, paths.filesFolder);
+        QVERIFY(reloaded.EntryList()->findItems(QStringLiteral("AMN.9 ->  NONE"), Qt::MatchExactly).size() ==
+                1);
         CustomerCatalogueWindow customers(paths.sourceTypesDatabase, paths.filesFolder);
         QVERIFY(types.EntryList()->count() >= 12);
         QVERIFY(customers.CustomerList()->count() >= 7);

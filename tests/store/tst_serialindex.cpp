@@ -51,6 +51,26 @@ Answers DecodeEverything(Database& db) {
     return answers;
 }
 
+// What the index must answer for these serials: the certificates holding each of them, letter
+// case ignored, from decoding every stored record.
+Answers DecodeEverythingFor(Database& db, const QStringList& requested) {
+    Answers answers;
+    QSqlQuery q(db.Connection());
+    if (!q.exec(u"SELECT rowid, P_S_CO, P_Data FROM PROTOCOL ORDER BY ID_m, rowid"_qs))
+        return answers;
+    while (q.next()) {
+        QSet<QString> folded;
+        for (const QString& s :
+             DecodedSerials(q.value(2).toString(), SerialIndex::DecodesUnsealed(q.value(1))))
+            folded.insert(s.toCaseFolded());
+        for (const QString& s : QSet<QString>(requested.begin(), requested.end())) {
+            if (folded.contains(s.toCaseFolded()))
+                answers[s] << q.value(0).toLongLong();
+        }
+    }
+    return answers;
+}
+
 Answers IndexAnswers(Database& db, const QStringList& serials) {
     Answers answers;
     SerialIndex index(db);
@@ -111,7 +131,7 @@ private:
 
     void Compare(Database& db) {
         const QStringList serials = AllSerials(db);
-        QCOMPARE(IndexAnswers(db, serials), DecodeEverything(db));
+        QCOMPARE(IndexAnswers(db, serials), DecodeEverythingFor(db, serials));
     }
 
 private Q_SLOTS:
@@ -262,11 +282,19 @@ private Q_SLOTS:
         QVERIFY(index.Sync().Ok());
         const Result<SerialHits> hits = index.Find({u"X1"_qs, u"X123"_qs});
         QVERIFY(hits.Ok());
-        QCOMPARE(hits.value.value(u"X1"_qs).size(), size_t(2)); // exact: neither x1 nor X12345
+        // Whole serials, letter case ignored: x1 is X1, X12345 is not.
+        QCOMPARE(hits.value.value(u"X1"_qs).size(), size_t(3));
         QCOMPARE(hits.value.value(u"X1"_qs)[0].P_Number, u"000224"_qs);
-        QCOMPARE(hits.value.value(u"X1"_qs)[1].ID_m, 7);
-        QCOMPARE(hits.value.value(u"X1"_qs)[1].P_S_type, u"BEK-1"_qs);
+        QCOMPARE(hits.value.value(u"X1"_qs)[1].ID_m, 5);
+        QCOMPARE(hits.value.value(u"X1"_qs)[2].ID_m, 7);
+        QCOMPARE(hits.value.value(u"X1"_qs)[2].P_S_type, u"BEK-1"_qs);
         QVERIFY(!hits.value.contains(u"X123"_qs));
+        // Czech letters too, and the scan of changes not yet indexed agrees.
+        Add(store, 9, Rows({u"čís-1"_qs}));
+        const Result<SerialHits> pending = index.Find({u"ČÍS-1"_qs, u"x1"_qs});
+        QVERIFY(pending.Ok());
+        QCOMPARE(pending.value.value(u"ČÍS-1"_qs).size(), size_t(1));
+        QCOMPARE(pending.value.value(u"x1"_qs).size(), size_t(3));
     }
 
     void secondConnectionSeesTheFirstOnesWrites() {

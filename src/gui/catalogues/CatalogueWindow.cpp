@@ -106,6 +106,9 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
 
 void CatalogueWindow::CloseClicked() {
     Q_EMIT minimizeRequested();
-    if (isWindow())
+    // Inside the main window the frame around the window is what minimises.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->showMinimized();
+    else if (isWindow())
         showMinimized();
 }

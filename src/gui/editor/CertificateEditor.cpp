@@ -3,6 +3,7 @@
 #include "certificate/ActivityUnit.h"
 #include "certificate/CertificateBinding.h"
 #include "certificate/EditorCommandRules.h"
+#include "certificate/GridRules.h"
 #include "certificate/Prompt.h"
 #include "certificate/SourceTypeSelection.h"
 #include "certificate/UnitConversions.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -65,6 +67,30 @@ private:
     qsizetype m_shownSize = 0;
 };
 
+// Sends every turn of the mouse wheel over the editor to the grid, so that no list, field or
+// number under the pointer changes. A dropped-down list is a window of its own and keeps it.
+class WheelToGrid : public QObject {
+public:
+    WheelToGrid(CertificateEditor* editor, MeasurementGridView* grid)
+        : QObject(editor), m_editor(editor), m_grid(grid) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel || !watched->isWidgetType())
+            return false;
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget != m_editor && !m_editor->isAncestorOf(widget))
+            return false;
+        m_grid->TurnWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        event->accept();
+        return true;
+    }
+
+private:
+    CertificateEditor* m_editor;
+    MeasurementGridView* m_grid;
+};
+
 // A QComboBox text as the list shows it, selecting the entry of that text when there is one.
 void SetComboText(QComboBox* combo, const QString& text) {
     const int index = combo->findText(text, Qt::MatchExactly);
@@ -104,9 +130,17 @@ CertificateEditor::CertificateEditor(const Settings& settings, QWidget* parent)
     LockEditor();
     SetMode(EditorMode::View);
     LayoutWindow();
+    qApp->installEventFilter(new WheelToGrid(this, m_grid));
 }
 
-CertificateEditor::~CertificateEditor() = default;
+CertificateEditor::~CertificateEditor() {
+    // An editor discarded in New or Edit mode no longer holds the menu and the catalogues.
+    if (m_mode != EditorMode::View) {
+        if (MainFrame* frame = MainFrame::Current())
+            frame->SetSystemMenuEnabled(true);
+        SetCatalogueWindowsEnabled(true);
+    }
+}
 
 // ---- building ----
 
@@ -183,14 +217,28 @@ void CertificateEditor::BuildFields() {
     m_note->setObjectName(QStringLiteral("note"));
     m_labelsOf[m_note] = new QLabel(QStringLiteral("Poznámka :"), this);
 
+    // Typing may not take the note past its limit; a longer note (stored, or lengthened by the
+    // HASS sentence) stays whole and may only shrink.
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_note->toPlainText();
-        if (text.size() > kNoteLimit && !m_filling && !m_note->isReadOnly()) {
+        if (!m_filling && text.size() > kNoteLimit && text.size() > m_noteAccepted.size()) {
+            const int position =
+                qMax(0, int(m_note->textCursor().position() - (text.size() - m_noteAccepted.size())));
             ++m_filling;
-            m_note->setPlainText(text.left(kNoteLimit));
-            m_note->moveCursor(QTextCursor::End);
+            m_note->setPlainText(m_noteAccepted);
+            QTextCursor cursor = m_note->textCursor();
+            cursor.setPosition(qMin(position, int(m_noteAccepted.size())));
+            m_note->setTextCursor(cursor);
             --m_filling;
+            return;
         }
+        m_noteAccepted = text;
+    });
+    // A date of issue typed short is completed when the field is left.
+    connect(m_issueDate, &QLineEdit::editingFinished, this, [this] {
+        const QString completed = GridRules::CompleteDateText(m_issueDate->text());
+        if (!m_filling && !m_issueDate->isReadOnly() && completed != m_issueDate->text())
+            m_issueDate->setText(completed);
     });
     connect(m_activity, &QLineEdit::textChanged, this, &CertificateEditor::UpdateEquivalent);
     connect(m_activityUnit, &QComboBox::currentIndexChanged, this, &CertificateEditor::UpdateEquivalent);
@@ -486,6 +534,8 @@ void CertificateEditor::SetFieldsEditable(bool editable) {
         field->setReadOnly(!editable);
     }
     m_note->setReadOnly(!editable);
+    for (QLineEdit* tag : m_tagFields)
+        tag->setReadOnly(!editable);
     for (QComboBox* list : {m_sourceType, m_customer, m_signatory, m_activityUnit})
         list->setEnabled(editable);
     m_sealedOption->setEnabled(editable);
@@ -574,6 +624,19 @@ void CertificateEditor::ShowLastRecord() {
     SelectListRow(last);
 }
 
+void CertificateEditor::ShowNoCertificate() {
+    m_currentRecord.reset();
+    ClearEditor();
+    Certificate value = Value();
+    value.recordNumber.clear();
+    value.creationDate.clear();
+    value.yearDisplay.clear();
+    value.tagSegments = {};
+    value.derivedFields = {};
+    SetValue(value);
+    m_grid->ClearPink();
+}
+
 void CertificateEditor::ShowRecordCount() {
     m_countLabel->setText(QStringLiteral("Počet záznamů :") + QString::number(m_recordSetCount));
 }
@@ -649,9 +712,23 @@ bool CertificateEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CertificateEditor::wheelEvent(QWheelEvent* event) {
-    if (event->angleDelta().y() != 0)
-        m_grid->ScrollGridPage(event->angleDelta().y() > 0);
+    m_grid->TurnWheel(event->angleDelta().y());
     event->accept();
+}
+
+void CertificateEditor::closeEvent(QCloseEvent* event) {
+    if (m_mode != EditorMode::View) {
+        const QString question =
+            m_mode == EditorMode::New
+                ? QStringLiteral("Nový certifikát není uložen. Chcete ho zahodit a okno zavřít ?")
+                : QStringLiteral("Změny certifikátu nejsou uloženy. Chcete je zahodit a okno zavřít ?");
+        if (!Prompt::Current().Question(question, QStringLiteral("Dotaz"), false)) {
+            event->ignore();
+            return;
+        }
+        RunCommand(EditorModes::kNew); // "Zpět NEW" / "Zpět EDIT"
+    }
+    QWidget::closeEvent(event);
 }
 
 CommandButton* CertificateEditor::CommandButtonAt(int index) const {

@@ -134,6 +134,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The close box while a certificate is being created or changed asks before the typed
+    // certificate is thrown away; a closed editor leaves the menu and catalogues usable.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildFields();
@@ -148,6 +151,8 @@ private:
     void SetFieldsEditable(bool editable);
     void SetCatalogueWindowsEnabled(bool enabled);
     void ShowRecordCount();
+    // After the last certificate is gone: an empty editor, nothing left to change or print.
+    void ShowNoCertificate();
     void Status(const QString& text);
     void ReadRecordSet(bool knownKindsOnly);
     void ShowListEntry(int row);
@@ -174,7 +179,9 @@ private:
     EditorMode m_mode = EditorMode::View;
     int m_rememberedPosition = 0;
     bool m_largeGrid = false;
-    int m_filling = 0; // showing a value: field reactions stay quiet
+    int m_filling = 0;        // showing a value: field reactions stay quiet
+    QString m_noteAccepted;   // the note before the last keystroke, for its length limit
+    QString m_finishedNotice; // said after "Hotovo..." when a command has finished
 
     TodayFunction m_today;
     StatusHook m_status;

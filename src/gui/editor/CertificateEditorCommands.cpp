@@ -39,6 +39,12 @@ void CertificateEditor::SetMode(EditorMode mode) {
         if (CommandButton* button = m_commands[size_t(index)])
             button->setEnabled(states.commandEnabled[size_t(index)]);
     }
+    // Without a certificate there is nothing to change, delete, label or print.
+    if (mode == EditorMode::View && !m_currentRecord) {
+        for (const int index : {EditorModes::kChange, EditorModes::kDelete, EditorModes::kLabels,
+                                EditorModes::kPrint, EditorModes::kPrintPerSource})
+            m_commands[size_t(index)]->setEnabled(false);
+    }
     m_commands[EditorModes::kNew]->setText(states.firstCaption);
     m_list->setEnabled(states.listEnabled);
     if (MainFrame* frame = MainFrame::Current())
@@ -56,6 +62,7 @@ void CertificateEditor::RunCommand(int index) {
     if (!button || !button->isEnabled())
         return;
     Status(QStringLiteral("Provádím příkaz : ") + button->text());
+    m_finishedNotice.clear();
     // A database that was locked when the window loaded is opened again now.
     if (m_certificatesDb.State() == DatabaseState::Failed && m_certificatesDb.EnsureOpen())
         RebuildCertificateList(false);
@@ -106,7 +113,9 @@ void CertificateEditor::RunCommand(int index) {
     }
     if (finished) {
         ShowRecordCount();
-        Status(QStringLiteral("Hotovo..."));
+        Status(m_finishedNotice.isEmpty() ? QStringLiteral("Hotovo...")
+                                          : QStringLiteral("Hotovo... ") + m_finishedNotice);
+        m_finishedNotice.clear();
     }
 }
 
@@ -182,6 +191,17 @@ void CertificateEditor::SaveCertificate() {
         m_commands[EditorModes::kSave]->setEnabled(true);
         return;
     }
+    // Rows whose unit differed without a question lose their pink with the list reload: name them.
+    QStringList mismatches;
+    for (const int row : result.unitMismatchRows)
+        mismatches << QString::number(row) + QStringLiteral(" (") + value.grid.cell(row, 1) +
+                          QStringLiteral(")");
+    if (!mismatches.isEmpty()) {
+        m_finishedNotice =
+            (mismatches.size() == 1 ? QStringLiteral("Pozor, nesouhlasí hodnota jednotky v řádku č.: ")
+                                    : QStringLiteral("Pozor, nesouhlasí hodnota jednotky v řádcích č.: ")) +
+            mismatches.join(QStringLiteral(", "));
+    }
     m_commands[EditorModes::kNew]->setText(EditorModes::FirstCaption(EditorMode::View));
     LockEditor();
     if (isNew) {
@@ -216,7 +236,10 @@ bool CertificateEditor::DeleteCertificate() {
     }
     m_currentRecord.reset();
     RebuildCertificateList(true);
-    SelectListRow(EditorCommandRules::RowAfterDelete(m_rememberedPosition, m_listModel->Count()));
+    if (m_listModel->Count() == 0)
+        ShowNoCertificate();
+    else
+        SelectListRow(EditorCommandRules::RowAfterDelete(m_rememberedPosition, m_listModel->Count()));
     SetMode(EditorMode::View);
     return true;
 }

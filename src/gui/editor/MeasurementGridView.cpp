@@ -83,13 +83,7 @@ protected:
         QTableView::mouseDoubleClickEvent(event);
     }
     void wheelEvent(QWheelEvent* event) override {
-        m_owner->m_wheelRemainder += event->angleDelta().y();
-        while (qAbs(m_owner->m_wheelRemainder) >= QWheelEvent::DefaultDeltasPerStep) {
-            const bool away = m_owner->m_wheelRemainder > 0;
-            m_owner->m_wheelRemainder +=
-                away ? -QWheelEvent::DefaultDeltasPerStep : QWheelEvent::DefaultDeltasPerStep;
-            m_owner->ScrollGridPage(away);
-        }
+        m_owner->TurnWheel(event->angleDelta().y());
         event->accept();
     }
     // The headers are laid out lazily; the caption-cell controls follow them.
@@ -589,6 +583,15 @@ void MeasurementGridView::ScrollGridPage(bool awayFromUser) {
         SetTopRow(GridRules::ScrollGridPageTop(TopRow(), step, awayFromUser));
 }
 
+void MeasurementGridView::TurnWheel(int angleDelta) {
+    m_wheelRemainder += angleDelta;
+    while (qAbs(m_wheelRemainder) >= QWheelEvent::DefaultDeltasPerStep) {
+        const bool away = m_wheelRemainder > 0;
+        m_wheelRemainder += away ? -QWheelEvent::DefaultDeltasPerStep : QWheelEvent::DefaultDeltasPerStep;
+        ScrollGridPage(away);
+    }
+}
+
 // ---- cell editor ----
 
 void MeasurementGridView::OpenCellEditor() {
@@ -623,7 +626,9 @@ void MeasurementGridView::CommitCellEditor() {
     if (!m_openEditor)
         return;
     const bool date = m_openEditor == m_dateEditor;
-    const QString text = SanitizeCellText(date ? m_openEditor->displayText() : m_openEditor->text());
+    // A date typed short is completed ("1_.2_.24" becomes "01.02.24").
+    const QString text = SanitizeCellText(date ? GridRules::CompleteDateText(m_openEditor->displayText())
+                                               : m_openEditor->text());
     const int row = m_editRow;
     const int column = m_editColumn;
     m_model->Grid().setCell(row, column, text);

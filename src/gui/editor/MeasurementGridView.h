@@ -104,6 +104,8 @@ public:
     void ChooseResultUnit(int position);   // AppendResultUnit on column 3
     void ChooseResultFormat(int position); // ReformatResultValues on column 3, warning via Prompt
     void ScrollGridPage(bool awayFromUser);
+    // A turn of the mouse wheel anywhere over the editor: one ScrollGridPage per wheel step.
+    void TurnWheel(int angleDelta);
 
     // The cell editor over the current cell.
     void OpenCellEditor();

@@ -336,6 +336,10 @@ QWidget* MainWindow::LoadWindow(WindowKind key) {
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
+    // While a certificate is being created or changed the catalogues cannot be used, however
+    // their window comes up (the editor switches them only when it changes its mode).
+    if (key == WindowKind::SourceTypes || key == WindowKind::Customers)
+        window->setEnabled(m_systemMenuEnabled);
     m_windows.insert(key, window);
     return window;
 }
