@@ -16,6 +16,8 @@
 #include <ctime>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 Certificate Sealed(const Certificate& base, int rows, int quantity) {
@@ -23,8 +25,8 @@ Certificate Sealed(const Certificate& base, int rows, int quantity) {
     c.sealedCount = QString::number(quantity);
     c.grid = MeasurementGrid();
     for (int row = 1; row <= rows; ++row)
-        c.grid.SetRow(row, {QStringLiteral("SN%1").arg(100000 + row), "1", "3.61 GBq", "11.11.24", "3",
-                            "12.11.24", "5", "13.11.24", "12.11.24"});
+        c.grid.SetRow(row, {QStringLiteral("SN%1").arg(100000 + row), u"1"_s, u"3.61 GBq"_s, u"11.11.24"_s,
+                            u"3"_s, u"12.11.24"_s, u"5"_s, u"13.11.24"_s, u"12.11.24"_s});
     return c;
 }
 
@@ -37,9 +39,9 @@ Certificate Batch(const Certificate& base, int sources) {
         mat += QStringLiteral("71%1@").arg(234560 + k);
         bestpos += QStringLiteral("%1@").arg(k);
     }
-    const QStringList values = {kom,          kpos,         mat,     "",       "D-889911",
-                                "01.11.2024", "01.11.2024", "FS-12", "Cs-137", "3,7",
-                                "4500123456", bestpos,      "CSK.2", ""};
+    const QStringList values = {
+        kom,        kpos,        mat,      QString(),       u"D-889911"_s, u"01.11.2024"_s, u"01.11.2024"_s,
+        u"FS-12"_s, u"Cs-137"_s, u"3,7"_s, u"4500123456"_s, bestpos,       u"CSK.2"_s,      QString()};
     for (int i = 0; i < kTagCount; ++i)
         c.tagSegments[size_t(i)] = CustomerTags().at(i) + values.at(i);
     return c;
@@ -79,7 +81,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QString error;
-    const QString program = dir.filePath("program");
+    const QString program = dir.filePath(u"program"_s);
     if (!CreateDemoFolder(program, error)) {
         std::fprintf(stderr, "bench_pdf: %s\n", qPrintable(error));
         return 1;
@@ -99,9 +101,10 @@ int main(int argc, char* argv[]) {
     const Certificate& base = stored.front();
 
     double cpu[3] = {};
-    const double onePage = Measure(command, Sealed(base, 5, 5), false, dir.filePath("one"), 1, &cpu[0]);
-    const double tenPages = Measure(command, Sealed(base, 200, 200), false, dir.filePath("ten"), 1, &cpu[1]);
-    const double perSource = Measure(command, Batch(base, 200), true, dir.filePath("batch"), 200, &cpu[2]);
+    const double onePage = Measure(command, Sealed(base, 5, 5), false, dir.filePath(u"one"_s), 1, &cpu[0]);
+    const double tenPages =
+        Measure(command, Sealed(base, 200, 200), false, dir.filePath(u"ten"_s), 1, &cpu[1]);
+    const double perSource = Measure(command, Batch(base, 200), true, dir.filePath(u"batch"_s), 200, &cpu[2]);
     std::printf("pdf_one_page_ms: %.1f\n", onePage);
     std::printf("pdf_ten_pages_ms: %.1f\n", tenPages);
     std::printf("pdf_per_source_200_ms: %.1f\n", perSource);

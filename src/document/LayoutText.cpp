@@ -192,7 +192,7 @@ void LayoutPage::Texts(std::span<const FixedText> texts) {
     for (const FixedText& item : texts) {
         const bool bold = item.style == TextStyle::B || item.style == TextStyle::BI;
         const bool italic = item.style == TextStyle::I || item.style == TextStyle::BI;
-        SetFont(QString::fromLatin1(item.font), item.size, bold, italic);
+        SetFont(item.font, item.size, bold, italic);
         Text(item.x, item.y, QString::fromUtf8(item.text));
     }
 }

@@ -59,7 +59,7 @@ enum class TextStyle { R, B, I, BI };
 struct FixedText {
     double x;
     double y;
-    const char* font;
+    QLatin1StringView font;
     double size;
     TextStyle style;
     const char* text;

@@ -15,7 +15,8 @@ bool HasDiameter(const QString& family) {
 }
 
 QString FindDiameterFamily() {
-    const QStringList preferred = {"DejaVu Sans", "DejaVu Sans Mono", "FreeSans", "Noto Sans Symbols"};
+    const QStringList preferred = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono"),
+                                   QStringLiteral("FreeSans"), QStringLiteral("Noto Sans Symbols")};
     for (const QString& family : preferred)
         if (HasDiameter(family))
             return family;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* ArialCe = "Arial CE";
+constexpr QLatin1StringView ArialCe("Arial CE");
 
 // Grid rows of a source and where they stand.
 constexpr double FirstRowY = 147.15;

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr const char* Arial = "Arial";
-constexpr const char* ArialCe = "Arial CE";
+constexpr QLatin1StringView Arial("Arial");
+constexpr QLatin1StringView ArialCe("Arial CE");
 
 using enum TextStyle;
 

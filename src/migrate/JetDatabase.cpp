@@ -323,9 +323,9 @@ bool JetDatabase::ReadRows(const QString& table, const std::function<bool(const 
             case MDB_FLOAT:
                 if (size >= 4) {
                     const quint32 bits = qFromLittleEndian<quint32>(at);
-                    float f = 0;
-                    std::memcpy(&f, &bits, sizeof f);
-                    value = QVariant::fromValue(f);
+                    float single = 0;
+                    std::memcpy(&single, &bits, sizeof single);
+                    value = QVariant::fromValue(single);
                 }
                 break;
             case MDB_DOUBLE:

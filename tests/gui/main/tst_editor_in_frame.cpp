@@ -25,7 +25,8 @@ struct Frame {
     CertificateEditor::Settings settings;
     std::unique_ptr<MainWindow> frame;
 
-    Frame() {
+    explicit Frame(bool administrator = false) {
+        settings.administrator = administrator;
         settings.certificatesDatabase = dir.filePath(QStringLiteral("CERTIFIKATY.MDB"));
         settings.sourceTypesDatabase = dir.filePath(QStringLiteral("TYPE_of_SOURCE.MDB"));
         settings.filesFolder = dir.path();
@@ -74,6 +75,7 @@ struct Frame {
 
 // Clicks the close box in the title bar of a window inside the main window.
 void ClickCloseBox(QMdiSubWindow* sub) {
+    QTest::qWait(20); // the window takes its final place first
     QStyleOptionTitleBar option;
     option.initFrom(sub);
     option.subControls = QStyle::SC_All;
@@ -86,6 +88,8 @@ void ClickCloseBox(QMdiSubWindow* sub) {
     const QRect box =
         sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub);
     QVERIFY(box.isValid());
+    // The title bar finds its button under the pointer when the pointer moves onto it.
+    QTest::mouseMove(sub, sub->rect().center());
     QTest::mouseMove(sub, box.center());
     QTest::mouseClick(sub, Qt::LeftButton, {}, box.center());
 }
@@ -109,6 +113,7 @@ private Q_SLOTS:
     void catalogueOpenedDuringEditIsDisabled();
     void closeButtonMinimisesCatalogues();
     void editorCloseBoxDuringNewAsks();
+    void editorCloseBoxDuringEditAsks();
 };
 
 void TestEditorInFrame::catalogueOpenedDuringEditIsDisabled() {
@@ -188,6 +193,28 @@ void TestEditorInFrame::editorCloseBoxDuringNewAsks() {
     QVERIFY(f.frame->Action(QStringLiteral("exit"))->isEnabled());
     QVERIFY(f.frame->LoadedWindow(WindowKind::SourceTypes)->isEnabled());
     QCOMPARE(prompt.Shown().size(), 1);
+}
+
+// A change thrown away by the close box leaves the stored certificate as it was.
+void TestEditorInFrame::editorCloseBoxDuringEditAsks() {
+    ScriptedPrompt prompt;
+    Frame f(true);
+    QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+    f.Toolbar("cert");
+    QMdiSubWindow* sub = f.frame->SubWindow(WindowKind::CertificateEditor);
+    f.Press(1); // "Změnit"
+    QCOMPARE(f.Editor()->Mode(), EditorMode::Edit);
+    f.Editor()->OrderField()->setText(QStringLiteral("změna"));
+    prompt.Answer(PromptAnswer::Yes);
+    ClickCloseBox(sub);
+    QCOMPARE(
+        prompt.MessageTexts(),
+        QStringList{QStringLiteral("Změny certifikátu nejsou uloženy. Chcete je zahodit a okno zavřít ?")});
+    QTRY_VERIFY(!f.Editor());
+    QVERIFY(f.frame->SystemMenuEnabled());
+    f.Toolbar("cert");
+    QCOMPARE(f.Editor()->Mode(), EditorMode::View);
+    QVERIFY(f.Editor()->OrderField()->text().isEmpty()); // the stored certificate has no order number
 }
 
 QTEST_MAIN(TestEditorInFrame)
