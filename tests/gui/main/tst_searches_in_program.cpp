@@ -1,5 +1,3 @@
-#include "MainWindowTestSupport.h"
-
 #include "certificate/EditorMode.h"
 #include "certificate/ScriptedPrompt.h"
 #include "config/AdminMode.h"
@@ -15,6 +13,7 @@
 #include "store/DatabaseCreation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -23,8 +22,19 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
+
+// Acts on the dialog once the code under test shows it modally.
+template <class T> void WhenShown(std::function<void(T*)> act) {
+    QTimer::singleShot(50, qApp, [act] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
+                return act(found);
+        }
+    });
+}
 
 CertificateRecord Record(int id, int idM, const QString& number, const QString& nuclide, int kind) {
     CertificateRecord r;
