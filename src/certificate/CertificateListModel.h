@@ -24,6 +24,18 @@ public:
 
     // Replaces the entries; knownKindsOnly drops certificates whose kind is neither 0 nor 1.
     void SetEntries(std::vector<CertificateListEntry> entries, bool knownKindsOnly = false);
+
+    // Updating the entries in place after a change made by this program, instead of reading the
+    // whole table again.
+    // Adds the entry of a new certificate when it sorts after every entry (ID_m, then storing
+    // order); false when it belongs elsewhere (read the list again then).
+    bool AppendIfLast(const CertificateListEntry& entry);
+    // Removes the entry of a stored certificate; false when none has this row number.
+    bool RemoveRowId(qint64 rowId);
+    // New certificate numbers of stored certificates.
+    void SetNumbers(const std::vector<PaddedNumber>& numbers);
+    // Drops certificates whose kind is neither 0 nor 1.
+    void DropUnknownKinds();
     const std::vector<CertificateListEntry>& Entries() const { return m_entries; }
     const CertificateListEntry* EntryAt(int row) const;
     QString TextAt(int row) const;

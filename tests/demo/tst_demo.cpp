@@ -8,6 +8,9 @@
 #include "gui/catalogues/CustomerCatalogueWindow.h"
 #include "gui/catalogues/SourceTypeCatalogueWindow.h"
 #include "gui/editor/CertificateEditor.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/WindowFactories.h"
+#include "gui/widgets/CommandButton.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -87,6 +90,60 @@ private Q_SLOTS:
             QVERIFY2(Testtext_new(context, c, document, 1, pages), qPrintable(c.number));
         }
         QCOMPARE(prompt.Shown().size(), 0);
+    }
+
+    // "EH Tisk" of a certificate without customer data is refused before the preview opens, and a
+    // note longer than the certificate prints is told first.
+    void printRefusalsBeforeThePreview() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("program"));
+        QString error;
+        QVERIFY2(CreateDemoFolder(folder, error), qPrintable(error));
+        AppPaths::SetProgramFolder(folder);
+        QVERIFY2(AppPaths::ReadCertiIni(error), qPrintable(error));
+        ScriptedPrompt prompt;
+        MainWindow frame;
+        RegisterProgramWindows(frame);
+        frame.show();
+        auto* editor = qobject_cast<CertificateEditor*>(frame.LoadWindow(WindowKind::CertificateEditor));
+        QVERIFY(editor);
+        QStringList status;
+        editor->SetStatusHook([&status](const QString& text) { status << text; });
+        const QString yy = QDate::currentDate().toString(QStringLiteral("yy"));
+        auto select = [&](const QString& number) {
+            for (int row = 0; row < editor->ListModel()->rowCount(); ++row) {
+                editor->SelectListRow(row);
+                if (editor->Value().number + editor->Value().numberYear == number)
+                    return true;
+            }
+            return false;
+        };
+        auto press = [&](int index) { QTest::mouseClick(editor->CommandButtonAt(index), Qt::LeftButton); };
+
+        QVERIFY(select(QStringLiteral("0001") + yy));
+        press(9);
+        QCOMPARE(prompt.Shown().size(), 1);
+        QVERIFY2(prompt.Shown().at(0).message.text.contains(QStringLiteral("nemá data zákazníka")),
+                 qPrintable(prompt.Shown().at(0).message.text));
+        QVERIFY(!frame.LoadedWindow(WindowKind::Preview));
+        QVERIFY(!status.contains(QStringLiteral("Hotovo...")));
+
+        // Seven note lines: the question says which lines stay off; No keeps the preview closed.
+        prompt.Clear();
+        status.clear();
+        Certificate value = editor->Value();
+        value.note = QStringLiteral("1\n2\n3\n4\n5\n6\n7");
+        editor->SetValue(value);
+        prompt.Answer(PromptAnswer::No);
+        press(8);
+        QCOMPARE(prompt.Shown().size(), 1);
+        QVERIFY(prompt.Shown().at(0).message.text.startsWith(QStringLiteral("Poznámka má 7 řádků")));
+        QVERIFY(!frame.LoadedWindow(WindowKind::Preview));
+        QVERIFY(!status.contains(QStringLiteral("Hotovo...")));
+        prompt.Answer(PromptAnswer::Yes);
+        press(8);
+        QVERIFY(frame.LoadedWindow(WindowKind::Preview));
+        QCOMPARE(status.last(), QStringLiteral("Hotovo..."));
     }
 };
 

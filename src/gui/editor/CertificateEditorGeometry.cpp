@@ -1,6 +1,7 @@
 #include "gui/editor/CertificateEditor.h"
 
 #include "certificate/EditorGeometry.h"
+#include "gui/editor/LabelFit.h"
 #include "gui/editor/MeasurementGridView.h"
 #include "gui/widgets/CommandButton.h"
 
@@ -12,8 +13,8 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <cmath>
 
 // Where the editor's controls go, in twips scaled to the screen.
@@ -62,6 +63,7 @@ void CertificateEditor::LayoutWindow() {
     row(m_year, 0, kFieldX + 1750, 500);
     place(m_labelsOf[m_recordNumber], kFieldX + 2350, RowY(0), 300, kRowHeight);
     row(m_recordNumber, 0, kFieldX + 2650, 1650);
+    FitLabelText(m_recordNumber);
     row(m_order, 1);
     row(m_customer, kCustomerRow);
     row(m_sourceType, 3, kFieldX, 3500);
@@ -111,8 +113,13 @@ void CertificateEditor::LayoutWindow() {
 
     // List and labels on the right, grid below.
     const int listWidth = qMax(1500, width - kMargin - kListX);
-    place(m_countLabel, kListX, kRowTop, 3000, kRowHeight);
+    // The count takes what the date at the right end leaves.
+    const int dateWidth =
+        int(std::lround(m_creationDate->fontMetrics().horizontalAdvance(m_creationDate->text()) / scale)) +
+        kMargin;
+    place(m_countLabel, kListX, kRowTop, qMax(600, qMin(listWidth - dateWidth, 4500)), kRowHeight);
     place(m_creationDate, kListX + listWidth - 3000, kRowTop, 3000, kRowHeight);
+    FitLabelText(m_countLabel);
     place(m_list, kListX, kListTop, listWidth, m_largeGrid ? kListLineHeight : kListHeight);
     // Three columns of entries across the list.
     const int columnWidth = (px(listWidth) - 2 * m_list->frameWidth()) / 3;

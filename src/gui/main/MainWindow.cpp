@@ -10,6 +10,7 @@
 #include "gui/main/SplashWindow.h"
 #include "gui/preview/PrintingState.h"
 #include "gui/widgets/Tones.h"
+#include "store/StoreProgress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,11 +28,13 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 const QList<WindowKind> kChildWindows{WindowKind::CertificateEditor, WindowKind::SourceTypes,
@@ -100,10 +103,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_readLockKeys = QGuiApplication::platformName() == QLatin1String("xcb");
     qApp->installEventFilter(this);
     MainFrame::SetCurrent(this);
+    StoreProgress::SetHook(
+        [this](const QString& text, qint64 done, qint64 total) { ShowStoreProgress(text, done, total); });
 }
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    StoreProgress::SetHook({});
     if (MainFrame::Current() == this)
         MainFrame::SetCurrent(nullptr);
     for (const QPointer<QWidget>& window : std::as_const(m_windows))
@@ -207,6 +213,13 @@ void MainWindow::BuildStatusBar() {
         }
         m_panels.append(panel);
     }
+    // Beside the message while a file is being indexed.
+    m_progress = new QProgressBar(bar);
+    m_progress->setObjectName(QStringLiteral("sbProgress"));
+    m_progress->setMaximumWidth(200);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    bar->insertWidget(1, m_progress);
     m_panels[3]->setText(QStringLiteral("NUM"));
     m_panels[4]->setText(QStringLiteral("CAPS"));
     // The lock state is known only from key events (X11): until then both read as off.
@@ -280,6 +293,27 @@ void MainWindow::SetStatusMessage(const QString& text) {
     m_panels[0]->setText(text);
     m_panels[0]->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MainWindow::ShowStoreProgress(const QString& text, qint64 done, qint64 total) {
+    if (text.isEmpty() && total == 0) {
+        m_progress->hide();
+        if (m_progressShown)
+            SetStatusMessage(m_messageBeforeProgress);
+        m_progressShown = false;
+        return;
+    }
+    if (!m_progressShown)
+        m_messageBeforeProgress = StatusMessage();
+    m_progressShown = true;
+    if (total > 0) {
+        m_progress->setRange(0, 1000);
+        m_progress->setValue(int(std::clamp<qint64>(done * 1000 / total, 0, 1000)));
+    } else {
+        m_progress->setRange(0, 0); // no measure: a busy bar
+    }
+    m_progress->show();
+    SetStatusMessage(text);
 }
 
 QString MainWindow::StatusMessage() const {

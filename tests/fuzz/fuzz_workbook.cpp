@@ -1,11 +1,5 @@
-// libFuzzer target for the workbook readers (not part of the CTest run). Build and run it from the
-// repository root, with the workbook fixtures as the starting corpus:
-//   src=src/import; qt="$(pkg-config --cflags --libs Qt6Core minizip)"
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc -DQT_NO_KEYWORDS \
-//     tests/import/fuzz_workbook.cpp $src/Workbook*.cpp $src/*sWorkbook.cpp $src/XlsxWorkbook.cpp \
-//     $qt -o /tmp/fuzz_workbook
-//   mkdir -p /tmp/corpus && cp tests/data/workbooks/*.xls* tests/data/workbooks/*.ods /tmp/corpus/
-//   /tmp/fuzz_workbook -max_total_time=300 -rss_limit_mb=1024 -max_len=65536 /tmp/corpus
+// libFuzzer target for the workbook readers (xls, xlsx, ods): every input is opened as a file and
+// the first sheets are read cell by cell. Built with -DTELVAR_FUZZ=ON; run by scripts/fuzz.
 #include "import/Workbook.h"
 
 #include <QCoreApplication>
