@@ -47,7 +47,20 @@ void CertificateListModel::SetEntries(std::vector<CertificateListEntry> entries,
         entries.erase(std::remove_if(entries.begin(), entries.end(), UnknownKind), entries.end());
     beginResetModel();
     m_entries = std::move(entries);
+    m_longestRow = -1;
+    qsizetype longest = -1;
+    for (int row = 0; row < Count(); ++row) {
+        const qsizetype length = TextAt(row).size();
+        if (length > longest) {
+            longest = length;
+            m_longestRow = row;
+        }
+    }
     endResetModel();
+}
+
+QString CertificateListModel::LongestText() const {
+    return m_longestRow >= 0 ? TextAt(m_longestRow) : QString();
 }
 
 bool CertificateListModel::AppendIfLast(const CertificateListEntry& entry) {

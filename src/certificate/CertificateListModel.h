@@ -40,6 +40,8 @@ public:
     const CertificateListEntry* EntryAt(int row) const;
     QString TextAt(int row) const;
     int Count() const { return int(m_entries.size()); }
+    // The entry with the most characters, for the width of the list's columns.
+    QString LongestText() const;
     // First row whose certificate has this ID_m, -1 when none.
     int RowOfIdM(qint32 idM) const;
     // First row whose certificate has this number, -1 when none.
@@ -50,4 +52,5 @@ public:
 
 private:
     std::vector<CertificateListEntry> m_entries;
+    int m_longestRow = -1;
 };

@@ -1,4 +1,6 @@
+#include "certificate/ActivityUnit.h"
 #include "certificate/ScriptedPrompt.h"
+#include "certificate/UnitConversions.h"
 #include "config/AppPaths.h"
 #include "config/CertiIni.h"
 #include "demo/DemoFolder.h"
@@ -11,6 +13,7 @@
 #include "gui/main/MainWindow.h"
 #include "gui/main/WindowFactories.h"
 #include "gui/widgets/CommandButton.h"
+#include "store/ListFile.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -90,6 +93,52 @@ private Q_SLOTS:
             QVERIFY2(Testtext_new(context, c, document, 1, pages), qPrintable(c.number));
         }
         QCOMPARE(prompt.Shown().size(), 0);
+    }
+
+    void listFilesAndPictures() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString error;
+        QVERIFY2(CreateDemoFolder(dir.path(), error), qPrintable(error));
+        AppPathValues paths;
+        QVERIFY(CertiIni::Read(dir.filePath(QStringLiteral("CERTI.INI")), paths, error));
+        const QString files = paths.filesFolder + u'/';
+
+        // The first nuclide line stands for no filter, so a search can return to the full list.
+        const QStringList nuclides = ReadListFile(files + QStringLiteral("NUKLID.TAB"));
+        QCOMPARE(nuclides.value(0), QStringLiteral("-----"));
+        SourceTypeCatalogueWindow types(paths.sourceTypesDatabase, paths.filesFolder);
+        QCOMPARE(types.NuclideList()->itemText(0), QStringLiteral("-----"));
+
+        // Every result unit gives a readable result, the split ninth entry too.
+        const QStringList units = ReadListFile(files + QStringLiteral("UNIT.Tab"));
+        QVERIFY(units.size() >= 9);
+        for (int position = 0; position < units.size(); ++position) {
+            const QString result =
+                AppendResultUnit({QStringLiteral("1.23")}, units.at(position), position).value(0);
+            if (position == 8) {
+                QCOMPARE(result, QStringLiteral("cca 1.23 GBq"));
+            } else {
+                QVERIFY2(ActivityUnitIndex(units.at(position)) >= 0, qPrintable(units.at(position)));
+                QCOMPARE(result, QStringLiteral("1.23 ") + units.at(position));
+            }
+        }
+
+        // Pictures in the proportions of the sealed certificate's boxes (width, height in mm).
+        struct Box {
+            const char* file;
+            double width;
+            double height;
+        };
+        const Box boxes[] = {{"LOGO/logo.jpg", 62, 17},       {"LOGO/logo01.jpg", 15, 13},
+                             {"LOGO/logo02.jpg", 17, 14},     {"PODPISY/podpis1.png", 30, 10},
+                             {"PODPISY/podpis2.png", 32, 10}, {"PODPISY/podpis3.png", 22.2, 9}};
+        for (const Box& box : boxes) {
+            const QImage picture(files + QLatin1String(box.file));
+            QVERIFY2(!picture.isNull(), box.file);
+            const double ratio = double(picture.width()) / picture.height();
+            QVERIFY2(qAbs(ratio / (box.width / box.height) - 1) < 0.01, box.file);
+        }
     }
 
     // "EH Tisk" of a certificate without customer data is refused before the preview opens, and a

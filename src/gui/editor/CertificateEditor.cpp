@@ -11,6 +11,7 @@
 #include "gui/editor/LabelFit.h"
 #include "gui/editor/MeasurementGridView.h"
 #include "gui/widgets/CommandButton.h"
+#include "gui/widgets/FieldLook.h"
 #include "gui/widgets/MainFrame.h"
 #include "gui/widgets/Tones.h"
 #include "store/CustomerStore.h"
@@ -133,6 +134,7 @@ CertificateEditor::CertificateEditor(const Settings& settings, QWidget* parent)
     SetMode(EditorMode::View);
     LayoutWindow();
     qApp->installEventFilter(new WheelToGrid(this, m_grid));
+    ApplyFieldLook(this);
 }
 
 CertificateEditor::~CertificateEditor() {

@@ -262,9 +262,11 @@ bool CertificateEditor::PrintCertificate(PrintLayout layout) {
 }
 
 void CertificateEditor::ImportData(ImportSource source) {
-    const QString filter = source == ImportSource::Production
-                               ? QStringLiteral("Data z výroby (*.XLS*);;Všechny soubory (*.*)")
-                               : QStringLiteral("Data E + H z výroby (*.XLS*);;Všechny soubory (*.*)");
+    // Workbooks of all three kinds first, so that .ods files show too.
+    const QString filter = QStringLiteral("Sešity (*.xls *.xlsx *.ods);;") +
+                           (source == ImportSource::Production
+                                ? QStringLiteral("Data z výroby (*.XLS*);;Všechny soubory (*.*)")
+                                : QStringLiteral("Data E + H z výroby (*.XLS*);;Všechny soubory (*.*)"));
     const QString path = Prompt::Current().OpenFileName(
         QStringLiteral("Načtení dat z výroby ve formátu MS Excel"), m_settings.productionDataFolder, filter);
     if (!m_import)

@@ -3,12 +3,15 @@
 #include "certificate/Prompt.h"
 #include "config/AppPaths.h"
 #include "config/ConfirmExit.h"
+#include "config/SettingsStore.h"
 #include "gui/main/AboutDialog.h"
 #include "gui/main/AppIcons.h"
 #include "gui/main/CertificateColourDialog.h"
 #include "gui/main/PathsDialog.h"
 #include "gui/main/SplashWindow.h"
 #include "gui/preview/PrintingState.h"
+#include "gui/widgets/ChildWindowFrame.h"
+#include "gui/widgets/FieldLook.h"
 #include "gui/widgets/Tones.h"
 #include "store/StoreProgress.h"
 
@@ -357,12 +360,14 @@ QWidget* MainWindow::LoadWindow(WindowKind key) {
     if (QWidget* loaded = LoadedWindow(key))
         return loaded;
     QWidget* window = CreateWindow(key);
+    ApplyFieldLook(window);
     if (IsChildWindow(key)) {
         auto* sub = new ChildSubWindow([this, key] {
             m_windows.remove(key);
             m_subWindows.remove(key);
         });
-        sub->setWidget(window);
+        // Scroll bars appear when the main window is smaller than the window needs.
+        sub->setWidget(new ChildWindowScroller(window));
         sub->setWindowTitle(window->windowTitle());
         sub->setWindowIcon(window->windowIcon().isNull() ? AppIcons::Program(false) : window->windowIcon());
         m_mdiArea->addSubWindow(sub);
@@ -476,7 +481,19 @@ void MainWindow::PrinterSetup() {
     dialog.exec();
 }
 
+void MainWindow::SaveWindowPlacement() const {
+    SettingsStore().SetValue(QStringLiteral("TELVAR_CR"), QStringLiteral("Okno"), QStringLiteral("Umisteni"),
+                             QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+bool MainWindow::RestoreWindowPlacement() {
+    const QString stored = SettingsStore().Value(QStringLiteral("TELVAR_CR"), QStringLiteral("Okno"),
+                                                 QStringLiteral("Umisteni"));
+    return !stored.isEmpty() && restoreGeometry(QByteArray::fromBase64(stored.toLatin1()));
+}
+
 void MainWindow::ExitCommand() {
+    SaveWindowPlacement();
     for (const WindowKind key : kClosedOnExit)
         CloseWindow(key);
     if (ConfirmExit([] { SplashWindow::CloseIfOpen(); }) && m_quit)

@@ -81,6 +81,11 @@ public:
     QAction* Action(const QString& name) const { return m_actions.value(name); }
     QMenu* SystemMenu() const { return m_systemMenu; }
     QMdiArea* MdiArea() const { return m_mdiArea; }
+
+    // The size and position of the main window, kept in the per-user settings from one run to the
+    // next. Restore returns false when none is stored (the window then opens maximised).
+    void SaveWindowPlacement() const;
+    bool RestoreWindowPlacement();
     QString StatusMessage() const;
     // Status panels in order: message, time, date, NUM, CAPS.
     QLabel* StatusPanel(int index) const { return m_panels.value(index); }

@@ -14,6 +14,9 @@
 #include "gui/preview/CertificatePrinting.h"
 #include "gui/preview/Preview.h"
 #include "gui/preview/PrintingState.h"
+#include "gui/reports/ListingWindow.h"
+#include "gui/reports/PackageLabelWindow.h"
+#include "gui/reports/ReportListingWindow.h"
 #include "gui/searches/PeriodExtractDialog.h"
 #include "gui/searches/QuerySearchWindow.h"
 #include "gui/searches/QuickSearchWindow.h"
@@ -35,6 +38,14 @@ DocumentSettings DocumentSettingsFor() {
     settings.filesFolder = AppPaths::FilesFolder();
     settings.pdfMode = PrintingState::PdfMode();
     IssuerConfig::Apply(settings.filesFolder, settings);
+    return settings;
+}
+
+ListingWindowBase::Settings ListingSettings() {
+    ListingWindowBase::Settings settings;
+    settings.certificatesDatabase = AppPaths::CertificatesDatabase();
+    settings.sourceTypesDatabase = AppPaths::SourceTypesDatabase();
+    settings.filesFolder = AppPaths::FilesFolder();
     return settings;
 }
 
@@ -129,6 +140,18 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
             PlayShortBeeps(result.beeps);
             return result.Imported();
         });
+    editor->SetLabelsHook([&frame](const Certificate& certificate) {
+        // An open label window only comes to the front; a new one proposes the certificate's values.
+        const bool open = frame.LoadedWindow(WindowKind::Labels) != nullptr;
+        auto* labels = qobject_cast<PackageLabelWindow*>(frame.LoadWindow(WindowKind::Labels));
+        if (!labels)
+            return;
+        labels->show();
+        labels->raise();
+        labels->activateWindow();
+        if (!open)
+            labels->Propose(certificate);
+    });
     return editor;
 }
 
@@ -142,6 +165,17 @@ void RegisterProgramWindows(MainWindow& frame) {
     });
     frame.SetWindowFactory(WindowKind::Customers, [](MainWindow&) -> QWidget* {
         return new CustomerCatalogueWindow(AppPaths::SourceTypesDatabase(), AppPaths::FilesFolder());
+    });
+    frame.SetWindowFactory(WindowKind::List,
+                           [](MainWindow&) -> QWidget* { return new ListingWindow(ListingSettings()); });
+    frame.SetWindowFactory(WindowKind::Report, [](MainWindow&) -> QWidget* {
+        return new ReportListingWindow(ListingSettings());
+    });
+    frame.SetWindowFactory(WindowKind::Labels, [](MainWindow& f) -> QWidget* {
+        PackageLabelWindow::Settings settings;
+        settings.filesFolder = AppPaths::FilesFolder();
+        settings.pdfFolder = AppPaths::PdfFolder();
+        return new PackageLabelWindow(settings, &f);
     });
     frame.SetWindowFactory(WindowKind::Preview, [](MainWindow&) -> QWidget* {
         auto* preview = new Preview;

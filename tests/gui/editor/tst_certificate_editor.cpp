@@ -437,8 +437,11 @@ void TestCertificateEditor::dataCommandShowsFileDialog() {
     QCOMPARE(paths, (QStringList{QStringLiteral("/data/vyroba.xlsx"), QString()}));
     QCOMPARE(prompt.Shown().at(0).message.title, QStringLiteral("Načtení dat z výroby ve formátu MS Excel"));
     QCOMPARE(prompt.Shown().at(0).detail, f.settings.productionDataFolder);
-    QVERIFY(prompt.Shown().at(0).filter.startsWith(QStringLiteral("Data z výroby (*.XLS*)")));
-    QVERIFY(prompt.Shown().at(1).filter.startsWith(QStringLiteral("Data E + H z výroby (*.XLS*)")));
+    QCOMPARE(prompt.Shown().at(0).filter,
+             QStringLiteral("Sešity (*.xls *.xlsx *.ods);;Data z výroby (*.XLS*);;Všechny soubory (*.*)"));
+    QCOMPARE(
+        prompt.Shown().at(1).filter,
+        QStringLiteral("Sešity (*.xls *.xlsx *.ods);;Data E + H z výroby (*.XLS*);;Všechny soubory (*.*)"));
     QCOMPARE(editor.Field(QStringLiteral("nuclide"))->text(), QStringLiteral("Cs-137"));
 }
 
