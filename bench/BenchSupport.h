@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/DatabaseCreation.h"
+#include "store/ServerLocation.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -12,6 +13,9 @@ namespace BenchSupport {
 
 // Creates a new certificates file at `path` and opens it in `db`.
 inline bool CreateAndOpen(const QString& path, Database& db) {
+    // A server database is made ready beforehand ("telvar-cli db init").
+    if (ServerLocation::IsServerUri(path))
+        return db.Open(path);
     return DatabaseCreation::CreateCertificatesDatabase(path).Ok() && db.Open(path);
 }
 

@@ -1,12 +1,14 @@
 // Scale figures of the certificate store: filling 100,000 certificates, loading the editor's
 // list, a one-year period query and finding a certificate by its number.
-//   bench_store [--db FILE] [--count N]
+//   bench_store [--db FILE|postgresql://URI] [--count N]
 // Without --db the file lives in a temporary folder; with --db a missing file is created and
-// filled there, an existing one is reused.
+// filled there, an existing one is reused; a server database (after "telvar-cli db init") is
+// filled when its PROTOCOL is empty.
 
 #include "BenchSupport.h"
 #include "store/CertificateStore.h"
 #include "store/Database.h"
+#include "store/ServerLocation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -123,7 +125,13 @@ int main(int argc, char** argv) {
         path = temp.filePath(u"CERTIFIKATY.MDB"_qs);
 
     std::vector<QString> numbers;
-    if (!QFileInfo::exists(path)) {
+    const bool server = ServerLocation::IsServerUri(path);
+    bool empty = !QFileInfo::exists(path);
+    if (server) {
+        Database probe;
+        empty = probe.Open(path) && CertificateStore(probe).Count().value == 0;
+    }
+    if (empty) {
         QElapsedTimer t;
         t.start();
         if (!Fill(path, count, numbers)) {
@@ -134,7 +142,8 @@ int main(int argc, char** argv) {
     } else {
         std::printf("create_100k_s: reused (existing file)\n");
     }
-    std::printf("db_size_mb: %.0f MB\n", QFileInfo(path).size() / 1048576.0);
+    if (!server)
+        std::printf("db_size_mb: %.0f MB\n", QFileInfo(path).size() / 1048576.0);
 
     Database db;
     if (!db.Open(path)) {
