@@ -480,7 +480,10 @@ bool CreateDemoFolder(const QString& givenFolder, QString& error) {
     customers << QStringLiteral("Masarykův onkologický ústav, Žlutý kopec 7, 656 53 Brno");
     const QStringList units = {QStringLiteral("Bq"),  QStringLiteral("kBq"), QStringLiteral("MBq"),
                                QStringLiteral("GBq"), QStringLiteral("TBq"), QStringLiteral("uCi"),
-                               QStringLiteral("mCi"), QStringLiteral("Ci"),  QStringLiteral("GBq(Ci)")};
+                               QStringLiteral("mCi"), QStringLiteral("Ci"),  QStringLiteral("cca GBq")};
+    // The ninth unit is split around the result ("cca 1.23 GBq"); the first nuclide line stands
+    // for no filter.
+    nuclides.prepend(QStringLiteral("-----"));
     if (!WriteWindows1250(JoinRelative(files, QStringLiteral("\\NUKLID.TAB")), nuclides, error) ||
         !WriteWindows1250(JoinRelative(files, QStringLiteral("\\NAMELST.TAB")), signatories, error) ||
         !WriteWindows1250(JoinRelative(files, QStringLiteral("\\UNIT.Tab")), units, error) ||
@@ -488,16 +491,20 @@ bool CreateDemoFolder(const QString& givenFolder, QString& error) {
         return false;
 
     const QColor blue(0, 70, 140);
-    if (!SavePicture(DemoPictures::Logo(QStringLiteral("TELVAR"), QSize(480, 160), blue),
+    // In the proportions of the sealed certificate's boxes: logo 62 x 17 mm, marks 15 x 13 and
+    // 17 x 14 mm, signatures 30 x 10, 32 x 10 and 22.2 x 9 mm.
+    if (!SavePicture(DemoPictures::Logo(QStringLiteral("TELVAR"), QSize(620, 170), blue),
                      JoinRelative(files, QStringLiteral("\\LOGO\\logo.jpg")), error) ||
-        !SavePicture(DemoPictures::Logo(QStringLiteral("ISO 9001"), QSize(240, 120), QColor(0, 110, 60)),
+        !SavePicture(DemoPictures::Logo(QStringLiteral("ISO 9001"), QSize(300, 260), QColor(0, 110, 60)),
                      JoinRelative(files, QStringLiteral("\\LOGO\\logo01.jpg")), error) ||
-        !SavePicture(DemoPictures::Logo(QStringLiteral("ISO 2919"), QSize(240, 120), QColor(150, 30, 30)),
+        !SavePicture(DemoPictures::Logo(QStringLiteral("ISO 2919"), QSize(340, 280), QColor(150, 30, 30)),
                      JoinRelative(files, QStringLiteral("\\LOGO\\logo02.jpg")), error))
         return false;
+    const QSize signatureSizes[4] = {QSize(360, 120), QSize(384, 120), QSize(296, 120), QSize(296, 120)};
     for (int i = 0; i < 4; ++i) {
         const QString file = QStringLiteral("\\PODPISY\\podpis%1.png").arg(i + 1);
-        if (!SavePicture(DemoPictures::Signature(signatories.at(i)), JoinRelative(files, file), error))
+        if (!SavePicture(DemoPictures::Signature(signatories.at(i), signatureSizes[i]),
+                         JoinRelative(files, file), error))
             return false;
     }
 

@@ -1,6 +1,21 @@
 #include "certificate/CertificateListModel.h"
 
+#include <QHash>
+
 #include <algorithm>
+
+namespace {
+bool UnknownKind(const CertificateListEntry& e) {
+    return !e.P_S_CO || (*e.P_S_CO != 0 && *e.P_S_CO != 1);
+}
+
+// The table's order: ID_m (an empty one first, as Null sorts), then storing order.
+bool SortsAfter(const CertificateListEntry& a, const CertificateListEntry& b) {
+    if (a.ID_m != b.ID_m)
+        return a.ID_m > b.ID_m;
+    return a.rowId > b.rowId;
+}
+} // namespace
 
 QString CertificateListModel::EntryText(const CertificateListEntry& entry) {
     QString tail;
@@ -28,15 +43,69 @@ std::optional<qint32> CertificateListModel::IdMOfText(const QString& text) {
 }
 
 void CertificateListModel::SetEntries(std::vector<CertificateListEntry> entries, bool knownKindsOnly) {
-    if (knownKindsOnly) {
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [](const CertificateListEntry& e) {
-                                         return !e.P_S_CO || (*e.P_S_CO != 0 && *e.P_S_CO != 1);
-                                     }),
-                      entries.end());
-    }
+    if (knownKindsOnly)
+        entries.erase(std::remove_if(entries.begin(), entries.end(), UnknownKind), entries.end());
     beginResetModel();
     m_entries = std::move(entries);
+    m_longestRow = -1;
+    qsizetype longest = -1;
+    for (int row = 0; row < Count(); ++row) {
+        const qsizetype length = TextAt(row).size();
+        if (length > longest) {
+            longest = length;
+            m_longestRow = row;
+        }
+    }
+    endResetModel();
+}
+
+QString CertificateListModel::LongestText() const {
+    return m_longestRow >= 0 ? TextAt(m_longestRow) : QString();
+}
+
+bool CertificateListModel::AppendIfLast(const CertificateListEntry& entry) {
+    if (!m_entries.empty() && !SortsAfter(entry, m_entries.back()))
+        return false;
+    const int row = Count();
+    beginInsertRows(QModelIndex(), row, row);
+    m_entries.push_back(entry);
+    endInsertRows();
+    return true;
+}
+
+bool CertificateListModel::RemoveRowId(qint64 rowId) {
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [rowId](const CertificateListEntry& e) { return e.rowId == rowId; });
+    if (it == m_entries.end())
+        return false;
+    const int row = int(it - m_entries.begin());
+    beginRemoveRows(QModelIndex(), row, row);
+    m_entries.erase(it);
+    endRemoveRows();
+    return true;
+}
+
+void CertificateListModel::SetNumbers(const std::vector<PaddedNumber>& numbers) {
+    if (numbers.empty())
+        return;
+    QHash<qint64, QString> byRow;
+    for (const PaddedNumber& n : numbers)
+        byRow.insert(n.rowId, n.P_Number);
+    for (size_t row = 0; row < m_entries.size(); ++row) {
+        const auto it = byRow.constFind(m_entries[row].rowId);
+        if (it == byRow.constEnd())
+            continue;
+        m_entries[row].P_Number = it.value();
+        const QModelIndex changed = index(int(row));
+        Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+    }
+}
+
+void CertificateListModel::DropUnknownKinds() {
+    if (std::none_of(m_entries.begin(), m_entries.end(), UnknownKind))
+        return;
+    beginResetModel();
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), UnknownKind), m_entries.end());
     endResetModel();
 }
 

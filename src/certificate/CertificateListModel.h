@@ -24,10 +24,24 @@ public:
 
     // Replaces the entries; knownKindsOnly drops certificates whose kind is neither 0 nor 1.
     void SetEntries(std::vector<CertificateListEntry> entries, bool knownKindsOnly = false);
+
+    // Updating the entries in place after a change made by this program, instead of reading the
+    // whole table again.
+    // Adds the entry of a new certificate when it sorts after every entry (ID_m, then storing
+    // order); false when it belongs elsewhere (read the list again then).
+    bool AppendIfLast(const CertificateListEntry& entry);
+    // Removes the entry of a stored certificate; false when none has this row number.
+    bool RemoveRowId(qint64 rowId);
+    // New certificate numbers of stored certificates.
+    void SetNumbers(const std::vector<PaddedNumber>& numbers);
+    // Drops certificates whose kind is neither 0 nor 1.
+    void DropUnknownKinds();
     const std::vector<CertificateListEntry>& Entries() const { return m_entries; }
     const CertificateListEntry* EntryAt(int row) const;
     QString TextAt(int row) const;
     int Count() const { return int(m_entries.size()); }
+    // The entry with the most characters, for the width of the list's columns.
+    QString LongestText() const;
     // First row whose certificate has this ID_m, -1 when none.
     int RowOfIdM(qint32 idM) const;
     // First row whose certificate has this number, -1 when none.
@@ -38,4 +52,5 @@ public:
 
 private:
     std::vector<CertificateListEntry> m_entries;
+    int m_longestRow = -1;
 };

@@ -28,6 +28,12 @@ constexpr int kListLineHeight = 360;
 constexpr int kBandTop = 6240;
 constexpr int kGridBottomGap = 480;
 constexpr int kCustomerRow = 2;
+// The least room for the certificate list beside the header and for the grid below it; a smaller
+// main window scrolls the editor.
+constexpr int kMinListWidth = 2400;
+constexpr int kMinGridHeight = 2400;
+constexpr int kMinWidth = kListX + kMinListWidth + kMargin;
+constexpr int kMinHeight = kBandTop + kMinGridHeight + kGridBottomGap;
 
 constexpr int RowY(int row) {
     return kRowTop + row * kRowPitch;

@@ -74,6 +74,12 @@ int SetTwoRowLayout(MeasurementGrid& grid, bool twoRow, int count) {
                 grid.setCell(2 * g - 1, column, QString());
             }
         }
+        // The second lines left below the last source would come back as stale sources when
+        // the count grows.
+        if (movable == count)
+            for (int row = count + 1; row <= 2 * count; ++row)
+                for (int column = 1; column <= kLastColumn; ++column)
+                    grid.setCell(row, column, QString());
         return 1;
     }
     for (int k = 1; k <= count; ++k)
@@ -84,6 +90,10 @@ int SetTwoRowLayout(MeasurementGrid& grid, bool twoRow, int count) {
             grid.setCell(g, column, QString());
         }
     }
+    // Second lines start blank, also those that held rows below the last source.
+    for (int k = 1; k <= movable; ++k)
+        for (int column = 1; column <= kLastColumn; ++column)
+            grid.setCell(2 * k, column, QString());
     return 2;
 }
 

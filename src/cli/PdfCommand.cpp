@@ -1,22 +1,19 @@
 #include "cli/PdfCommand.h"
 
 #include "certificate/CertificateBinding.h"
-#include "certificate/EditorGeometry.h"
 #include "cli/ConsolePrompt.h"
 #include "config/AppPaths.h"
 #include "config/CertificateColour.h"
 #include "config/SettingsStore.h"
 #include "document/CertificatePdf.h"
 #include "document/IssuerConfig.h"
+#include "document/PerSourceLayout.h"
 #include "store/CertificateStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QScreen>
 
 namespace {
 
@@ -124,11 +121,6 @@ bool PdfCommand::Open(const QString& programFolder, QString& error) {
     if (!IssuerConfig::Apply(AppPaths::FilesFolder(), m_settings, &error))
         return false;
 
-    // The notes wrap as in the editor's note field: its width at this screen and the default font.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    m_settings.noteFieldWidth = EditorGeometry::NoteTextWidth(screen ? screen->logicalDotsPerInchX() : 96.0);
-    m_settings.noteFontFamily = QGuiApplication::font().family();
-    m_settings.noteFontPointSize = QGuiApplication::font().pointSizeF();
     return true;
 }
 
@@ -185,6 +177,11 @@ bool PdfCommand::Write(Certificate& certificate, bool perSource, const QString& 
         error = QStringLiteral("no sources (quantity \"%1\")").arg(certificate.sealedCount);
         return false;
     }
+    // Nothing is written for a certificate that cannot be printed whole.
+    if (const Status printable = PerSourceLayout::CheckPrintable(certificate); !printable) {
+        error = printable.error;
+        return false;
+    }
     for (int page = 1; page <= pages; ++page) {
         const QString name = CertificatePdf::PerSourceFileName(certificate, page);
         if (!CertificatePdf::WritePdf(QDir(folder).filePath(name), certificate, m_settings, choice, page,
@@ -231,6 +228,11 @@ int PdfCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream&
         Certificate& certificate = certificates[size_t(i)];
         const QString number = certificate.number + certificate.numberYear;
         QStringList files;
+        const QString noteWarning = NoteOverflowWarning(
+            certificate, options.perSource ? LayoutChoice::PerSource : LayoutChoice::Standard);
+        if (!noteWarning.isEmpty())
+            err << QStringLiteral("[%1/%2] %3: warning: %4").arg(i + 1).arg(total).arg(number, noteWarning)
+                << Qt::endl;
         if (command.Write(certificate, options.perSource, options.outFolder, files, error)) {
             ++written;
             out << QStringLiteral("[%1/%2] %3: %4")

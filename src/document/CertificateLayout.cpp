@@ -2,19 +2,27 @@
 
 #include "document/LayoutText.h"
 #include "document/PageContext.h"
+#include "document/PerSourceLayout.h"
 #include "document/SealedLayout.h"
 #include "document/UnsealedLayout.h"
 
+#include <algorithm>
+
 int StandardPageCount(const Certificate& certificate) {
     const MeasurementGrid& grid = certificate.grid;
-    // A batch of unmarked sources fits one page however many rows carry measurements.
-    if (IsUnmarkedBatch(grid, ParseCountText(certificate.sealedCount)))
-        return 1;
     int rows = 0;
-    while (rows < MeasurementGrid::kLastDataRow && !grid.IsBlankCell(rows + 1, 5))
-        ++rows;
-    const int pages = (rows + SealedLayout::RowsPerPage - 1) / SealedLayout::RowsPerPage;
-    return pages == 0 ? 1 : pages;
+    int rowsPerPage = 1;
+    if (certificate.IsSealed()) {
+        // A batch of unmarked sources fits one page however many rows carry measurements.
+        if (IsUnmarkedBatch(grid, ParseCountText(certificate.sealedCount)))
+            return 1;
+        rows = SealedLayout::MeasuredRowCount(grid);
+        rowsPerPage = SealedLayout::RowsPerPage;
+    } else {
+        rows = UnsealedLayout::PrintedRowCount(certificate);
+        rowsPerPage = UnsealedLayout::RowsPerPage;
+    }
+    return std::max(1, (rows + rowsPerPage - 1) / rowsPerPage);
 }
 
 int PerSourcePageCount(const Certificate& certificate) {
@@ -24,6 +32,22 @@ int PerSourcePageCount(const Certificate& certificate) {
 int PageCount(const Certificate& certificate, LayoutChoice choice) {
     return choice == LayoutChoice::PerSource ? PerSourcePageCount(certificate)
                                              : StandardPageCount(certificate);
+}
+
+int PrintedNoteLines(LayoutChoice choice) {
+    return choice == LayoutChoice::PerSource ? PerSourceLayout::NoteLines : SealedLayout::NoteLines;
+}
+
+QString NoteOverflowWarning(const Certificate& certificate, LayoutChoice choice) {
+    const int lines = int(ConvertText(certificate.note).size());
+    const int printed = PrintedNoteLines(choice);
+    if (lines <= printed)
+        return QString();
+    return QStringLiteral("Poznámka má %1 řádků, certifikát jich vytiskne jen %2: řádky %3 až %1 na něm "
+                          "nebudou. V databázi zůstává poznámka celá.")
+        .arg(lines)
+        .arg(printed)
+        .arg(printed + 1);
 }
 
 bool Testtext_new(PageContext& context, const Certificate& certificate, const DocumentSettings& settings,

@@ -23,12 +23,6 @@ struct DocumentSettings {
     QList<Signatory> signatories;
     QStringList issuerLines; // the issuer's identity lines of the footer
     bool pdfMode = false;    // drawing for a PDF file
-    // Width in pixels and font of the editor's note field, so that notes wrap as they do there:
-    // the width of the field's text area (a QTextEdit's viewport width). 0: a default field whose
-    // lines fit the printed notes cell ("Arial" 9, 650 pixels at 96 dpi).
-    int noteFieldWidth = 0;
-    QString noteFontFamily;
-    double noteFontPointSize = 0;
 };
 
 // Which of the two documents the editor asked for.
@@ -38,6 +32,12 @@ enum class LayoutChoice { Standard, PerSource };
 int StandardPageCount(const Certificate& certificate);
 int PerSourcePageCount(const Certificate& certificate);
 int PageCount(const Certificate& certificate, LayoutChoice choice);
+
+// Note lines the document prints: five on the standard certificates, ten on the per-source one.
+int PrintedNoteLines(LayoutChoice choice);
+// When the note has more lines than the document prints, the warning that says so; else empty.
+// The note itself stays whole in the database.
+QString NoteOverflowWarning(const Certificate& certificate, LayoutChoice choice);
 
 // Draws pages first..last (counted from 1) of the standard certificate, the sealed or the
 // unsealed layout by the certificate's kind, on a document the caller began; page p goes into

@@ -1,5 +1,6 @@
 #include "document/LayoutText.h"
 
+#include "certificate/NoteLayout.h"
 #include "document/CertificateLayout.h"
 #include "document/ImageLoading.h"
 #include "document/PageContext.h"
@@ -7,22 +8,65 @@
 #include "store/PathJoin.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int FormLineLength = 60;
 constexpr int ImpurityLineLength = 68;
 
-// The note field the editor has when it gives none: wide enough for the lines to fit the printed
-// notes cell (170 mm of "Arial" 9 at 96 pixels per inch, plus the field's 4-pixel margins).
-constexpr int DefaultNoteFieldWidth = 650;
-constexpr double DefaultNotePointSize = 9.0;
-constexpr double ScreenDpi = 96.0;
+// Fonts are measured at the resolution of the PDF writer.
+constexpr double MeasureDpi = 1200.0;
+// Sizes tried below the minimum when wrapped lines need more height than the cell has.
+constexpr double SizeStep = 0.25;
+constexpr double SmallestSize = 1.0;
+// Kept between wrapped lines and the cell's bottom line (mm): glyphs reach a little below their box.
+constexpr double VerticalRoom = 0.1;
+
+const QImage& MeasureDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(MeasureDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(MeasureDpi / 0.0254));
+        return image;
+    }();
+    return device;
+}
+
+QFont PageFont(const QString& fontName, double size, bool bold, bool italic) {
+    QFont font = PageFonts::MakeFont(fontName, bold, italic);
+    font.setPointSizeF(size);
+    return font;
+}
+
+double PixelsToMm(double pixels) {
+    return pixels / MeasureDpi * 25.4;
+}
+
+// The text broken into lines no wider than `width` mm: at word boundaries, a word longer than a
+// line anywhere.
+QStringList WrapLines(const QString& text, const QFont& font, double width) {
+    QTextLayout layout(text, font, &MeasureDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    const double pixels = width / 25.4 * MeasureDpi;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(pixels);
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
 
 const QRegularExpression& LineBreak() {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
@@ -109,55 +153,68 @@ QStringList ImpurityLines(const QString& text) {
     return lines;
 }
 
-QStringList ConvertText(const QString& note, const DocumentSettings& settings) {
-    QString text = note;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    if (text.isEmpty())
-        return {};
+QStringList ConvertText(const QString& note) {
+    return NoteLayout::Lines(note);
+}
 
-    const bool ownField = settings.noteFieldWidth > 0;
-    QFont font;
-    if (ownField && !settings.noteFontFamily.isEmpty()) {
-        font = QFont(settings.noteFontFamily);
-        font.setPointSizeF(settings.noteFontPointSize > 0 ? settings.noteFontPointSize
-                                                          : DefaultNotePointSize);
-    } else {
-        font = PageFonts::MakeFont(QStringLiteral("Arial"), false, false);
-        font.setPointSizeF(DefaultNotePointSize);
-    }
+double TextWidthMm(const QString& fontName, double size, bool bold, bool italic, const QString& text) {
+    const QString shown = PageFonts::IsSymbolFont(fontName) ? PageFonts::MapSymbolText(text) : text;
+    return PixelsToMm(
+        QFontMetricsF(PageFont(fontName, size, bold, italic), &MeasureDevice()).horizontalAdvance(shown));
+}
 
-    // Without the editor's own field, wrap at a fixed screen resolution so the result is the same
-    // on every machine.
-    QImage screen(1, 1, QImage::Format_RGB32);
-    screen.setDotsPerMeterX(qRound(ScreenDpi / 0.0254));
-    screen.setDotsPerMeterY(qRound(ScreenDpi / 0.0254));
-    // The field's wrap is a QTextEdit's: a document as wide as the field's viewport, words wrapped
-    // at their boundaries and a word longer than a line broken anywhere.
-    QTextDocument document;
-    document.setDefaultFont(font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document.setDefaultTextOption(option);
-    if (!ownField)
-        document.documentLayout()->setPaintDevice(&screen);
-    document.setPlainText(text);
-    document.setTextWidth(ownField ? settings.noteFieldWidth : DefaultNoteFieldWidth);
-    document.size(); // lays the document out
+double LineHeightMm(const QString& fontName, double size, bool bold, bool italic) {
+    return PixelsToMm(QFontMetricsF(PageFont(fontName, size, bold, italic), &MeasureDevice()).height());
+}
 
-    QStringList lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        if (!layout || layout->lineCount() == 0) {
-            lines.append(QString());
-            continue;
-        }
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            lines.append(block.text().mid(line.textStart(), line.textLength()));
+FittedText FitText(const QString& text, const QString& fontName, double size, bool bold, bool italic,
+                   double x, double y, const Cell& cell) {
+    FittedText fit;
+    fit.size = size;
+    fit.x = x;
+    fit.y = y;
+    fit.lineHeight = LineHeightMm(fontName, size, bold, italic);
+    fit.lines = QStringList{text};
+    const double left = cell.left + kCellPadding;
+    const double right = cell.right - kCellPadding;
+    auto width = [&](double points) { return TextWidthMm(fontName, points, bold, italic, text); };
+    const double full = width(size);
+    if (text.isEmpty() || (x >= cell.left && x + full <= right))
+        return fit;
+
+    // The largest size at which the text fits between `from` and the right edge.
+    auto sizeFor = [&](double from) {
+        double points = std::min(size, size * (right - from) / full);
+        while (points > SmallestSize && width(points) > right - from)
+            points -= 0.05;
+        return points;
+    };
+    const double start = std::clamp(x, left, right);
+    for (const double from : {start, left}) {
+        const double points = sizeFor(from);
+        if (points >= kMinimumValueSize) {
+            fit.size = points;
+            fit.x = from;
+            fit.lineHeight = LineHeightMm(fontName, points, bold, italic);
+            return fit;
         }
     }
-    return lines;
+
+    // Wrapped across the cell; smaller only while the lines need more height than the cell has.
+    const double height = cell.bottom - cell.top;
+    for (double points = kMinimumValueSize; points >= SmallestSize; points -= SizeStep) {
+        const QStringList lines = WrapLines(text, PageFont(fontName, points, bold, italic), right - left);
+        const double lineHeight = LineHeightMm(fontName, points, bold, italic);
+        fit.size = points;
+        fit.x = left;
+        fit.lines = lines;
+        fit.lineHeight = lineHeight;
+        if (lines.size() * lineHeight <= height + 0.01 || lines.size() <= 1)
+            break;
+    }
+    // The first line where the value stands, moved up as far as the lines need.
+    fit.y = std::max(cell.top, std::min(y, cell.bottom - fit.lines.size() * fit.lineHeight - VerticalRoom));
+    return fit;
 }
 
 LayoutPage::LayoutPage(PageContext& context, const DocumentSettings& settings, int slot,
@@ -168,6 +225,10 @@ LayoutPage::LayoutPage(PageContext& context, const DocumentSettings& settings, i
 }
 
 void LayoutPage::SetFont(const QString& name, double size, bool bold, bool italic) {
+    m_fontName = name;
+    m_size = size;
+    m_bold = bold;
+    m_italic = italic;
     m_context.SetFontName(name);
     m_context.SetFontSize(size);
     m_context.SetFontBold(bold);
@@ -195,6 +256,31 @@ void LayoutPage::Texts(std::span<const FixedText> texts) {
         SetFont(item.font, item.size, bold, italic);
         Text(item.x, item.y, QString::fromUtf8(item.text));
     }
+}
+
+void LayoutPage::Fitted(double x, double y, const QString& text, const Cell& cell) {
+    const QString line = PrintableLine(text);
+    const FittedText fit = FitText(line, m_fontName, m_size, m_bold, m_italic, x, y, cell);
+    if (fit.size != m_size)
+        m_context.SetFontSize(fit.size);
+    for (int i = 0; i < fit.lines.size(); ++i)
+        Text(fit.x, fit.y + i * fit.lineHeight, fit.lines.at(i));
+    if (fit.size != m_size)
+        m_context.SetFontSize(m_size);
+}
+
+void LayoutPage::FittedCentred(double centre, double y, const QString& text, const Cell& cell) {
+    Fitted(CentredX(centre, text), y, text, cell);
+}
+
+void LayoutPage::Line(double x, double y, const QString& text, double left, double right) {
+    // A cell one line high: the text gets smaller, and wraps only where two smaller lines fit.
+    const double height = LineHeightMm(m_fontName, m_size, m_bold, m_italic);
+    Fitted(x, y, text, Cell{left, y, right, y + height});
+}
+
+double LayoutPage::Width(const QString& text) const {
+    return TextWidthMm(m_fontName, m_size, m_bold, m_italic, text);
 }
 
 void LayoutPage::Fill(double x, double y, double width, double height) {

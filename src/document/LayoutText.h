@@ -48,9 +48,43 @@ QString SealingTechniqueLine(const QString& text);
 // text is cut before each CR LF (the pair starts the next line) and before characters 68, 136, ...
 QStringList ImpurityLines(const QString& text);
 
-// The note as the editor's note field shows it, line by line: its own line breaks and the
-// lines the field wraps at its width (word wrap, long words broken anywhere).
-QStringList ConvertText(const QString& note, const DocumentSettings& settings);
+// The note as the editor's note field shows it, line by line: its own line breaks and the lines
+// the field wraps at the printed width (word wrap, long words broken anywhere).
+QStringList ConvertText(const QString& note);
+
+// A cell of the page that a value has to stay inside: mm from the top-left corner of the page.
+struct Cell {
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
+// A value as it is printed inside its cell: its size (points), where its first line starts (mm)
+// and its lines, each `lineHeight` mm below the one before.
+struct FittedText {
+    double size = 0;
+    double x = 0;
+    double y = 0;
+    double lineHeight = 0;
+    QStringList lines;
+};
+
+// Values are never drawn smaller than this before they are wrapped (points).
+inline constexpr double kMinimumValueSize = 6.0;
+// Room kept between a value and the lines of its cell (mm).
+inline constexpr double kCellPadding = 0.4;
+
+// Width and line height (mm) of a text in a font of the page, as the PDF and the printer lay it out.
+double TextWidthMm(const QString& fontName, double size, bool bold, bool italic, const QString& text);
+double LineHeightMm(const QString& fontName, double size, bool bold, bool italic);
+
+// A value placed at (x, y) in a cell: unchanged when it fits between x and the cell's right edge;
+// otherwise drawn smaller from the same place, then smaller across the whole cell, and when that
+// would go below kMinimumValueSize, wrapped inside the cell at that size (smaller still only when
+// the lines need more height than the cell has). Never reaches past the cell's lines.
+FittedText FitText(const QString& text, const QString& fontName, double size, bool bold, bool italic,
+                   double x, double y, const Cell& cell);
 
 // Regular, bold, italic, bold italic.
 enum class TextStyle { R, B, I, BI };
@@ -82,6 +116,15 @@ public:
     // Prints at the current position (continues the line).
     void Continue(const QString& text);
     void Texts(std::span<const FixedText> texts);
+    // A value at (x, y) kept inside its cell (FitText), in the current font.
+    void Fitted(double x, double y, const QString& text, const Cell& cell);
+    void FittedCentred(double centre, double y, const QString& text, const Cell& cell);
+    // One line of a text block at (x, y) kept between `left` and `right` and within its own line's
+    // height (the next line follows at once): made smaller when it is too wide.
+    void Line(double x, double y, const QString& text, double left, double right);
+    // Width (mm) of a text in the current font.
+    double Width(const QString& text) const;
+    double FontSize() const { return m_size; }
 
     // Filled in the certificate colour.
     void Fill(double x, double y, double width, double height);
@@ -105,6 +148,10 @@ private:
     PageContext& m_context;
     const DocumentSettings& m_settings;
     double m_top = 0; // mm
+    QString m_fontName = QStringLiteral("Arial");
+    double m_size = 10;
+    bool m_bold = false;
+    bool m_italic = false;
     QHash<QString, QImage>* m_pictureCache;
     QString m_error;
 };

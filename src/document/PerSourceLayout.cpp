@@ -20,6 +20,8 @@ constexpr double FirstNoteY = 179.65;
 constexpr double NoteStep = 3.6;
 constexpr double RemarkY = 219.25;
 constexpr double RemarkStep = 3.6;
+constexpr double RemarkLeft = 16;
+constexpr double RemarkRight = 193;
 
 // Segments holding one item per source.
 constexpr CustomerTag PerSourceTags[] = {CustomerTag::Kom, CustomerTag::Kpos, CustomerTag::Mat,
@@ -73,15 +75,23 @@ QString PerSourceLayout::PageNumberText(const Certificate& certificate, int page
            QStringLiteral("%1").arg(page, 2, 10, QLatin1Char('0'));
 }
 
-QString PerSourceLayout::SerialOfPage(const MeasurementGrid& grid, int page) {
-    const int row = 2 * page - 1;
-    return grid.IsBlankCell(row, 1) ? grid.cell(row + 1, 1) : grid.cell(row, 1);
+QList<int> PerSourceLayout::RowsOfSource(const Certificate& certificate, int page) {
+    if (certificate.twoRow)
+        return {2 * page - 1, 2 * page};
+    return {page};
+}
+
+QString PerSourceLayout::SerialOfPage(const Certificate& certificate, int page) {
+    const QList<int> rows = RowsOfSource(certificate, page);
+    for (int row : rows)
+        if (!certificate.grid.IsBlankCell(row, 1))
+            return certificate.grid.cell(row, 1);
+    return certificate.grid.cell(rows.last(), 1);
 }
 
 TagSegmentList PerSourceLayout::PageParts(Certificate& certificate, int page) {
     TagSegmentList& segments = certificate.tagSegments;
-    segments[size_t(CustomerTag::XPno)] =
-        MakeTagSegment(CustomerTag::XPno, SerialOfPage(certificate.grid, page));
+    segments[size_t(CustomerTag::XPno)] = MakeTagSegment(CustomerTag::XPno, SerialOfPage(certificate, page));
     segments[size_t(CustomerTag::XOrderNoQtv)] =
         MakeTagSegment(CustomerTag::XOrderNoQtv, PageNumberText(certificate, page));
     TagSegmentList parts = segments;
@@ -96,6 +106,47 @@ QString PerSourceLayout::QrText(const TagSegmentList& parts) {
     for (const QString& part : parts)
         text += part;
     return text;
+}
+
+Status PerSourceLayout::CheckPrintable(const Certificate& certificate) {
+    const int pages = PerSourcePageCount(certificate);
+    if (pages < 1)
+        return Status::Failure(
+            QStringLiteral("Certifikát nemá žádný zdroj: počet kusů „%1“ není kladné číslo.")
+                .arg(certificate.sealedCount));
+    if (!certificate.IsSealed())
+        return OkStatus();
+
+    QStringList missing;
+    for (int i = 0; i < kTagCount; ++i) {
+        const auto tag = CustomerTag(i);
+        if (tag == CustomerTag::XPno || tag == CustomerTag::XOrderNoQtv)
+            continue; // written by every page
+        if (!certificate.tagSegments[size_t(i)].startsWith(CustomerTags().at(i)))
+            missing.append(CustomerTags().at(i));
+    }
+    if (!missing.isEmpty()) {
+        const QString what = missing.size() == kTagCount - 2
+                                 ? QStringLiteral("nemá data zákazníka")
+                                 : QStringLiteral("nemá úplná data zákazníka (chybí %1)")
+                                       .arg(missing.join(QLatin1String(", ")));
+        return Status::Failure(QStringLiteral("Certifikát %1 %2, bez nich by QR kódy a blok Remark zůstaly "
+                                              "prázdné. Načtěte data zákazníka příkazem „EH Data“.")
+                                   .arg(certificate.number + certificate.numberYear, what));
+    }
+
+    Certificate copy = certificate;
+    for (int page = 1; page <= pages; ++page) {
+        const qsizetype bytes = StrToUtf8(QrText(PageParts(copy, page))).size();
+        if (bytes > MaxQrBytes)
+            return Status::Failure(
+                QStringLiteral("Text QR kódu certifikátu %1 má %2 bajtů, QR kód pojme nejvýše "
+                               "%3 bajtů. Zkraťte data zákazníka.")
+                    .arg(PageNumberText(certificate, page))
+                    .arg(bytes)
+                    .arg(MaxQrBytes));
+    }
+    return OkStatus();
 }
 
 PerSourceLayout::RemarkLines PerSourceLayout::Remark(const TagSegmentList& segments,
@@ -128,24 +179,33 @@ bool PerSourceLayout::DrawPage(LayoutPage& page, Certificate& certificate, int p
     SealedLayout::DrawGeneralValues(page, certificate, number, QStringLiteral("1"));
     SealedLayout::DrawFormsAndDimensions(page, certificate);
     page.SetFont(ArialCe, 9);
-    SealedLayout::DrawGridRow(page, certificate.grid, 2 * pageNumber - 1, FirstRowY);
-    SealedLayout::DrawGridRow(page, certificate.grid, 2 * pageNumber, SecondRowY);
+    const QList<int> rows = RowsOfSource(certificate, pageNumber);
+    for (int i = 0; i < rows.size(); ++i)
+        SealedLayout::DrawGridRow(page, certificate.grid, rows.at(i), i == 0 ? FirstRowY : SecondRowY);
     SealedLayout::DrawNotes(page, certificate, NoteLines, FirstNoteY, NoteStep);
 
     const TagSegmentList parts = PageParts(certificate, pageNumber);
-    generator.SetText1(QrText(parts));
+    const QString qrText = QrText(parts);
+    generator.SetText1(qrText);
     const QRPicture& picture = generator.Image1();
-    if (!picture.IsNull()) {
-        const double side = picture.SizeTwips();
-        page.Path(picture.Path(), QRectF(0, 0, side, side), QrX, QrY, QrSide, QrSide, picture.Colour());
+    if (picture.IsNull()) {
+        // A page without its QR code is never passed off as complete.
+        if (error)
+            *error = QStringLiteral("QR kód certifikátu %1 nelze vytvořit (text má %2 bajtů, nejvýše %3).")
+                         .arg(number)
+                         .arg(StrToUtf8(qrText).size())
+                         .arg(MaxQrBytes);
+        return false;
     }
+    const double side = picture.SizeTwips();
+    page.Path(picture.Path(), QRectF(0, 0, side, side), QrX, QrY, QrSide, QrSide, picture.Colour());
 
     page.SetFont(ArialCe, 9);
     page.Text(19, RemarkY, QStringLiteral("Remark"));
-    page.Text(39, RemarkY, number);
+    page.Line(39, RemarkY, number, RemarkLeft, RemarkRight);
     const RemarkLines remark = Remark(certificate.tagSegments, parts);
     for (int i = 0; i < remark.lines.size(); ++i)
-        page.Text(39, RemarkY + (i + 1) * RemarkStep, remark.lines.at(i));
+        page.Line(39, RemarkY + (i + 1) * RemarkStep, remark.lines.at(i), RemarkLeft, RemarkRight);
     if (!remark.complete) {
         if (error)
             *error = QStringLiteral("Certifikát %1 nemá úplné údaje zákazníka pro blok Remark.").arg(number);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "certificate/Certificate.h"
 #include "document/CertificateLayout.h"
 
@@ -28,11 +29,19 @@ public:
     static constexpr double QrY = 31;
     static constexpr double QrSide = 27;
     static constexpr int NoteLines = 10;
+    // The longest QR text, in UTF-8 bytes, that a version-40 symbol holds at level M.
+    static constexpr int MaxQrBytes = 2331;
 
+    // Why the per-source certificate cannot be printed: no sources, no customer data (the QR codes
+    // and the "Remark" block would come out empty), or a page whose QR text is too long for a
+    // symbol. Checked before anything is drawn, so that no source is printed without its data.
+    static Status CheckPrintable(const Certificate& certificate);
     // The certificate number printed on page k: number, year, k as two digits ("012324" + "03").
     static QString PageNumberText(const Certificate& certificate, int page);
-    // The serial number of source k: grid column 1 of row 2k - 1, or of row 2k when that is blank.
-    static QString SerialOfPage(const MeasurementGrid& grid, int page);
+    // The grid rows of source k: rows 2k - 1 and 2k of a two-row grid, row k of a one-row grid.
+    static QList<int> RowsOfSource(const Certificate& certificate, int page);
+    // The serial number of source k: grid column 1 of the source's first row that has one.
+    static QString SerialOfPage(const Certificate& certificate, int page);
     // Writes segment 4 ("|X_PNO|" + serial) and segment 14 ("|X_ORDER_NO_QTV|" + page number) of
     // page k into the certificate and returns the page's fourteen parts: the item of source k for
     // segments 1, 2, 3 and 12, the other segments unchanged.

@@ -5,6 +5,8 @@
 #include "document/LayoutText.h"
 #include "document/PageContext.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr QLatin1StringView Arial("Arial");
@@ -83,15 +85,28 @@ const FixedText FixedTexts[] = {
     {150, 271, Arial, 8, I, "name"},
 };
 
-// Centre of each grid column 1 to 9 in the test table.
+// Centre of each grid column 1 to 9 in the test table, and the lines between the columns.
 constexpr double ColumnCentres[9] = {34, 53.5, 75.5, 102, 115, 132, 146.7, 163, 184};
+constexpr double ColumnEdges[10] = {16, 49, 58, 90, 111, 119, 141.5, 151.5, 172.5, 193};
+// The row of values in the general table, the band of the unit labels above it, and the edges of
+// its columns.
+constexpr double ValueTop = 86.65;
+constexpr double ValueBottom = 96.65;
+constexpr double UnitTop = 75.65;
+// Right edge of the certificate number: clear of the QR code of a per-source page.
+constexpr double NumberRight = 164;
+constexpr double PageLeft = 16;
+constexpr double PageRight = 193;
 // The result column moves right for a text longer than this.
 constexpr int LongResult = 15;
 constexpr double LongResultCentre = 80.5;
 constexpr double FirstRowY = 143.65;
 constexpr double RowStep = 3.5;
-constexpr int NoteLines = 5;
 constexpr double FirstNoteY = 229.65;
+
+bool HasText(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return !ch.isSpace(); });
+}
 
 } // namespace
 
@@ -102,10 +117,11 @@ const double SealedLayout::SignaturePlaces[4][4] = {
     {112, 266.5, 30, 10}, {105, 266.5, 32, 10}, {115, 267, 22.2, 9}, {115, 267, 22.2, 9}};
 
 int SealedLayout::MeasuredRowCount(const MeasurementGrid& grid) {
-    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row)
-        if (grid.cell(row, 6).size() < 8)
-            return row - 1;
-    return MeasurementGrid::kLastDataRow;
+    for (int row = MeasurementGrid::kLastDataRow; row >= 1; --row)
+        for (int column = 1; column <= MeasurementGrid::kStoredColumns; ++column)
+            if (HasText(grid.cell(row, column)))
+                return row;
+    return 0;
 }
 
 int SealedLayout::FirstRowOfPage(int measuredRows, int page) {
@@ -183,61 +199,74 @@ void SealedLayout::DrawFixedTexts(LayoutPage& page, const SealedFrame& frame) {
     page.Text(94, frame.notesEnglishY, QStringLiteral("Notes, annexes"));
     const QStringList& lines = page.Settings().issuerLines;
     page.SetFont(Arial, 8);
-    page.Text(16.5, 281, lines.value(0));
-    page.Text(16.5, 284, lines.value(1));
+    page.Line(16.5, 281, lines.value(0), PageLeft, PageRight);
+    page.Line(16.5, 284, lines.value(1), PageLeft, PageRight);
 }
 
 void SealedLayout::DrawGeneralValues(LayoutPage& page, const Certificate& certificate,
                                      const QString& numberText, const QString& quantityText) {
     page.SetFont(ArialCe, 12, true);
-    page.Text(79, 45.15, numberText);
+    page.Line(79, 45.15, numberText, 79, NumberRight);
 
     page.SetFont(ArialCe, 10);
-    page.Centred(35, 89.65, SourceTypeText(certificate.sourceType));
-    page.Centred(66, 89.65, certificate.isoClass);
-    page.Text(92, 89.65, certificate.nuclide);
+    auto value = [](double left, double right) { return Cell{left, ValueTop, right, ValueBottom}; };
+    auto unit = [](double left, double right) { return Cell{left, UnitTop, right, ValueTop}; };
+    page.FittedCentred(35, 89.65, SourceTypeText(certificate.sourceType), value(16, 49));
+    page.FittedCentred(66, 89.65, certificate.isoClass, value(49, 82));
+    page.Fitted(92, 89.65, certificate.nuclide, value(82, 112));
     const auto equivalent = EquivalentActivityText(certificate.activity, certificate.activityUnit);
     const QString equivalentUnit = equivalent ? equivalent->unit : QString();
     const QString equivalentNumber = equivalent ? equivalent->number : QString();
-    page.Centred(123.5, 80.65, equivalentUnit);
-    page.Centred(146, 80.65, ActivityUnitText(certificate.activityUnit));
-    page.Centred(124, 89.65, QString(equivalentNumber).replace(u',', u'.'));
-    page.Centred(146.5, 89.65, QString(certificate.activity).replace(u',', u'.'));
+    page.FittedCentred(123.5, 80.65, equivalentUnit, unit(112, 134));
+    page.FittedCentred(146, 80.65, ActivityUnitText(certificate.activityUnit), unit(134, 156));
+    page.FittedCentred(124, 89.65, QString(equivalentNumber).replace(u',', u'.'), value(112, 134));
+    page.FittedCentred(146.5, 89.65, QString(certificate.activity).replace(u',', u'.'), value(134, 156));
     // Placed by the length of the quantity field, whatever text stands there.
-    page.Text(CentredX(162.5, certificate.sealedCount), 89.65, quantityText);
-    page.Centred(181, 89.65, certificate.workingLife);
+    page.Fitted(CentredX(162.5, certificate.sealedCount), 89.65, quantityText, value(156, 168));
+    page.FittedCentred(181, 89.65, certificate.workingLife, value(168, 193));
 }
 
 void SealedLayout::DrawFormsAndDimensions(LayoutPage& page, const Certificate& certificate) {
     page.SetFont(ArialCe, 7);
     const QStringList chemical = FormLines(certificate.chemicalForm);
     if (chemical.size() < 2) {
-        page.Text(19, 102.6, chemical.value(0));
+        page.Line(19, 102.6, chemical.value(0), PageLeft, 112);
     } else {
-        page.Text(19, 101.45, chemical.at(0));
-        page.Text(19, 103.75, chemical.at(1));
+        page.Line(19, 101.45, chemical.at(0), PageLeft, 112);
+        page.Line(19, 103.75, chemical.at(1), PageLeft, 112);
     }
     const QStringList physical = FormLines(certificate.physicalForm);
     if (physical.size() < 2) {
-        page.Text(19, 107.2, physical.value(0));
+        page.Line(19, 107.2, physical.value(0), PageLeft, 112);
     } else {
-        page.Text(19, 106.05, physical.at(0));
-        page.Text(19, 108.35, physical.at(1));
+        page.Line(19, 106.05, physical.at(0), PageLeft, 112);
+        page.Line(19, 108.35, physical.at(1), PageLeft, 112);
     }
 
-    // Dimensions character by character; the marker "'O'" prints the diameter sign.
+    // Dimensions character by character; the marker "'O'" prints the diameter sign. A line too
+    // long for its cell is printed smaller, all pieces alike.
+    const QList<DimensionPiece> pieces = DimensionPieces(JoinedDimensionText(certificate.dimension));
+    const QString symbol = QStringLiteral("Symbol");
+    double width = 0;
+    for (const DimensionPiece& piece : pieces)
+        width +=
+            TextWidthMm(piece.diameter ? symbol : QString(ArialCe), 7, piece.diameter, false, piece.text);
+    const double room = PageRight - kCellPadding - 113;
+    const double size = width > room ? 7 * room / width * 0.99 : 7;
+    page.SetFont(ArialCe, size);
     page.Text(113, 103.15, QString());
-    for (const DimensionPiece& piece : DimensionPieces(JoinedDimensionText(certificate.dimension))) {
+    for (const DimensionPiece& piece : pieces) {
         if (piece.diameter) {
-            page.SetFont(QStringLiteral("Symbol"), 7, true);
+            page.SetFont(symbol, size, true);
             page.Continue(piece.text);
-            page.SetFont(ArialCe, 7);
+            page.SetFont(ArialCe, size);
         } else {
             page.Continue(piece.text);
         }
     }
 
-    page.Text(113, 106.65, SealingTechniqueLine(certificate.sealingTechnique));
+    page.SetFont(ArialCe, 7);
+    page.Line(113, 106.65, SealingTechniqueLine(certificate.sealingTechnique), 112, PageRight);
 }
 
 void SealedLayout::DrawMeasuredRows(LayoutPage& page, const MeasurementGrid& grid, int pageNumber) {
@@ -255,7 +284,8 @@ void SealedLayout::DrawGridRow(LayoutPage& page, const MeasurementGrid& grid, in
         double centre = ColumnCentres[column - 1];
         if (column == 3 && text.size() > LongResult)
             centre = LongResultCentre;
-        page.Centred(centre, y, text);
+        page.FittedCentred(centre, y, text,
+                           Cell{ColumnEdges[column - 1], y, ColumnEdges[column], y + RowStep});
     }
 }
 
@@ -266,13 +296,13 @@ void SealedLayout::DrawNotes(LayoutPage& page, const Certificate& certificate) {
 void SealedLayout::DrawNotes(LayoutPage& page, const Certificate& certificate, int maxLines, double firstY,
                              double step) {
     page.SetFont(ArialCe, 9);
-    const QStringList lines = ConvertText(certificate.note, page.Settings());
+    const QStringList lines = ConvertText(certificate.note);
     for (int k = 0; k < std::min<int>(maxLines, lines.size()); ++k)
-        page.Text(19, firstY + k * step, lines.at(k));
+        page.Line(19, firstY + k * step, lines.at(k), PageLeft, PageRight);
 }
 
 void SealedLayout::DrawIssue(LayoutPage& page, const Certificate& certificate) {
     page.SetFont(ArialCe, 9);
-    page.Text(60, 270, certificate.issueDate);
-    page.Text(165, 270, certificate.signatory);
+    page.Fitted(60, 270, certificate.issueDate, Cell{52, 266.5, 82, 276.5});
+    page.Fitted(165, 270, certificate.signatory, Cell{160, 266.5, PageRight, 276.5});
 }

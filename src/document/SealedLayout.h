@@ -26,12 +26,15 @@ public:
     static constexpr double BodyShift = 6.35;
     // Measured rows printed on one page.
     static constexpr int RowsPerPage = 20;
+    // Note lines printed (the unsealed page prints as many).
+    static constexpr int NoteLines = 5;
     // Top of the shaded measured rows.
     static constexpr double TableTop = 139.65;
     // Signature placements of the four signatories: x, y, width, height (mm).
     static const double SignaturePlaces[4][4];
 
-    // Rows before the first grid row whose leakage test date (column 6) has fewer than 8 characters.
+    // The grid rows to print: up to the last row that holds data in any of columns 1 to 9, so that
+    // a blank or short cell (a source without a second leakage test) never hides the rows after it.
     static int MeasuredRowCount(const MeasurementGrid& grid);
     // First grid row printed on a page: 1 when all rows fit one page, else 20 (page - 1) + 1.
     // A page prints `measuredRows` rows when they fit one page, else 20.

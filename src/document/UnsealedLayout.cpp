@@ -75,8 +75,19 @@ const FixedText FixedTexts[] = {
     {150, 273.5, Arial, 8, I, "name"},
 };
 
-// Centre of each grid column 1 to 6 in the table of measured containers.
+// Centre of each grid column 1 to 6 in the table of measured containers, and the lines between
+// the columns.
 constexpr double ColumnCentres[6] = {31, 57, 85, 116, 154, 183};
+constexpr double ColumnEdges[7] = {16, 43, 70.5, 98, 134, 170, 193};
+constexpr double PageLeft = 16;
+constexpr double PageRight = 193;
+// The row of values of the general table, and the space below the customer's heading.
+constexpr double ValueTop = 90;
+constexpr double ValueBottom = 100;
+constexpr double CustomerTop = 57;
+constexpr double CustomerBottom = 68;
+// The values of the technical characteristics start at this line.
+constexpr double TechnicalLeft = 70;
 constexpr double FirstRowY = 148;
 constexpr double RowStep = 3.6;
 constexpr int NoteLines = 5;
@@ -95,6 +106,14 @@ int UnsealedLayout::PrintedRowCount(const Certificate& certificate) {
     return std::clamp(ParseCountText(certificate.unsealedCount), 0, MeasurementGrid::kLastDataRow);
 }
 
+int UnsealedLayout::FirstRowOfPage(int printedRows, int pageNumber) {
+    return printedRows <= RowsPerPage ? 1 : RowsPerPage * (pageNumber - 1) + 1;
+}
+
+int UnsealedLayout::LastRowOfPage(int printedRows, int pageNumber) {
+    return printedRows <= RowsPerPage ? printedRows : std::min(printedRows, RowsPerPage * pageNumber);
+}
+
 bool UnsealedLayout::DrawPage(LayoutPage& page, const Certificate& certificate, int pageNumber, int pageCount,
                               bool pageLabel) {
     DrawFills(page);
@@ -107,7 +126,7 @@ bool UnsealedLayout::DrawPage(LayoutPage& page, const Certificate& certificate, 
         page.Text(162, 40.5, PageLabel(pageNumber, pageCount));
     }
     DrawValues(page, certificate);
-    DrawMeasuredRows(page, certificate);
+    DrawMeasuredRows(page, certificate, pageNumber);
     DrawImpurities(page, certificate.unsealedFields[Impurities]);
     DrawNotes(page, certificate);
     return true;
@@ -152,41 +171,47 @@ void UnsealedLayout::DrawFixedTexts(LayoutPage& page) {
     page.Texts(FixedTexts);
     const QStringList& lines = page.Settings().issuerLines;
     page.SetFont(Arial, 8);
-    page.Text(16.5, 281, lines.value(0));
-    page.Text(16.5, 284, lines.value(1));
+    page.Line(16.5, 281, lines.value(0), PageLeft, PageRight);
+    page.Line(16.5, 284, lines.value(1), PageLeft, PageRight);
 }
 
 void UnsealedLayout::DrawValues(LayoutPage& page, const Certificate& certificate) {
     const UnsealedFields& fields = certificate.unsealedFields;
     page.SetFont(Arial, 10);
-    page.Text(30 - certificate.number.size(), 61,
-              certificate.number + certificate.numberYear + QStringLiteral("00"));
-    page.Text(53, 61, certificate.customer);
-    page.Centred(32, 92, SourceTypeText(certificate.sourceType));
-    page.Centred(80, 92, fields[Container]);
-    page.Centred(113, 92, fields[PhysicalForm]);
-    page.Centred(140, 92, fields[ChemicalForm]);
-    page.Centred(165, 92, certificate.unsealedCount);
-    page.Centred(183, 92, certificate.nuclide);
-    page.Text(60, 272, certificate.issueDate);
-    page.Text(165, 272, certificate.signatory);
+    page.Fitted(30 - certificate.number.size(), 61,
+                certificate.number + certificate.numberYear + QStringLiteral("00"),
+                Cell{PageLeft, CustomerTop, 48, CustomerBottom});
+    page.Fitted(53, 61, certificate.customer, Cell{48, CustomerTop, PageRight, CustomerBottom});
+    auto value = [](double left, double right) { return Cell{left, ValueTop, right, ValueBottom}; };
+    page.FittedCentred(32, 92, SourceTypeText(certificate.sourceType), value(PageLeft, 48));
+    page.FittedCentred(80, 92, fields[Container], value(48, 105));
+    page.FittedCentred(113, 92, fields[PhysicalForm], value(105, 121.5));
+    page.FittedCentred(140, 92, fields[ChemicalForm], value(121.5, 157));
+    page.FittedCentred(165, 92, certificate.unsealedCount, value(157, 172));
+    page.FittedCentred(183, 92, certificate.nuclide, value(172, PageRight));
+    page.Fitted(60, 272, certificate.issueDate, Cell{52, 269, 82, 279});
+    page.Fitted(165, 272, certificate.signatory, Cell{160, 269, PageRight, 279});
 
     constexpr double unitX[4] = {54.5, 81.5, 111, 151};
     for (int selection = 0; selection < 4; ++selection)
-        page.Text(unitX[selection], 138, UnsealedUnitText(selection, certificate.unsealedUnits[selection]));
+        page.Fitted(unitX[selection], 138, UnsealedUnitText(selection, certificate.unsealedUnits[selection]),
+                    Cell{ColumnEdges[selection + 1], 135, ColumnEdges[selection + 2], 145});
 
-    page.Text(75, 199, fields[MassConcentration]);
-    page.Text(75, 209, fields[Purity]);
-    page.Text(75, 219, fields[Appearance]);
+    page.Fitted(75, 199, fields[MassConcentration], Cell{TechnicalLeft, 196, PageRight, 206});
+    page.Fitted(75, 209, fields[Purity], Cell{TechnicalLeft, 206, PageRight, 216});
+    page.Fitted(75, 219, fields[Appearance], Cell{TechnicalLeft, 216, PageRight, 226});
 }
 
-void UnsealedLayout::DrawMeasuredRows(LayoutPage& page, const Certificate& certificate) {
+void UnsealedLayout::DrawMeasuredRows(LayoutPage& page, const Certificate& certificate, int pageNumber) {
     page.SetFont(Arial, 10);
     const int rows = PrintedRowCount(certificate);
-    for (int row = 1; row <= rows; ++row) {
-        const double y = FirstRowY + (row - 1) * RowStep;
+    const int first = FirstRowOfPage(rows, pageNumber);
+    const int last = LastRowOfPage(rows, pageNumber);
+    for (int row = first; row <= last; ++row) {
+        const double y = FirstRowY + (row - first) * RowStep;
         for (int column = 1; column <= 6; ++column)
-            page.Centred(ColumnCentres[column - 1], y, certificate.grid.cell(row, column));
+            page.FittedCentred(ColumnCentres[column - 1], y, certificate.grid.cell(row, column),
+                               Cell{ColumnEdges[column - 1], y, ColumnEdges[column], y + RowStep});
     }
 }
 
@@ -194,7 +219,7 @@ void UnsealedLayout::DrawImpurities(LayoutPage& page, const QString& impurities)
     page.SetFont(Arial, 10);
     const QStringList lines = ImpurityLines(impurities);
     if (lines.size() == 1) {
-        page.Text(75, 232, lines.at(0));
+        page.Fitted(75, 232, lines.at(0), Cell{TechnicalLeft, 226, PageRight, 244});
         return;
     }
     // A line that starts at a line break shows without it.
@@ -205,13 +230,13 @@ void UnsealedLayout::DrawImpurities(LayoutPage& page, const QString& impurities)
             line.remove(0, 1);
         return line;
     };
-    page.Text(75, 229, shown(lines.at(0)));
-    page.Text(75, 234, shown(lines.at(1)));
+    page.Line(75, 229, shown(lines.at(0)), TechnicalLeft, PageRight);
+    page.Line(75, 234, shown(lines.at(1)), TechnicalLeft, PageRight);
 }
 
 void UnsealedLayout::DrawNotes(LayoutPage& page, const Certificate& certificate) {
     page.SetFont(Arial, 9);
-    const QStringList lines = ConvertText(certificate.note, page.Settings());
+    const QStringList lines = ConvertText(certificate.note);
     for (int k = 0; k < std::min<int>(NoteLines, lines.size()); ++k)
-        page.Text(19, FirstNoteY + k * NoteStep, lines.at(k));
+        page.Line(19, FirstNoteY + k * NoteStep, lines.at(k), PageLeft, PageRight);
 }

@@ -1,6 +1,5 @@
 #include "import/CustomerImport.h"
 
-#include "certificate/ActivityUnit.h"
 #include "certificate/NumberFormat.h"
 #include "certificate/Prompt.h"
 #include "import/ImportSteps.h"
@@ -17,6 +16,8 @@ public:
     using ImportSteps::ImportSteps;
 
     void Run() {
+        if (!Prepare())
+            return;
         Step(ImportStep::SourceType, [this] { SourceType(); });
         Step(ImportStep::Order, [this] { Set(2, M, m_c.order); });
         Step(ImportStep::Activity, [this] { Set(2, I, m_c.activity); });
@@ -29,6 +30,38 @@ public:
     }
 
 private:
+    // Checks, before anything is written, that the sheet has the header cells and, with sources,
+    // their common cells, and that the unit is one of the list. False when the import stops.
+    bool Prepare() {
+        const WorkbookCell second = m_sheet.Cell(kFirstSourceRow, L);
+        CountSources(kFirstSourceRow, F, second.type != WorkbookCellType::Error && second.text.size() > 2);
+        QList<CellPosition> needed{{2, C}, {2, I}, {2, J}, {2, M}};
+        if (m_sheet.Cell(kFirstSourceRow + m_found, F).uncalculated)
+            needed.append({kFirstSourceRow + m_found, F});
+        if (m_count > 0) {
+            for (int column = H; column <= K; ++column)
+                needed.append({kFirstSourceRow, column});
+            // A blank measured value stands for the nominal activity; a formula without its
+            // result is not blank.
+            for (int k = 0; k < m_count; ++k)
+                if (m_sheet.Cell(kFirstSourceRow + k, G).uncalculated)
+                    needed.append({kFirstSourceRow + k, G});
+        }
+        if (!CheckNeededCells(m_sheet, needed, m_result))
+            return false;
+        const WorkbookCell unit = m_sheet.Cell(2, J);
+        if (unit.type == WorkbookCellType::Error)
+            return true; // the unit step reports it
+        m_unit = ImportActivityUnit(unit.text);
+        if (m_unit < 0) {
+            StopImport(QStringLiteral("Buňka %1 („%2“) nemá jednotku aktivity, kterou program zná (%3).")
+                           .arg(CellName(2, J), unit.text, KnownUnitsText()),
+                       m_result);
+            return false;
+        }
+        return true;
+    }
+
     template <typename F> void Step(ImportStep step, F run) {
         m_wrote = false;
         m_stepFailed = false;
@@ -83,21 +116,12 @@ private:
         m_wrote = true;
     }
 
-    // Only a unit in becquerel is taken over; exact texts keep their prefix, any other one is "Bq".
+    // The unit of the list that J2 names; checked in Prepare.
     void Unit() {
         QString text;
         if (!Read(2, J, text))
             return;
-        if (!text.contains(QLatin1String("Bq"))) {
-            m_result.activityIgnored = !text.isEmpty();
-            return;
-        }
-        int unit = int(ActivityUnit::Bq);
-        for (ActivityUnit prefixed :
-             {ActivityUnit::kBq, ActivityUnit::MBq, ActivityUnit::GBq, ActivityUnit::TBq})
-            if (text == ActivityUnitText(int(prefixed)))
-                unit = int(prefixed);
-        m_c.activityUnit = unit;
+        m_c.activityUnit = m_unit;
         m_wrote = true;
     }
 
@@ -110,7 +134,7 @@ private:
     }
 
     void Count() {
-        m_count = ImportSourceCount(m_sheet, kFirstSourceRow, F, m_c, m_result);
+        WriteCount();
         m_wrote = true;
     }
 
@@ -127,12 +151,13 @@ private:
     void Append(QString& list, int row, int column) {
         QString value;
         Read(row, column, value);
-        list += value + u'@';
+        list += SegmentValue(value, true, CellName(row, column), m_result) + u'@';
     }
 
     void Grid() {
         const SourceFieldCells cells = ReadSourceFieldCells(m_sheet, kFirstSourceRow, H);
         const bool twoRow = m_c.twoRow;
+        ClearImportedGrid(m_c, m_count);
         ForEachSource(kFirstSourceRow, [&](int sheetRow, int r) {
             QString serial;
             if (Read(sheetRow, F, serial)) {
@@ -176,8 +201,11 @@ private:
         });
     }
 
+    // A "|" would start a segment of its own on reading.
     void Segment(CustomerTag tag, const QString& value) {
-        m_c.tagSegments[size_t(tag)] = MakeTagSegment(tag, value);
+        QString stored = value;
+        stored.replace(u'|', u'/');
+        m_c.tagSegments[size_t(tag)] = MakeTagSegment(tag, stored);
         m_wrote = true;
     }
 
@@ -185,7 +213,7 @@ private:
     void SegmentFromCell(CustomerTag tag, int row, int column) {
         QString value;
         if (Read(row, column, value))
-            Segment(tag, value);
+            Segment(tag, SegmentValue(value, false, CellName(row, column), m_result));
     }
 
     void Segments() {
@@ -197,7 +225,7 @@ private:
         SegmentFromCell(CustomerTag::XDat1, 4, M);
         QString date;
         if (Field(m_sheet.Fields(kFirstSourceRow, H), 2, date))
-            Segment(CustomerTag::XDat2, date);
+            Segment(CustomerTag::XDat2, SegmentValue(date, false, CellName(kFirstSourceRow, H), m_result));
         SegmentFromCell(CustomerTag::XSform, 3, J);
         Segment(CustomerTag::XStyp, m_c.nuclide);
         SegmentFromCell(CustomerTag::XAkt, 2, I);
@@ -208,6 +236,7 @@ private:
     }
 
     bool m_stepFailed = false;
+    int m_unit = 0;
     QString m_toleranceText;
     bool m_toleranceRead = false;
     // The per-source lists start empty at every import.
@@ -230,12 +259,20 @@ ImportResult ImportCustomerData(const QString& path, Certificate& certificate, c
     if (!sheet.Open(path, result))
         return result;
     CustomerSteps(sheet, certificate, options, result).Run();
+    if (result.stopped)
+        return result;
     result.complete = result.failed.isEmpty();
-    if (!result.complete) {
-        const QString text =
-            QStringLiteral("Některé údaje listu „%1“ nebylo možné načíst a byly vynechány:\n")
-                .arg(sheet.SheetName()) +
-            result.failures.join(u'\n');
+    // One warning at the end: what was skipped, and separators that were replaced.
+    QStringList parts;
+    if (!result.complete)
+        parts << QStringLiteral("Některé údaje listu „%1“ nebylo možné načíst a byly vynechány:\n")
+                         .arg(sheet.SheetName()) +
+                     result.failures.join(u'\n');
+    const QString replaced = ReplacedSeparatorsText(result);
+    if (!replaced.isEmpty())
+        parts << replaced;
+    if (!parts.isEmpty()) {
+        const QString text = parts.join(QStringLiteral("\n\n"));
         result.messages << text;
         Prompt::Current().Message(text, ImportTitle(), PromptIcon::Warning);
     }

@@ -13,13 +13,11 @@ public:
         : m_sheet(sheet), m_c(certificate), m_options(options), m_result(result) {}
 
 protected:
-    // Runs `source(sheetRow, gridRow)` for each source that fits the grid, the first on `firstRow`
-    // of the sheet. A source that returns false ends the run, and the result is false then.
+    // Runs `source(sheetRow, gridRow)` for each imported source, the first on `firstRow` of the
+    // sheet. A source that returns false ends the run, and the result is false then.
     template <typename F> bool ForEachSource(int firstRow, F source) {
         for (int k = 1; k <= m_count; ++k) {
-            const int gridRow = SourceGridRow(k, m_count, m_c.twoRow, m_result);
-            if (gridRow == 0)
-                break;
+            const int gridRow = SourceGridRow(k, m_c.twoRow);
             if constexpr (std::is_void_v<std::invoke_result_t<F, int, int>>)
                 source(firstRow - 1 + k, gridRow);
             else if (!source(firstRow - 1 + k, gridRow))
@@ -28,10 +26,25 @@ protected:
         return true;
     }
 
+    // Counts the sources down from firstRow in the column and, when there are more than the
+    // grid holds in the layout the sheet asks for, keeps those that fit (with a warning).
+    void CountSources(int firstRow, int column, bool twoRow) {
+        m_found = CountSheetSources(m_sheet, firstRow, column);
+        m_count = FittingSources(m_found, twoRow);
+        m_result.count = m_found;
+    }
+
+    // Writes the imported count into the count field and warns about sources left out.
+    void WriteCount() {
+        SetSealedCount(m_c, m_count);
+        NoteLeftOutSources(m_found, m_count, m_result);
+    }
+
     const ImportSheet& m_sheet;
     Certificate& m_c;
     const ImportOptions& m_options;
     ImportResult& m_result;
     bool m_wrote = false;
-    int m_count = 0;
+    int m_found = 0; // sources on the sheet
+    int m_count = 0; // sources imported
 };

@@ -1,6 +1,5 @@
 #include "import/ProductionImport.h"
 
-#include "certificate/ActivityUnit.h"
 #include "certificate/NumberFormat.h"
 #include "certificate/Prompt.h"
 #include "import/ImportSteps.h"
@@ -24,6 +23,8 @@ public:
     using ImportSteps::ImportSteps;
 
     bool Run() {
+        if (!Prepare())
+            return false;
         return Step(ImportStep::SourceType, [this] { return SourceType(); }) &&
                Step(ImportStep::Order, [this] { return Order(); }) &&
                Step(ImportStep::Activity, [this] { return Activity(); }) &&
@@ -33,6 +34,37 @@ public:
     }
 
 private:
+    // Checks, before anything is written, that the sheet has what the import needs: the header
+    // cells, the common cells and the results of the sources, and a nominal activity in a unit of
+    // the list. False when the import stops.
+    bool Prepare() {
+        const WorkbookCell second = m_sheet.Cell(kFirstSourceRow, kSecondLeakColumn);
+        CountSources(kFirstSourceRow, kSerialColumn,
+                     second.type != WorkbookCellType::Error && second.text.size() > 2);
+        QList<CellPosition> needed{
+            {kHeaderRow, kTypeColumn}, {kHeaderRow, kActivityColumn}, {kHeaderRow, kOrderColumn}};
+        if (m_sheet.Cell(kFirstSourceRow + m_found, kSerialColumn).uncalculated)
+            needed.append({kFirstSourceRow + m_found, kSerialColumn});
+        if (m_count > 0) {
+            for (int column = kMeasureColumn; column < kSecondLeakColumn; ++column)
+                needed.append({kFirstSourceRow, column});
+            for (int k = 0; k < m_count; ++k)
+                needed.append({kFirstSourceRow + k, kResultColumn});
+        }
+        if (!CheckNeededCells(m_sheet, needed, m_result))
+            return false;
+        const WorkbookCell activity = m_sheet.Cell(kHeaderRow, kActivityColumn);
+        if (activity.type != WorkbookCellType::Error &&
+            !SplitActivityWithUnit(activity.text, m_activity, m_unit)) {
+            StopImport(QStringLiteral("Buňka %1 („%2“) nemá nominální aktivitu s jednotkou, kterou program "
+                                      "zná (%3).")
+                           .arg(CellName(kHeaderRow, kActivityColumn), activity.text, KnownUnitsText()),
+                       m_result);
+            return false;
+        }
+        return true;
+    }
+
     template <typename F> bool Step(ImportStep step, F run) {
         m_wrote = false;
         const bool ok = run();
@@ -61,34 +93,19 @@ private:
         return true;
     }
 
-    // "370 kBq": the letter before "Bq" picks the prefix (case-sensitive); anything but becquerel
-    // (a value in curie, a bare number) keeps the activity and unit as they are.
+    // "370 kBq": the activity as read before the unit ("370 ") and the unit; checked in Prepare.
     bool Activity() {
         QString text;
         if (!m_sheet.Text(kHeaderRow, kActivityColumn, text, m_failure))
             return false;
-        if (!text.contains(QLatin1String("Bq"))) {
-            m_result.activityIgnored = !text.isEmpty();
-            return true;
-        }
-        const QChar prefix = text.size() >= 3 ? text.at(text.size() - 3) : QChar();
-        ActivityUnit unit = ActivityUnit::Bq;
-        if (prefix == u'k')
-            unit = ActivityUnit::kBq;
-        else if (prefix == u'M')
-            unit = ActivityUnit::MBq;
-        else if (prefix == u'G')
-            unit = ActivityUnit::GBq;
-        else if (prefix == u'T')
-            unit = ActivityUnit::TBq;
-        m_c.activityUnit = int(unit);
-        m_c.activity = text.left(text.size() - (unit == ActivityUnit::Bq ? 2 : 3));
+        m_c.activityUnit = m_unit;
+        m_c.activity = m_activity;
         m_wrote = true;
         return true;
     }
 
     bool Count() {
-        m_count = ImportSourceCount(m_sheet, kFirstSourceRow, kSerialColumn, m_c, m_result);
+        WriteCount();
         m_wrote = true;
         return true;
     }
@@ -116,6 +133,7 @@ private:
         const SourceFieldCells cells = ReadSourceFieldCells(m_sheet, kFirstSourceRow, kMeasureColumn);
         const FieldCell& measure = cells.measure;
         const bool twoRow = m_c.twoRow;
+        ClearImportedGrid(m_c, m_count);
         return ForEachSource(kFirstSourceRow, [&](int sheetRow, int r) {
             QString serial;
             QString result;
@@ -141,6 +159,8 @@ private:
     }
 
     QString m_failure;
+    QString m_activity;
+    int m_unit = 0;
 };
 
 } // namespace
@@ -152,7 +172,7 @@ ImportResult ImportProductionData(const QString& path, Certificate& certificate,
     if (!sheet.Open(path, result))
         return result;
     result.complete = ProductionSteps(sheet, certificate, options, result).Run();
-    if (!result.complete) {
+    if (!result.complete && !result.stopped) {
         const QString text =
             result.failures.last() +
             QStringLiteral("\nNačítání dat bylo ukončeno; údaje načtené do té doby zůstávají "

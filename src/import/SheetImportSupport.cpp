@@ -1,25 +1,30 @@
 #include "import/SheetImportSupport.h"
 
+#include "certificate/ActivityUnit.h"
 #include "certificate/GridRules.h"
 #include "certificate/Prompt.h"
 #include "store/MeasurementData.h"
+
+#include <QRegularExpression>
 
 namespace {
 // The sheet chooser's choice, kept from one import to the next while the program runs.
 int g_lastChosenSheet = 0;
 
-// The last grid row a source may start on so that all its rows fit.
-int LastSourceRow(bool twoRow) {
-    return twoRow ? MeasurementGrid::kLastDataRow - 1 : MeasurementGrid::kLastDataRow;
+// The warning for sources that do not fit the grid.
+QString GridFullText(int fitted, int found) {
+    return QStringLiteral(
+               "List obsahuje %1 zdrojů, do tabulky měření se jich vejde jen %2; zbývajících %3 zdrojů "
+               "nebylo načteno.")
+        .arg(found)
+        .arg(fitted)
+        .arg(found - fitted);
 }
 
-// The warning for sources that do not fit the grid.
-QString GridFullText(int fitted, int count) {
-    return QStringLiteral(
-               "List obsahuje %1 zdrojů, do tabulky měření se jich vejde jen %2; další zdroje nebyly "
-               "načteny.")
-        .arg(count)
-        .arg(fitted);
+// A decimal number as typed: digits with at most one decimal comma or point.
+bool IsDecimalNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?\\d+(?:[.,]\\d+)?$"));
+    return number.match(text).hasMatch();
 }
 
 } // namespace
@@ -50,6 +55,50 @@ QString ToleranceDigits(const QString& text) {
         }
     }
     return digits;
+}
+
+int ImportActivityUnit(const QString& text) {
+    const QString unit = text.trimmed();
+    if (unit.size() < 2 || unit.size() > 3)
+        return -1;
+    const QString base = unit.right(2).toLower();
+    const QChar prefix = unit.size() == 3 ? unit.at(0) : QChar();
+    if (base == QLatin1String("bq")) {
+        if (prefix.isNull())
+            return int(ActivityUnit::Bq);
+        if (prefix == u'k' || prefix == u'K')
+            return int(ActivityUnit::kBq);
+        if (prefix == u'M')
+            return int(ActivityUnit::MBq);
+        if (prefix == u'G' || prefix == u'g')
+            return int(ActivityUnit::GBq);
+        if (prefix == u'T' || prefix == u't')
+            return int(ActivityUnit::TBq);
+    } else if (base == QLatin1String("ci")) {
+        if (prefix.isNull())
+            return int(ActivityUnit::Ci);
+        if (prefix == u'u' || prefix == u'\u00B5' || prefix == u'\u03BC')
+            return int(ActivityUnit::uCi);
+        if (prefix == u'm')
+            return int(ActivityUnit::mCi);
+        if (prefix == u'k' || prefix == u'K')
+            return int(ActivityUnit::kCi);
+    }
+    return -1;
+}
+
+bool SplitActivityWithUnit(const QString& text, QString& activity, int& unit) {
+    const QString trimmed = text.trimmed();
+    qsizetype start = trimmed.size();
+    while (start > 0 && trimmed.at(start - 1).isLetter())
+        --start;
+    unit = ImportActivityUnit(trimmed.mid(start));
+    activity = trimmed.left(start);
+    return unit >= 0 && IsDecimalNumber(activity.trimmed());
+}
+
+QString KnownUnitsText() {
+    return ActivityUnitTexts().join(QStringLiteral(", "));
 }
 
 int ChooseSheet(const QStringList& sheetNames) {
@@ -166,14 +215,70 @@ void SetGridCell(Certificate& certificate, int row, int column, const QString& t
     certificate.grid.setCell(row, column, SanitizeCellText(text));
 }
 
-int SourceGridRow(int source, int count, bool twoRow, ImportResult& result) {
-    const int row = 1 + (source - 1) * (twoRow ? 2 : 1);
-    if (row <= LastSourceRow(twoRow))
-        return row;
-    const QString full = GridFullText(source - 1, count);
-    result.messages << full;
-    Prompt::Current().Message(full, ImportTitle(), PromptIcon::Warning);
-    return 0;
+int SourceGridRow(int source, bool twoRow) {
+    return 1 + (source - 1) * (twoRow ? 2 : 1);
+}
+
+void ClearImportedGrid(Certificate& certificate, int count) {
+    MeasurementGrid& grid = certificate.grid;
+    const bool twoRow = certificate.twoRow;
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row)
+        for (int column = 0; column < MeasurementGrid::kColumns; ++column)
+            grid.setCell(row, column, QString());
+    for (int k = 1; k <= count; ++k)
+        grid.setCell(SourceGridRow(k, twoRow), 0, QString::number(k));
+}
+
+QString SegmentValue(const QString& value, bool perSource, const QString& cell, ImportResult& result) {
+    QString stored = value;
+    stored.replace(u'|', u'/');
+    if (perSource)
+        stored.replace(u'@', u'/');
+    if (stored != value && !result.replaced.contains(cell))
+        result.replaced << cell;
+    return stored;
+}
+
+QString ReplacedSeparatorsText(const ImportResult& result) {
+    if (result.replaced.isEmpty())
+        return QString();
+    return QStringLiteral("Buňky %1 obsahují znak „|“ nebo „@“, kterým se oddělují uložené údaje "
+                          "zákazníka; v osvědčení je nahrazen znakem „/“.")
+        .arg(result.replaced.join(QStringLiteral(", ")));
+}
+
+void StopImport(const QString& reason, ImportResult& result) {
+    const QString text = reason + QStringLiteral("\nData nebyla načtena; osvědčení zůstává beze změny.");
+    result.stopped = true;
+    result.messages << text;
+    Prompt::Current().Message(text, ImportTitle(), PromptIcon::Error);
+}
+
+bool CheckNeededCells(const ImportSheet& sheet, const QList<CellPosition>& cells, ImportResult& result) {
+    QStringList empty;
+    bool uncalculated = false;
+    for (const CellPosition& position : cells) {
+        const WorkbookCell cell = sheet.Cell(position.row, position.column);
+        if (!cell.text.trimmed().isEmpty())
+            continue;
+        empty << CellName(position.row, position.column);
+        uncalculated = uncalculated || cell.uncalculated;
+    }
+    if (empty.isEmpty())
+        return true;
+    constexpr int kNamed = 12;
+    QString names = empty.mid(0, kNamed).join(QStringLiteral(", "));
+    if (empty.size() > kNamed)
+        names += QStringLiteral(" a dalších %1").arg(empty.size() - kNamed);
+    QString reason = QStringLiteral("Na listu „%1“ jsou prázdné buňky, bez kterých data nelze načíst: %2.")
+                         .arg(sheet.SheetName(), names);
+    reason += uncalculated
+                  ? QStringLiteral("\nSešit obsahuje vzorce bez uložených výsledků (uložil jej program, "
+                                   "který vzorce nepočítá); otevřete jej v tabulkovém procesoru, uložte "
+                                   "a načtěte znovu.")
+                  : QStringLiteral("\nZkontrolujte, zda byl zvolen správný list.");
+    StopImport(reason, result);
+    return false;
 }
 
 SourceFieldCells ReadSourceFieldCells(const ImportSheet& sheet, int row, int column) {
@@ -187,12 +292,23 @@ void ApplySourceType(Certificate& certificate, const QString& type, const Import
         options.applySourceType(certificate, type);
 }
 
-int ImportSourceCount(const ImportSheet& sheet, int firstRow, int column, Certificate& certificate,
-                      ImportResult& result) {
+int CountSheetSources(const ImportSheet& sheet, int firstRow, int column) {
     int count = 0;
     while (!sheet.IsEmpty(firstRow + count, column))
         ++count;
-    result.count = count;
-    SetSealedCount(certificate, count);
     return count;
+}
+
+int FittingSources(int found, bool twoRow) {
+    const int capacity = twoRow ? MeasurementGrid::kLastDataRow / 2 : MeasurementGrid::kLastDataRow;
+    return qMin(found, capacity);
+}
+
+void NoteLeftOutSources(int found, int fitted, ImportResult& result) {
+    result.leftOut = found - fitted;
+    if (result.leftOut <= 0)
+        return;
+    const QString full = GridFullText(fitted, found);
+    result.messages << full;
+    Prompt::Current().Message(full, ImportTitle(), PromptIcon::Warning);
 }

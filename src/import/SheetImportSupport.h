@@ -25,18 +25,20 @@ enum class ImportStep { SourceType, Order, Activity, Unit, Tolerance, Count, Two
 
 // What an import did to the certificate.
 struct ImportResult {
-    bool opened = false;          // the workbook could be read
-    int sheet = 0;                // the chosen sheet (1-based), 0 when none was chosen
-    bool complete = false;        // every step ran without a failure
-    QList<ImportStep> filled;     // steps that wrote into the certificate, in order
-    QList<ImportStep> failed;     // steps that failed (the production import ends at the first)
-    QStringList failures;         // what failed, one text each
-    QStringList messages;         // the message texts shown to the user
-    int count = 0;                // sources found on the sheet
-    int beeps = 0;                // short beeps the two-row switch gives (1 off, 2 on)
-    bool activityIgnored = false; // a nominal activity not in becquerel was not taken over
+    bool opened = false;      // the workbook could be read
+    int sheet = 0;            // the chosen sheet (1-based), 0 when none was chosen
+    bool complete = false;    // every step ran without a failure
+    QList<ImportStep> filled; // steps that wrote into the certificate, in order
+    QList<ImportStep> failed; // steps that failed (the production import ends at the first)
+    QStringList failures;     // what failed, one text each
+    QStringList messages;     // the message texts shown to the user
+    int count = 0;            // sources found on the sheet
+    int beeps = 0;            // short beeps the two-row switch gives (1 off, 2 on)
+    int leftOut = 0;          // sources that did not fit the grid and were not imported
+    bool stopped = false;     // the sheet lacked what the import needs: nothing was changed
+    QStringList replaced;     // cells whose separator characters were replaced
 
-    bool Imported() const { return sheet > 0; }
+    bool Imported() const { return sheet > 0 && !stopped; }
 };
 
 // Title of the imports' message boxes.
@@ -49,6 +51,25 @@ QString CellName(int row, int column);
 // between digits is kept ("7,5 %" gives "7,5"), so a tolerance of 7.5 % stays 7.5 % and does not
 // turn into 75 %.
 QString ToleranceDigits(const QString& text);
+
+// The activity unit of a text such as "kBq", " MBq" or "mCi": a unit of the ActivityUnit list after
+// trimming, in any letter case where that is unambiguous ("KBq" and "kbq" are kilobecquerel, but
+// "m" is only milli and "M" only mega). -1 when it is none of them.
+int ImportActivityUnit(const QString& text);
+
+// Splits a nominal activity with its unit ("370 kBq", "3,7 mCi"): the activity keeps the text
+// before the unit ("370 "), the unit is a list position. False when the text is not a number
+// followed by a unit of the list.
+bool SplitActivityWithUnit(const QString& text, QString& activity, int& unit);
+
+// The units the imports accept, for their messages.
+QString KnownUnitsText();
+
+// A cell by its 1-based row and column.
+struct CellPosition {
+    int row;
+    int column;
+};
 
 // Shows the sheet chooser with the first sheet selected and remembers the choice for the next
 // import of this program run. Returns the 1-based position, or 0 when none was chosen.
@@ -90,6 +111,12 @@ private:
     QString m_sheetName;
 };
 
+// Stops the import before anything is changed: one error message with the reason.
+void StopImport(const QString& reason, ImportResult& result);
+// Stops the import, naming the cells, when any of them is empty (a wrong sheet, or formulas
+// whose results the file does not keep). True when all are filled.
+bool CheckNeededCells(const ImportSheet& sheet, const QList<CellPosition>& cells, ImportResult& result);
+
 // The cells every source shares, side by side in the first source row: measurement (result unit;
 // code; date), leak test, surface test, visual check, second leak test (number; date each).
 struct SourceFieldCells {
@@ -105,10 +132,13 @@ SourceFieldCells ReadSourceFieldCells(const ImportSheet& sheet, int row, int col
 // Sets the source type text and runs the editor's own reaction to it, if any.
 void ApplySourceType(Certificate& certificate, const QString& type, const ImportOptions& options);
 
-// Counts the sources (filled cells down from firstRow in the column), notes the count in the result
-// and writes it into the sealed count field. Returns the count.
-int ImportSourceCount(const ImportSheet& sheet, int firstRow, int column, Certificate& certificate,
-                      ImportResult& result);
+// The filled cells down from firstRow in the column, up to the first empty one.
+int CountSheetSources(const ImportSheet& sheet, int firstRow, int column);
+
+// How many sources of `found` fit the grid in the layout.
+int FittingSources(int found, bool twoRow);
+// Warns that the sources beyond `fitted` were left out, naming how many.
+void NoteLeftOutSources(int found, int fitted, ImportResult& result);
 
 // Writes the count into the sealed count field; a changed count renumbers the grid as the field's
 // own reaction does.
@@ -117,6 +147,15 @@ void SetSealedCount(Certificate& certificate, int count);
 void SetTwoRowSwitch(Certificate& certificate, bool twoRow, int count, ImportResult& result);
 // Grid cell text as imported: TAB and line breaks become blanks.
 void SetGridCell(Certificate& certificate, int row, int column, const QString& text);
-// The grid row where source `source` (1-based, of `count`) starts; 0 when it does not fit, after
-// warning that it and the sources after it were not imported.
-int SourceGridRow(int source, int count, bool twoRow, ImportResult& result);
+// The grid row where source `source` (1-based) starts.
+int SourceGridRow(int source, bool twoRow);
+// Before the sources are written: every grid row is emptied except the ordinals of the `count`
+// sources, so nothing of an earlier certificate or import is left in rows the import does not fill.
+void ClearImportedGrid(Certificate& certificate, int count);
+
+// A customer's value ready for a tag segment: the segment separator "|" (and in a per-source
+// value also the list separator "@") would split the stored text on reading, so it becomes "/".
+// Notes the cell in the result when something was replaced.
+QString SegmentValue(const QString& value, bool perSource, const QString& cell, ImportResult& result);
+// The warning that names the cells whose separators were replaced; empty when there are none.
+QString ReplacedSeparatorsText(const ImportResult& result);

@@ -77,8 +77,13 @@ QString WorkbookErrorText(WorkbookError error, const QString& path, const QStrin
         text = QStringLiteral("Soubor „%1“ je příliš velký a nelze jej načíst").arg(file);
         break;
     }
-    return detail.isEmpty() ? text + QLatin1Char('.')
-                            : text + QStringLiteral(": ") + detail + QLatin1Char('.');
+    if (detail.isEmpty())
+        return text + QLatin1Char('.');
+    // One sentence, whatever the detail ends with.
+    QString tail = detail;
+    while (tail.endsWith(u'.'))
+        tail.chop(1);
+    return text + QStringLiteral(": ") + tail + QLatin1Char('.');
 }
 
 namespace {

@@ -17,6 +17,9 @@ struct WorkbookCell {
     WorkbookCellType type = WorkbookCellType::Empty;
     QString text;
     double number = 0; // the value of a Number, Date (serial day) or Boolean (1 or 0) cell
+    // An empty cell holding a formula whose result the file does not keep (a writer that does not
+    // calculate): the value is unknown, not empty.
+    bool uncalculated = false;
 
     bool IsEmpty() const { return type == WorkbookCellType::Empty; }
 };

@@ -4,7 +4,8 @@
 
 bool WorkbookSheet::Add(int firstRow, int lastRow, int firstColumn, int lastColumn,
                         const WorkbookCell& cell) {
-    if (cell.IsEmpty() || firstRow < 1 || firstColumn < 1 || firstRow > MaxRow || firstColumn > MaxColumn)
+    if ((cell.IsEmpty() && !cell.uncalculated) || firstRow < 1 || firstColumn < 1 || firstRow > MaxRow ||
+        firstColumn > MaxColumn)
         return true;
     if (m_cellRuns >= MaxCells)
         return false;

@@ -148,10 +148,7 @@ WorkbookError WorkbookZip::XmlError(const QIODevice* entry, const QXmlStreamRead
     if (error != WorkbookError::None)
         return error;
     if (xml.hasError()) {
-        detail = QStringLiteral("chybná data v části „%1“, řádek %2: %3")
-                     .arg(part)
-                     .arg(xml.lineNumber())
-                     .arg(xml.errorString());
+        detail = QStringLiteral("chybná data v části „%1“ na řádku %2").arg(part).arg(xml.lineNumber());
         return WorkbookError::Damaged;
     }
     return WorkbookError::None;

@@ -425,7 +425,10 @@ QString XlsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
             } else if (record.U8(6) == 2) {
                 add(row, column, WorkbookErrorCell(ErrorText(record.U8(8))));
             } else if (record.U8(6) == 3) {
-                add(row, column, WorkbookTextCell(QString()));
+                // An empty result; writers that do not calculate store their formulas so.
+                WorkbookCell cell;
+                cell.uncalculated = true;
+                add(row, column, cell);
             }
             break;
         default:

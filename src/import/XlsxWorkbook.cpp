@@ -300,6 +300,7 @@ QString XlsxWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
         QString value;
         QString inlineText;
         bool hasValue = false;
+        bool hasFormula = false;
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isEndElement() && xml.name() == QLatin1String("c"))
@@ -312,14 +313,22 @@ QString XlsxWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
             } else if (xml.name() == QLatin1String("is")) {
                 inlineText = ReadStringItem(xml);
                 hasValue = true;
+            } else if (xml.name() == QLatin1String("f")) {
+                hasFormula = true;
+                xml.skipCurrentElement();
             } else {
                 xml.skipCurrentElement();
             }
         }
-        if (!hasValue)
+        const bool textType =
+            type == QLatin1String("s") || type == QLatin1String("str") || type == QLatin1String("inlineStr");
+        const bool uncalculated = hasFormula && !textType && value.trimmed().isEmpty();
+        if (!hasValue && !uncalculated)
             continue;
         WorkbookCell cell;
-        if (type == QLatin1String("s")) {
+        if (uncalculated) {
+            cell.uncalculated = true;
+        } else if (type == QLatin1String("s")) {
             bool ok = false;
             const qsizetype at = value.trimmed().toLongLong(&ok);
             if (ok && at >= 0 && size_t(at) < m_sharedStrings.size())

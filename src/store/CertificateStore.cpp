@@ -120,6 +120,26 @@ Entries CertificateStore::ListEntries() {
     return Entries(QStringLiteral("ORDER BY ID_m, rowid"), {});
 }
 
+Result<std::optional<CertificateListEntry>> CertificateStore::Entry(qint64 rowId) {
+    using Outcome = Result<std::optional<CertificateListEntry>>;
+    auto found = Entries(QStringLiteral("WHERE rowid = ?"), {rowId});
+    if (!found.Ok())
+        return Outcome::Failure(found.error);
+    if (found.value.empty())
+        return Outcome::Success(std::nullopt);
+    return Outcome::Success(std::move(found.value.front()));
+}
+
+Result<qint64> CertificateStore::ChangeMark() {
+    using Outcome = Result<qint64>;
+    if (!m_db.IsOpen())
+        return Outcome::Failure(m_db.WriteRefusal());
+    QSqlQuery q(m_db.Connection());
+    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
+        return Outcome::Failure(m_db.Describe(q.lastError()));
+    return Outcome::Success(q.value(0).toLongLong());
+}
+
 Single CertificateStore::Load(qint64 rowId) {
     return TableAccess::SelectFirst<CertificateRecord>(m_db, kTable, QStringLiteral("WHERE rowid = ?"),
                                                        {rowId});
@@ -139,8 +159,15 @@ Single CertificateStore::FindByIdM(qint32 idM) {
 }
 
 Single CertificateStore::LastRecord() {
-    return TableAccess::SelectFirst<CertificateRecord>(m_db, kTable,
-                                                       QStringLiteral("ORDER BY ID_m DESC, rowid DESC"), {});
+    // The highest ID_m is found through its index; ties go to the latest stored record.
+    Single last = TableAccess::SelectFirst<CertificateRecord>(
+        m_db, kTable, QStringLiteral("WHERE ID_m = (SELECT max(ID_m) FROM PROTOCOL) ORDER BY rowid DESC"),
+        {});
+    if (!last.Ok() || last.value)
+        return last;
+    // No ID_m at all: the last of the records without one, as the ordering puts them.
+    return TableAccess::SelectFirst<CertificateRecord>(
+        m_db, kTable, QStringLiteral("WHERE ID_m IS NULL ORDER BY rowid DESC"), {});
 }
 
 Result<qint64> CertificateStore::Insert(const CertificateRecord& record) {
@@ -178,11 +205,16 @@ Result<NewCertificateProposal> CertificateStore::ProposeNew(const QDate& today) 
     const Single last = LastRecord();
     if (!last.Ok())
         return Outcome::Failure(last.error);
+    return Outcome::Success(ProposalAfter(last.value, today));
+}
+
+NewCertificateProposal CertificateStore::ProposalAfter(const std::optional<CertificateRecord>& last,
+                                                       const QDate& today) {
     NewCertificateProposal proposal;
-    proposal.number = NextNumberAfter(last.value ? last.value->P_Number : QString(), today);
-    if (last.value && last.value->ID_m)
-        proposal.recordNumber = *last.value->ID_m + 1;
-    return Outcome::Success(proposal);
+    proposal.number = NextNumberAfter(last ? last->P_Number : QString(), today);
+    if (last && last->ID_m)
+        proposal.recordNumber = *last->ID_m + 1;
+    return proposal;
 }
 
 Result<qint32> CertificateStore::FreeRecordNumber(qint32 wanted) {
@@ -267,11 +299,71 @@ bool CertificateStore::BuildPeriod(const PeriodFilter& filter, QString& tail, QV
 
 Result<std::vector<CertificateRecord>> CertificateStore::Period(const PeriodFilter& filter) {
     using Outcome = Result<std::vector<CertificateRecord>>;
+    std::vector<CertificateRecord> rows;
+    const Status read = ForEachInPeriod(filter, {}, [&rows](CertificateRecord&& r) {
+        rows.push_back(std::move(r));
+        return true;
+    });
+    if (!read.Ok())
+        return Outcome::Failure(read.error);
+    return Outcome::Success(std::move(rows));
+}
+
+Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStringList& wantedColumns,
+                                         const std::function<bool(CertificateRecord&&)>& each) {
     QString tail, error;
     QVariantList values;
     if (!BuildPeriod(filter, tail, values, error))
-        return Outcome::Failure(error);
-    return TableAccess::Select<CertificateRecord>(m_db, kTable, tail, values);
+        return Status::Failure(error);
+    const std::vector<ColumnInfo>& columns = Schema::Protocol();
+    std::vector<int> wanted;
+    if (wantedColumns.isEmpty()) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            wanted.push_back(int(i));
+    }
+    QStringList names;
+    for (const QString& column : wantedColumns) {
+        const int i = Schema::IndexOf(columns, column);
+        if (i < 0)
+            return Status::Failure(UnknownColumn(column));
+        wanted.push_back(i);
+    }
+    // Text columns not read stay Null.
+    quint32 unread = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (Schema::IsText(columns[i].type))
+            unread |= 1u << i;
+    }
+    for (const int i : wanted) {
+        names << QString::fromLatin1(columns[size_t(i)].name);
+        unread &= ~(1u << i);
+    }
+    m_db.EnsureOpen();
+    if (m_db.State() == DatabaseState::NotFound)
+        return OkStatus();
+    if (!m_db.IsOpen())
+        return Status::Failure(m_db.WriteRefusal());
+    QSqlQuery q(m_db.Connection());
+    q.setForwardOnly(true);
+    if (!TableAccess::Run(
+            q,
+            QStringLiteral("SELECT rowid, %1 FROM PROTOCOL %2").arg(names.join(QStringLiteral(", ")), tail),
+            values))
+        return Status::Failure(m_db.Describe(q.lastError()));
+    while (q.next()) {
+        CertificateRecord r;
+        r.nullTexts = unread;
+        r.rowId = q.value(0).toLongLong();
+        for (size_t k = 0; k < wanted.size(); ++k) {
+            const int i = wanted[k];
+            r.SetValue(i, TableAccess::FromStored(columns[size_t(i)], q.value(int(k) + 1)));
+        }
+        if (!each(std::move(r)))
+            return OkStatus();
+    }
+    if (q.lastError().isValid())
+        return Status::Failure(m_db.Describe(q.lastError()));
+    return OkStatus();
 }
 
 Entries CertificateStore::Search(const std::vector<QueryCondition>& conditions, const QString& orderBy) {
@@ -345,16 +437,24 @@ Result<QVariantList> CertificateStore::DistinctValues(const QString& column) {
     return Outcome::Success(values);
 }
 
-Status CertificateStore::PadShortNumbers() {
+Result<std::vector<PaddedNumber>> CertificateStore::PadShortNumbers() {
+    using Outcome = Result<std::vector<PaddedNumber>>;
     m_db.EnsureOpen();
     const QString refusal = m_db.WriteRefusal();
     if (!refusal.isEmpty())
-        return Status::Failure(refusal);
+        return Outcome::Failure(refusal);
+    // Served by the partial index of short numbers, so a file without any costs nothing.
     QSqlQuery q(m_db.Connection());
+    q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("UPDATE PROTOCOL SET P_Number = substr('000000' || P_Number, -6) "
-                               "WHERE length(P_Number) BETWEEN 1 AND 5")))
-        return Status::Failure(m_db.Describe(q.lastError()));
-    return OkStatus();
+                               "WHERE length(P_Number) BETWEEN 1 AND 5 RETURNING rowid, P_Number")))
+        return Outcome::Failure(m_db.Describe(q.lastError()));
+    std::vector<PaddedNumber> padded;
+    while (q.next())
+        padded.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    if (q.lastError().isValid())
+        return Outcome::Failure(m_db.Describe(q.lastError()));
+    return Outcome::Success(std::move(padded));
 }
 
 Result<int> CertificateStore::CopyPeriod(const PeriodFilter& filter, Database& target,

@@ -20,6 +20,12 @@ struct CertificateListEntry {
     std::optional<qint32> P_S_CO;
 };
 
+// A certificate number rewritten with leading zeros.
+struct PaddedNumber {
+    qint64 rowId = 0;
+    QString P_Number;
+};
+
 // The proposed number of a new certificate: running number and the year's two digits.
 struct NextCertificateNumber {
     qint64 running = 1;
@@ -72,6 +78,11 @@ public:
     Result<int> Count();
     // The certificate list in ID_m order (ties in storing order); no record texts are loaded.
     Result<std::vector<CertificateListEntry>> ListEntries();
+    // The list entry of one stored certificate.
+    Result<std::optional<CertificateListEntry>> Entry(qint64 rowId);
+    // Changes whenever another connection (another program, another window) has committed a
+    // change to the file since; writes through this connection leave it as it is.
+    Result<qint64> ChangeMark();
 
     Result<std::optional<CertificateRecord>> Load(qint64 rowId);
     // First certificate (ID_m order) with this number, letter case ignored.
@@ -92,6 +103,9 @@ public:
     Result<NextCertificateNumber> NextNumber(const QDate& today);
     // Record number and certificate number of a new certificate from one consistent read.
     Result<NewCertificateProposal> ProposeNew(const QDate& today);
+    // The same from the last record already read (none for an empty table).
+    static NewCertificateProposal ProposalAfter(const std::optional<CertificateRecord>& last,
+                                                const QDate& today);
     // The record number a new certificate gets when saved (call inside the write transaction):
     // `wanted` when no record holds it as ID or ID_m, otherwise the highest of both plus 1.
     Result<qint32> FreeRecordNumber(qint32 wanted);
@@ -100,6 +114,10 @@ public:
     Result<NextCertificateNumber> NextFreeNumber(const QString& runningText, const QString& yearText);
 
     Result<std::vector<CertificateRecord>> Period(const PeriodFilter& filter);
+    // The same records one at a time, none kept, with only the named columns read (any letter
+    // case; empty: all, the others stay Null); `each` returns false to stop.
+    Status ForEachInPeriod(const PeriodFilter& filter, const QStringList& columns,
+                           const std::function<bool(CertificateRecord&&)>& each);
     // Certificates meeting all conditions, in the given column's order.
     Result<std::vector<CertificateListEntry>> Search(const std::vector<QueryCondition>& conditions,
                                                      const QString& orderBy = QStringLiteral("ID"));
@@ -109,8 +127,9 @@ public:
                                                              const QString& serial);
     // Distinct present values of a column, in the column's order.
     Result<QVariantList> DistinctValues(const QString& column);
-    // Pads every certificate number of 1 to 5 characters with leading zeros to six characters.
-    Status PadShortNumbers();
+    // Pads every certificate number of 1 to 5 characters with leading zeros to six characters;
+    // returns the rewritten records with their new numbers.
+    Result<std::vector<PaddedNumber>> PadShortNumbers();
 
     // Copies the certificates of a period, every column unchanged (Nulls stay Null), into an
     // empty PROTOCOL of another file in one transaction. Refuses the same file and a target that

@@ -3,6 +3,7 @@
 #include "store/CzechText.h"
 #include "store/LegacyJetFile.h"
 #include "store/Schema.h"
+#include "store/StoreProgress.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -184,9 +185,45 @@ bool Database::Open(const QString& path, DatabaseAccess access) {
     sqlite3* h = Handle(Connection());
     m_readOnly = access == DatabaseAccess::ReadOnly || sqlite3_db_readonly(h, "main") == 1;
     m_state = DatabaseState::Open;
-    if (!m_readOnly && IsOwnSchema())
+    if (!m_readOnly && IsOwnSchema()) {
         SetJournalMode();
+        CreateMissingIndexes();
+    }
     return true;
+}
+
+void Database::CreateMissingIndexes() {
+    // A file made by another tool (converted, migrated) may lack them; every query works without,
+    // only slower, so a failure (the file busy) is left for the next opening.
+    QSqlQuery present(Connection());
+    if (!present.exec(
+            QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'index')")))
+        return;
+    QStringList tables, indexes;
+    while (present.next())
+        (present.value(0).toString() == QLatin1String("table") ? tables : indexes)
+            << present.value(1).toString();
+    QStringList missing;
+    for (const IndexDefinition& index : Schema::Indexes()) {
+        if (tables.contains(QLatin1String(index.table), Qt::CaseInsensitive) &&
+            !indexes.contains(QLatin1String(index.name), Qt::CaseInsensitive))
+            missing << QString::fromLatin1(index.sql);
+    }
+    if (missing.isEmpty())
+        return;
+    StoreProgress::Report(
+        QStringLiteral("Vytvářím indexy databáze %1, čekejte prosím...").arg(Native(m_path)));
+    sqlite3* h = Handle(Connection());
+    sqlite3_busy_timeout(h, 0);
+    if (Exec(QStringLiteral("BEGIN IMMEDIATE")).Ok()) {
+        bool ok = true;
+        for (const QString& sql : missing)
+            ok = ok && Exec(sql).Ok();
+        if (!ok || !Exec(QStringLiteral("COMMIT")).Ok())
+            Exec(QStringLiteral("ROLLBACK"));
+    }
+    sqlite3_busy_timeout(h, m_busyTimeout);
+    StoreProgress::Finish();
 }
 
 Database::Attempt Database::Connect(const QString& uriOptions) {

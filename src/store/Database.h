@@ -85,6 +85,7 @@ private:
     bool RegisterFunctions();
     bool IsOwnSchema() const;
     void SetJournalMode();
+    void CreateMissingIndexes();
     Status Exec(const QString& sql);
 
     QString m_path;

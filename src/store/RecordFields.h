@@ -20,6 +20,8 @@ inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 bool ToInt(const QVariant& v, qint32& out);
 bool ToReal(const QVariant& v, double& out);
 bool ToDateTime(const QVariant& v, QDateTime& out);
+// A text of kDateTimeFormat as a local date and time; false for any other text.
+bool StoredDateTime(const QString& s, QDateTime& out);
 
 template <typename R> QVariant Get(const R& r, const Field<R>& f, int column) {
     if (auto p = std::get_if<QString R::*>(&f)) {

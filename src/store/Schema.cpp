@@ -145,19 +145,42 @@ QString Schema::CreateTableSql(const QString& table, const std::vector<ColumnInf
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(table, parts.join(QStringLiteral(",\n  ")));
 }
 
-QStringList Schema::ProtocolIndexSql() {
-    return {
+const std::vector<IndexDefinition>& Schema::Indexes() {
+    static const std::vector<IndexDefinition> indexes = {
         // Covers the certificate list, so it is read without touching the records.
-        QStringLiteral("CREATE INDEX PROTOCOL_ID_m ON PROTOCOL (ID_m, P_Number, P_S_CO, ID)"),
+        {"PROTOCOL_ID_m", "PROTOCOL",
+         "CREATE INDEX IF NOT EXISTS PROTOCOL_ID_m ON PROTOCOL (ID_m, P_Number, P_S_CO, ID)"},
         // NOCASE is built in, so the stock sqlite3 tool keeps this index usable and up to date.
-        QStringLiteral("CREATE INDEX PROTOCOL_P_Number ON PROTOCOL (P_Number COLLATE NOCASE)"),
-        QStringLiteral("CREATE INDEX PROTOCOL_P_datum ON PROTOCOL (P_datum)"),
+        {"PROTOCOL_P_Number", "PROTOCOL",
+         "CREATE INDEX IF NOT EXISTS PROTOCOL_P_Number ON PROTOCOL (P_Number COLLATE NOCASE)"},
+        {"PROTOCOL_P_datum", "PROTOCOL", "CREATE INDEX IF NOT EXISTS PROTOCOL_P_datum ON PROTOCOL (P_datum)"},
+        // Holds only the numbers still to be padded to six digits (normally none).
+        {"PROTOCOL_P_Number_short", "PROTOCOL",
+         "CREATE INDEX IF NOT EXISTS PROTOCOL_P_Number_short ON PROTOCOL (P_Number) "
+         "WHERE length(P_Number) BETWEEN 1 AND 5"},
+        {"SOURCE_O_S_type", "SOURCE_O",
+         "CREATE INDEX IF NOT EXISTS SOURCE_O_S_type ON SOURCE_O (S_type COLLATE NOCASE)"},
+        {"CUSTOMERS_S_Customer", "CUSTOMERS",
+         "CREATE INDEX IF NOT EXISTS CUSTOMERS_S_Customer ON CUSTOMERS (S_Customer COLLATE NOCASE)"},
     };
+    return indexes;
+}
+
+namespace {
+QStringList IndexSqlOf(const QStringList& tables) {
+    QStringList sql;
+    for (const IndexDefinition& index : Schema::Indexes()) {
+        if (tables.contains(QLatin1String(index.table)))
+            sql << QString::fromLatin1(index.sql);
+    }
+    return sql;
+}
+} // namespace
+
+QStringList Schema::ProtocolIndexSql() {
+    return IndexSqlOf({QStringLiteral("PROTOCOL")});
 }
 
 QStringList Schema::SourceTypesIndexSql() {
-    return {
-        QStringLiteral("CREATE INDEX SOURCE_O_S_type ON SOURCE_O (S_type COLLATE NOCASE)"),
-        QStringLiteral("CREATE INDEX CUSTOMERS_S_Customer ON CUSTOMERS (S_Customer COLLATE NOCASE)"),
-    };
+    return IndexSqlOf({QStringLiteral("SOURCE_O"), QStringLiteral("CUSTOMERS")});
 }

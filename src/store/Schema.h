@@ -14,6 +14,13 @@ struct ColumnInfo {
     int width = 0; // characters, for Text only
 };
 
+// An index of this program: name, table, and its statement (created only when missing).
+struct IndexDefinition {
+    const char* name;
+    const char* table;
+    const char* sql;
+};
+
 // The tables of the certificates file and the source types file: columns in their created order,
 // the statements that create them, and the look-up of column names written in any letter case.
 class Schema {
@@ -34,7 +41,9 @@ public:
 
     // CREATE TABLE statement with width and range checks; only standard SQLite in it.
     static QString CreateTableSql(const QString& table, const std::vector<ColumnInfo>& columns);
-    // Indexes that speed up the certificate list, number look-up and period queries.
+    // Indexes that speed up the certificate list, number look-up, period queries and the padding
+    // of short numbers; none changes a result.
+    static const std::vector<IndexDefinition>& Indexes();
     static QStringList ProtocolIndexSql();
     static QStringList SourceTypesIndexSql();
 };

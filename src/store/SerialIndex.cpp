@@ -1,5 +1,7 @@
 #include "store/SerialIndex.h"
 
+#include "store/StoreProgress.h"
+
 #include <QMutex>
 #include <QSet>
 #include <QSqlDriver>
@@ -122,6 +124,41 @@ QString LastError(const Database& db, sqlite3* h) {
     return db.Describe(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::StatementError,
                                  QString::number(sqlite3_extended_errcode(h))));
 }
+
+// A larger page cache for the main and the temporary database while it lives.
+class CacheSize {
+public:
+    explicit CacheSize(sqlite3* h) : m_h(h) {
+        Statement main(h, "PRAGMA main.cache_size");
+        Statement temp(h, "PRAGMA temp.cache_size");
+        if (main.Ok() && main.Step() == SQLITE_ROW)
+            m_main = main.Int(0);
+        if (temp.Ok() && temp.Step() == SQLITE_ROW)
+            m_temp = temp.Int(0);
+        sqlite3_exec(h, "PRAGMA main.cache_size = -131072; PRAGMA temp.cache_size = -131072", nullptr,
+                     nullptr, nullptr);
+    }
+    ~CacheSize() {
+        const QByteArray sql = "PRAGMA main.cache_size = " + QByteArray::number(m_main) +
+                               "; PRAGMA temp.cache_size = " + QByteArray::number(m_temp);
+        sqlite3_exec(m_h, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    CacheSize(const CacheSize&) = delete;
+    CacheSize& operator=(const CacheSize&) = delete;
+
+private:
+    sqlite3* m_h;
+    qint64 m_main = -2000;
+    qint64 m_temp = -2000;
+};
+
+// Ends the progress report of a long step however the step ends.
+struct ProgressEnd {
+    ProgressEnd() = default;
+    ProgressEnd(const ProgressEnd&) = delete;
+    ProgressEnd& operator=(const ProgressEnd&) = delete;
+    ~ProgressEnd() { StoreProgress::Finish(); }
+};
 
 bool IsBlankBytes(const char* p, int length) {
     return length == 0 || (length == 1 && p[0] == ' ');
@@ -385,28 +422,57 @@ Status SerialIndex::RebuildLocked() {
                   .append(", count(*) FROM PROTOCOL")
                   .constData()))
         return fail();
+    qint64 total = 0;
+    {
+        Statement count(h, "SELECT row_count FROM SERIALS_META");
+        if (!count.Ok() || count.Step() != SQLITE_ROW)
+            return fail();
+        total = count.Int(0);
+    }
 
-    Statement rows(h, "SELECT rowid, P_S_CO, P_Data FROM PROTOCOL");
-    Statement insert(h, "INSERT OR IGNORE INTO SERIALS (serial, ref) VALUES (?, ?)");
-    if (!rows.Ok() || !insert.Ok())
+    // One pass over the table appends every serial to a scratch table; SQLite then sorts them and
+    // fills the index in key order, and the second index is made last: time grows with the table,
+    // not faster.
+    const QString text = QStringLiteral("Vytvářím rejstřík výrobních čísel, čekejte prosím...");
+    const ProgressEnd progressEnd;
+    // A larger page cache while the tables are filled, so that sorting and the B-tree stay in memory.
+    const CacheSize cache(h);
+    StoreProgress::Report(text, 0, total);
+    if (!exec("DROP INDEX IF EXISTS SERIALS_ref") || !exec("DROP TABLE IF EXISTS temp.SERIALS_LOAD") ||
+        !exec("CREATE TEMP TABLE SERIALS_LOAD (serial TEXT, ref INTEGER)"))
         return fail();
     bool failed = false;
-    int rc;
-    while (!failed && (rc = rows.Step()) == SQLITE_ROW) {
-        const qint64 ref = rows.Int(0);
-        int length = 0;
-        const char* data = rows.Bytes(2, length);
-        ForEachSerial(data, length, DecodesUnsealed(rows.Value(1)), [&](const char* p, int n) {
-            if (failed)
-                return;
-            const QByteArray key = SerialKey(p, n);
-            insert.BindText(1, key);
-            insert.BindInt(2, ref);
-            failed = !insert.Run();
-            insert.Reset();
-        });
+    {
+        Statement rows(h, "SELECT rowid, P_S_CO, P_Data FROM PROTOCOL");
+        Statement insert(h, "INSERT INTO temp.SERIALS_LOAD (serial, ref) VALUES (?, ?)");
+        if (!rows.Ok() || !insert.Ok())
+            return fail();
+        int rc;
+        qint64 done = 0;
+        while (!failed && (rc = rows.Step()) == SQLITE_ROW) {
+            const qint64 ref = rows.Int(0);
+            int length = 0;
+            const char* data = rows.Bytes(2, length);
+            ForEachSerial(data, length, DecodesUnsealed(rows.Value(1)), [&](const char* p, int n) {
+                if (failed)
+                    return;
+                const QByteArray key = SerialKey(p, n);
+                insert.BindText(1, key);
+                insert.BindInt(2, ref);
+                failed = !insert.Run();
+                insert.Reset();
+            });
+            if (++done % 2000 == 0)
+                StoreProgress::Report(text, done, total);
+        }
+        if (failed || rc != SQLITE_DONE)
+            return fail();
     }
-    if (failed || rc != SQLITE_DONE)
+    StoreProgress::Report(text, total, total);
+    const bool filled = exec("INSERT OR IGNORE INTO SERIALS (serial, ref) "
+                             "SELECT serial, ref FROM temp.SERIALS_LOAD ORDER BY serial, ref");
+    const bool dropped = exec("DROP TABLE temp.SERIALS_LOAD");
+    if (!filled || !dropped || !exec("CREATE INDEX IF NOT EXISTS SERIALS_ref ON SERIALS (ref)"))
         return fail();
     return OkStatus();
 }

@@ -123,7 +123,8 @@ void TestGrid::renumberSources() {
 
 void TestGrid::twoRowLayoutOn() {
     MeasurementGrid grid = Filled(3);
-    grid.setCell(6, 4, QStringLiteral("kept"));
+    grid.setCell(6, 4, QStringLiteral("left over"));
+    grid.setCell(7, 4, QStringLiteral("kept"));
     const MeasurementGrid before = grid;
 
     QCOMPARE(SetTwoRowLayout(grid, true, 3), 2);
@@ -135,7 +136,9 @@ void TestGrid::twoRowLayoutOn() {
         QVERIFY(grid.cell(2, column).isEmpty());
         QVERIFY(grid.cell(4, column).isEmpty());
     }
-    QCOMPARE(grid.cell(6, 4), QStringLiteral("kept"));
+    // Second lines start blank: row 6 becomes the third source's second line.
+    QVERIFY(grid.cell(6, 4).isEmpty());
+    QCOMPARE(grid.cell(7, 4), QStringLiteral("kept"));
     QCOMPARE(grid.cell(1, 0), QStringLiteral("1"));
     QCOMPARE(grid.cell(3, 0), QStringLiteral("2"));
     QCOMPARE(grid.cell(5, 0), QStringLiteral("3"));
@@ -147,7 +150,8 @@ void TestGrid::twoRowLayoutOffAndBack() {
     MeasurementGrid grid = oneRow;
     SetTwoRowLayout(grid, true, 3);
     grid.setCell(2, 3, QStringLiteral("second line"));
-    grid.setCell(6, 3, QStringLiteral("below"));
+    grid.setCell(6, 3, QStringLiteral("second line"));
+    grid.setCell(7, 3, QStringLiteral("below"));
 
     QCOMPARE(SetTwoRowLayout(grid, false, 3), 1);
 
@@ -156,9 +160,11 @@ void TestGrid::twoRowLayoutOffAndBack() {
         for (int column = 1; column < MeasurementGrid::kColumns; ++column)
             QCOMPARE(grid.cell(row, column), oneRow.cell(row, column));
     }
-    for (int column = 1; column < MeasurementGrid::kColumns; ++column)
-        QVERIFY(grid.cell(5, column).isEmpty());
-    QCOMPARE(grid.cell(6, 3), QStringLiteral("below"));
+    // The rows the second lines took are freed: a larger count later finds them empty.
+    for (int row = 4; row <= 6; ++row)
+        for (int column = 1; column < MeasurementGrid::kColumns; ++column)
+            QVERIFY(grid.cell(row, column).isEmpty());
+    QCOMPARE(grid.cell(7, 3), QStringLiteral("below"));
 }
 
 void TestGrid::twoRowLayoutTooManySourcesLosesNothing() {

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void standardCertificate();
     void perSourceBatch();
     void period();
+    void perSourceRefusals();
     void badArguments_data();
     void badArguments();
     void databasesStayUnchanged();
@@ -139,6 +141,52 @@ void CliTest::period() {
                                 "31.12.1990", "--out", m_dir.filePath("none")});
     QCOMPARE(none.exitCode, 0);
     QVERIFY(none.out.contains("0 of 0 certificates written"));
+}
+
+// A per-source certificate that cannot be printed whole writes no file and exits 1: without
+// customer data, or with a QR text longer than a symbol holds.
+void CliTest::perSourceRefusals() {
+    const QString kom = "|KOM|" + QString(2400, 'k') + "@";
+    const QString segments =
+        kom + "|KPOS|1@|MAT|2@|X_PNO||X_DNO|D|X_DAT1||X_DAT2||X_SFORM||X_STYP||X_AKT||BEST|9|BESTPOS|1@"
+              "|X_PRODUCTCODE||X_ORDER_NO_QTV|";
+    const QString number = "0005" + m_yy;
+    QDirIterator it(m_program, {"*.MDB"}, QDir::Files, QDirIterator::Subdirectories);
+    QString certificates;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName().startsWith("CERTIFIKATY", Qt::CaseInsensitive))
+            certificates = path;
+    }
+    QVERIFY(!certificates.isEmpty());
+    const QString backup = m_dir.filePath("certificates-backup.mdb");
+    QVERIFY(QFile::copy(certificates, backup));
+    QCOMPARE(
+        QProcess::execute("sqlite3", {certificates, QStringLiteral("UPDATE PROTOCOL SET QR_Code = '%1' WHERE "
+                                                                   "P_Number = '%2';")
+                                                        .arg(segments, number)}),
+        0);
+
+    struct Case {
+        QString number;
+        QStringList message;
+    };
+    const QList<Case> cases = {
+        {"0001" + m_yy, {"0001" + m_yy, QString::fromUtf8("nemá data zákazníka")}},
+        {number, {number + "01", QString::fromUtf8("bajtů"), "nejvýše 2331"}},
+    };
+    for (const Case& c : cases) {
+        const QString out = m_dir.filePath("refused-" + c.number);
+        const Result r = RunCli(
+            {"pdf", "--program-folder", m_program, "--number", c.number, "--per-source", "--out", out});
+        QCOMPARE(r.exitCode, 1);
+        for (const QString& part : c.message)
+            QVERIFY2(r.err.contains(part), qPrintable(r.err));
+        QVERIFY(Pdfs(out).isEmpty());
+        QVERIFY(r.out.contains("0 of 1 certificates written"));
+    }
+    QVERIFY(QFile::remove(certificates));
+    QVERIFY(QFile::rename(backup, certificates));
 }
 
 void CliTest::badArguments_data() {

@@ -1,4 +1,6 @@
+#include "certificate/ActivityUnit.h"
 #include "certificate/ScriptedPrompt.h"
+#include "certificate/UnitConversions.h"
 #include "config/AppPaths.h"
 #include "config/CertiIni.h"
 #include "demo/DemoFolder.h"
@@ -8,6 +10,10 @@
 #include "gui/catalogues/CustomerCatalogueWindow.h"
 #include "gui/catalogues/SourceTypeCatalogueWindow.h"
 #include "gui/editor/CertificateEditor.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/WindowFactories.h"
+#include "gui/widgets/CommandButton.h"
+#include "store/ListFile.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -87,6 +93,106 @@ private Q_SLOTS:
             QVERIFY2(Testtext_new(context, c, document, 1, pages), qPrintable(c.number));
         }
         QCOMPARE(prompt.Shown().size(), 0);
+    }
+
+    void listFilesAndPictures() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString error;
+        QVERIFY2(CreateDemoFolder(dir.path(), error), qPrintable(error));
+        AppPathValues paths;
+        QVERIFY(CertiIni::Read(dir.filePath(QStringLiteral("CERTI.INI")), paths, error));
+        const QString files = paths.filesFolder + u'/';
+
+        // The first nuclide line stands for no filter, so a search can return to the full list.
+        const QStringList nuclides = ReadListFile(files + QStringLiteral("NUKLID.TAB"));
+        QCOMPARE(nuclides.value(0), QStringLiteral("-----"));
+        SourceTypeCatalogueWindow types(paths.sourceTypesDatabase, paths.filesFolder);
+        QCOMPARE(types.NuclideList()->itemText(0), QStringLiteral("-----"));
+
+        // Every result unit gives a readable result, the split ninth entry too.
+        const QStringList units = ReadListFile(files + QStringLiteral("UNIT.Tab"));
+        QVERIFY(units.size() >= 9);
+        for (int position = 0; position < units.size(); ++position) {
+            const QString result =
+                AppendResultUnit({QStringLiteral("1.23")}, units.at(position), position).value(0);
+            if (position == 8) {
+                QCOMPARE(result, QStringLiteral("cca 1.23 GBq"));
+            } else {
+                QVERIFY2(ActivityUnitIndex(units.at(position)) >= 0, qPrintable(units.at(position)));
+                QCOMPARE(result, QStringLiteral("1.23 ") + units.at(position));
+            }
+        }
+
+        // Pictures in the proportions of the sealed certificate's boxes (width, height in mm).
+        struct Box {
+            const char* file;
+            double width;
+            double height;
+        };
+        const Box boxes[] = {{"LOGO/logo.jpg", 62, 17},       {"LOGO/logo01.jpg", 15, 13},
+                             {"LOGO/logo02.jpg", 17, 14},     {"PODPISY/podpis1.png", 30, 10},
+                             {"PODPISY/podpis2.png", 32, 10}, {"PODPISY/podpis3.png", 22.2, 9}};
+        for (const Box& box : boxes) {
+            const QImage picture(files + QLatin1String(box.file));
+            QVERIFY2(!picture.isNull(), box.file);
+            const double ratio = double(picture.width()) / picture.height();
+            QVERIFY2(qAbs(ratio / (box.width / box.height) - 1) < 0.01, box.file);
+        }
+    }
+
+    // "EH Tisk" of a certificate without customer data is refused before the preview opens, and a
+    // note longer than the certificate prints is told first.
+    void printRefusalsBeforeThePreview() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("program"));
+        QString error;
+        QVERIFY2(CreateDemoFolder(folder, error), qPrintable(error));
+        AppPaths::SetProgramFolder(folder);
+        QVERIFY2(AppPaths::ReadCertiIni(error), qPrintable(error));
+        ScriptedPrompt prompt;
+        MainWindow frame;
+        RegisterProgramWindows(frame);
+        frame.show();
+        auto* editor = qobject_cast<CertificateEditor*>(frame.LoadWindow(WindowKind::CertificateEditor));
+        QVERIFY(editor);
+        QStringList status;
+        editor->SetStatusHook([&status](const QString& text) { status << text; });
+        const QString yy = QDate::currentDate().toString(QStringLiteral("yy"));
+        auto select = [&](const QString& number) {
+            for (int row = 0; row < editor->ListModel()->rowCount(); ++row) {
+                editor->SelectListRow(row);
+                if (editor->Value().number + editor->Value().numberYear == number)
+                    return true;
+            }
+            return false;
+        };
+        auto press = [&](int index) { QTest::mouseClick(editor->CommandButtonAt(index), Qt::LeftButton); };
+
+        QVERIFY(select(QStringLiteral("0001") + yy));
+        press(9);
+        QCOMPARE(prompt.Shown().size(), 1);
+        QVERIFY2(prompt.Shown().at(0).message.text.contains(QStringLiteral("nemá data zákazníka")),
+                 qPrintable(prompt.Shown().at(0).message.text));
+        QVERIFY(!frame.LoadedWindow(WindowKind::Preview));
+        QVERIFY(!status.contains(QStringLiteral("Hotovo...")));
+
+        // Seven note lines: the question says which lines stay off; No keeps the preview closed.
+        prompt.Clear();
+        status.clear();
+        Certificate value = editor->Value();
+        value.note = QStringLiteral("1\n2\n3\n4\n5\n6\n7");
+        editor->SetValue(value);
+        prompt.Answer(PromptAnswer::No);
+        press(8);
+        QCOMPARE(prompt.Shown().size(), 1);
+        QVERIFY(prompt.Shown().at(0).message.text.startsWith(QStringLiteral("Poznámka má 7 řádků")));
+        QVERIFY(!frame.LoadedWindow(WindowKind::Preview));
+        QVERIFY(!status.contains(QStringLiteral("Hotovo...")));
+        prompt.Answer(PromptAnswer::Yes);
+        press(8);
+        QVERIFY(frame.LoadedWindow(WindowKind::Preview));
+        QCOMPARE(status.last(), QStringLiteral("Hotovo..."));
     }
 };
 

@@ -1,6 +1,7 @@
 // The sealed and unsealed certificate layouts drawn into real PDFs and read back with poppler,
 // their text rules, page counts and the issuer's configuration file.
 #include "document/CertificateLayout.h"
+#include "document/CertificatePdf.h"
 #include "document/IssuerConfig.h"
 #include "document/LayoutText.h"
 #include "document/PageContext.h"
@@ -18,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(Certificate)
 
 namespace {
 
@@ -109,6 +112,22 @@ Certificate UnsealedCertificate() {
     return c;
 }
 
+// Two-row batch of `sources` sealed sources; only the sources listed in `secondTest` have the
+// second leakage test in their second row.
+Certificate TwoRowBatch(int sources, const QList<int>& secondTest) {
+    Certificate c = SealedCertificate();
+    c.grid.Clear();
+    c.twoRow = true;
+    c.sealedCount = QString::number(sources);
+    for (int k = 1; k <= sources; ++k) {
+        c.grid.SetRow(2 * k - 1, {QStringLiteral("Q%1").arg(k, 3, 10, QChar('0')), "K", "1.0E+05", "01.03.24",
+                                  "Z", "05.03.24", "P", "06.03.24", "07.03.24"});
+        if (secondTest.contains(k))
+            c.grid.SetRow(2 * k, {"", "", "", "", QStringLiteral("Y%1").arg(k), "08.03.24", "", "", ""});
+    }
+    return c;
+}
+
 struct Expected {
     const char* text;
     int page;
@@ -137,7 +156,12 @@ private Q_SLOTS:
     void missingPictureStopsDrawing_data();
     void missingPictureStopsDrawing();
     void textRules();
-    void wrapsNotesLikeTheField();
+    void wrapsNotesAtThePrintedWidth();
+    void printsEveryFilledRow_data();
+    void printsEveryFilledRow();
+    void unsealedRowsContinueOnFurtherPages();
+    void longValuesStayInTheirCells_data();
+    void longValuesStayInTheirCells();
     void readsIssuerFile();
 
 private:
@@ -635,38 +659,213 @@ void TestLayouts::textRules() {
     QCOMPARE(ImpurityLines(withBreak), (QStringList{QString(10, 'a'), "\r\n" + QString(55, 'b'), "bbbbb"}));
 }
 
-void TestLayouts::wrapsNotesLikeTheField() {
-    DocumentSettings settings;
-    QCOMPARE(ConvertText("", settings), QStringList());
-    QCOMPARE(ConvertText("a\r\n\r\nb", settings), (QStringList{"a", "", "b"}));
+void TestLayouts::wrapsNotesAtThePrintedWidth() {
+    QCOMPARE(ConvertText(""), QStringList());
+    QCOMPARE(ConvertText("a\r\n\r\nb"), (QStringList{"a", "", "b"}));
 
     // A long paragraph wraps at word boundaries; together the lines give the text back and each
     // fits the printed notes cell.
     const QString paragraph =
         QString::fromUtf8("Zdroj byl zkoušen podle normy ISO 9978 metodou stěru a ponoření do kapaliny, "
                           "výsledky zkoušek jsou uvedeny v tabulce výše a platí pro všechny zdroje dodávky.");
-    const QStringList lines = ConvertText(paragraph, settings);
+    const QStringList lines = ConvertText(paragraph);
     QVERIFY2(lines.size() == 2, qPrintable(lines.join('|')));
     QCOMPARE(lines.join(QString()), paragraph);
     QVERIFY(!lines.first().endsWith("zkou")); // not broken inside a word
-    QFont printed = PageFonts::MakeFont("Arial", false, false);
-    printed.setPointSizeF(9);
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(72 / 0.0254));
-    device.setDotsPerMeterY(qRound(72 / 0.0254));
     for (const QString& line : lines)
-        QVERIFY(QFontMetricsF(printed, &device).horizontalAdvance(line.trimmed()) * MmPerPoint < 172);
-
-    // The editor's own narrower field wraps more often; a word wider than the field is broken.
-    settings.noteFieldWidth = 200;
-    settings.noteFontFamily = "Liberation Sans";
-    settings.noteFontPointSize = 8;
-    const QStringList narrow = ConvertText(paragraph, settings);
-    QVERIFY(narrow.size() > 3);
-    QCOMPARE(narrow.join(QString()), paragraph);
-    const QStringList broken = ConvertText(QString(200, 'W'), settings);
+        QVERIFY(TextWidthMm("Arial", 9, false, false, line.trimmed()) < 193 - 19);
+    const QStringList broken = ConvertText(QString(200, 'W'));
     QVERIFY(broken.size() > 1);
     QCOMPARE(broken.join(QString()), QString(200, 'W'));
+
+    // The HASS sentence takes two printed lines, so three more note lines still print.
+    const QString hass = QString::fromUtf8(
+        "Source is classified as high activity sealed radioactive source (HASS), date of manufacture of the "
+        "source is the same with the date issue of certificate.");
+    QCOMPARE(ConvertText(hass).size(), 2);
+    Certificate c = SealedCertificate();
+    c.note = hass + "\r\nL3\r\nL4\r\nL5";
+    QCOMPARE(NoteOverflowWarning(c, LayoutChoice::Standard), QString());
+    const QString pdf = m_dir.filePath("hass.pdf");
+    QString error;
+    QVERIFY2(CertificatePdf::WritePdf(pdf, c, m_settings, LayoutChoice::Standard, 1, 1, &error),
+             qPrintable(error));
+    const QList<Word> words = ReadWords(pdf);
+    QVERIFY(qAbs(FindWords(words, 1, "L5").value(0).yMin - (229.65 + 4 * 3.5)) < Tolerance);
+
+    // More lines than the certificate prints: the warning names them; the per-source page prints ten.
+    c.note += "\r\nL6\r\nL7";
+    QCOMPARE(
+        NoteOverflowWarning(c, LayoutChoice::Standard),
+        QString::fromUtf8("Poznámka má 7 řádků, certifikát jich vytiskne jen 5: řádky 6 až 7 na něm nebudou. "
+                          "V databázi zůstává poznámka celá."));
+    QCOMPARE(NoteOverflowWarning(c, LayoutChoice::PerSource), QString());
+    c.kind = SourceKind::Unsealed;
+    QVERIFY(NoteOverflowWarning(c, LayoutChoice::Standard).contains("jen 5"));
+}
+
+void TestLayouts::printsEveryFilledRow_data() {
+    QTest::addColumn<Certificate>("certificate");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("texts"); // "text page y"
+
+    QTest::newRow("two-row, no second leakage test")
+        << TwoRowBatch(3, {}) << 1 << QStringList{"Q001 1 143.65", "Q002 1 150.65", "Q003 1 157.65"};
+    QTest::newRow("two-row, last source without second test")
+        << TwoRowBatch(3, {1, 2}) << 1
+        << QStringList{"Q001 1 143.65", "Y1 1 147.15", "Q002 1 150.65", "Y2 1 154.15", "Q003 1 157.65"};
+    Certificate shortDate = SealedCertificate();
+    shortDate.grid.setCell(1, 6, "1.3.24");
+    QTest::newRow("short leakage test date")
+        << shortDate << 1
+        << QStringList{"A1001 1 143.65", "1.3.24 1 143.65", "A1002 1 147.15", "A1003 1 150.65"};
+    QTest::newRow("25 sources on two rows each")
+        << TwoRowBatch(25, {}) << 3
+        << QStringList{"Q010 1 206.65", "Q011 2 143.65", "Q020 2 206.65", "Q021 3 143.65", "Q025 3 171.65"};
+}
+
+// The rows to print run to the last row that holds data: a blank second row of a two-row source
+// or a short date hides no later row, and the page count agrees.
+void TestLayouts::printsEveryFilledRow() {
+    QFETCH(Certificate, certificate);
+    QFETCH(int, pages);
+    QFETCH(QStringList, texts);
+    QCOMPARE(PageCount(certificate, LayoutChoice::Standard), pages);
+    const QString pdf =
+        m_dir.filePath(QStringLiteral("rows-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'));
+    QString error;
+    QVERIFY2(CertificatePdf::WritePdf(pdf, certificate, m_settings, LayoutChoice::Standard, 1, pages, &error),
+             qPrintable(error));
+    QCOMPARE(PdfPageCount(pdf), pages);
+    const QList<Word> words = ReadWords(pdf);
+    for (const QString& expected : texts) {
+        const QStringList part = expected.split(' ');
+        const QList<Word> found = FindWords(words, part.at(1).toInt(), part.at(0), 0, part.at(2).toDouble());
+        QVERIFY2(!found.isEmpty(), qPrintable(expected));
+        QVERIFY2(qAbs(found.first().yMin - part.at(2).toDouble()) < Tolerance,
+                 qPrintable(QStringLiteral("%1 at %2").arg(expected).arg(found.first().yMin)));
+    }
+    if (pages > 1)
+        QVERIFY(!FindWords(words, pages, "Strana").isEmpty());
+}
+
+// Ten containers fit the table above "Technické parametry"; further rows go on further pages,
+// with the page labels.
+void TestLayouts::unsealedRowsContinueOnFurtherPages() {
+    Certificate c = UnsealedCertificate();
+    c.unsealedCount = "25";
+    c.grid.Clear();
+    for (int row = 1; row <= 25; ++row)
+        c.grid.SetRow(row, {QStringLiteral("L-%1").arg(row, 2, 10, QChar('0')), "370", "10", "37", "1",
+                            "14.04.24", "", "", ""});
+    QCOMPARE(PageCount(c, LayoutChoice::Standard), 3);
+    const QString pdf = m_dir.filePath("unsealed-25.pdf");
+    QString error;
+    QVERIFY2(CertificatePdf::WritePdf(pdf, c, m_settings, LayoutChoice::Standard, 1, 3, &error),
+             qPrintable(error));
+    QCOMPARE(PdfPageCount(pdf), 3);
+    const QList<Word> words = ReadWords(pdf);
+    for (int row = 1; row <= 25; ++row) {
+        const int page = (row - 1) / 10 + 1;
+        const double y = 148 + ((row - 1) % 10) * 3.6;
+        const QString serial = QStringLiteral("L-%1").arg(row, 2, 10, QChar('0'));
+        const QList<Word> found = FindWords(words, page, serial, 28, y);
+        QVERIFY2(found.size() == 1 && qAbs(found.first().yMin - y) < Tolerance, qPrintable(serial));
+    }
+    // Nothing of the table reaches the heading below it, and each page has its label.
+    for (const Word& word : words) {
+        if (word.text.startsWith("L-"))
+            QVERIFY2(word.yMax < 185, qPrintable(word.text));
+    }
+    for (int page = 1; page <= 3; ++page) {
+        QString label;
+        for (const Word& word : words)
+            if (word.page == page && qAbs(word.yMin - 40.5) < Tolerance && word.xMin > 160)
+                label += word.text + ' ';
+        QCOMPARE(label.trimmed(), QStringLiteral("Strana / Page %1 / 3").arg(page));
+    }
+    // Up to ten containers: one page, no label.
+    c.unsealedCount = "10";
+    QCOMPARE(PageCount(c, LayoutChoice::Standard), 1);
+}
+
+void TestLayouts::longValuesStayInTheirCells_data() {
+    QTest::addColumn<Certificate>("certificate");
+    QTest::addColumn<QString>("value"); // the words of the value
+    QTest::addColumn<QRectF>("cell");   // mm
+    QTest::addColumn<double>("minimumSize");
+    QTest::addColumn<int>("minimumLines");
+
+    Certificate signatory = SealedCertificate();
+    signatory.signatory = QString::fromUtf8("Ing. Marie Svobodová");
+    QTest::newRow("sealed signatory")
+        << signatory << signatory.signatory << QRectF(QPointF(160, 266.5), QPointF(193, 276.5))
+        << kMinimumValueSize << 1;
+    QTest::newRow("16-character result")
+        << SealedCertificate() << "1.2345678901E+05" << QRectF(QPointF(58, 147.15), QPointF(90, 150.65))
+        << kMinimumValueSize << 1;
+    Certificate type = SealedCertificate();
+    type.sourceType = "BGS-1234-LONG-TYPE-NAME -> A";
+    QTest::newRow("sealed source type")
+        << type << "BGS-1234-LONG-TYPE-NAME" << QRectF(QPointF(16, 86.65), QPointF(49, 96.65))
+        << kMinimumValueSize << 1;
+
+    const QString customer98 = QString::fromUtf8(
+        "Nemocnice Na Homolce, oddělení nukleární medicíny a radiofarmacie, Roentgenova 37/2, Praha 5");
+    Certificate customer = UnsealedCertificate();
+    customer.customer = customer98 + QString(98 - customer98.size(), 'x');
+    QTest::newRow("98-character customer")
+        << customer << customer.customer << QRectF(QPointF(48, 57), QPointF(193, 68)) << kMinimumValueSize
+        << 1;
+    Certificate longCustomer = UnsealedCertificate();
+    longCustomer.customer = (customer98 + ", ").repeated(3);
+    QTest::newRow("customer wrapped") << longCustomer << longCustomer.customer.trimmed()
+                                      << QRectF(QPointF(48, 57), QPointF(193, 68)) << kMinimumValueSize << 2;
+    Certificate unsealedSignatory = UnsealedCertificate();
+    unsealedSignatory.signatory = QString::fromUtf8("Ing. Marie Svobodová");
+    QTest::newRow("unsealed signatory")
+        << unsealedSignatory << unsealedSignatory.signatory << QRectF(QPointF(160, 269), QPointF(193, 279))
+        << kMinimumValueSize << 1;
+}
+
+// A value too long for its cell is drawn smaller, then wrapped, and never leaves its cell; the
+// words read back whole, in order.
+void TestLayouts::longValuesStayInTheirCells() {
+    QFETCH(Certificate, certificate);
+    QFETCH(QString, value);
+    QFETCH(QRectF, cell);
+    QFETCH(double, minimumSize);
+    QFETCH(int, minimumLines);
+    const QString pdf =
+        m_dir.filePath(QStringLiteral("fit-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'));
+    QString error;
+    QVERIFY2(CertificatePdf::WritePdf(pdf, certificate, m_settings, LayoutChoice::Standard, 1, 1, &error),
+             qPrintable(error));
+    const QList<Word> words = ReadWords(pdf);
+    const QStringList expected = value.split(' ', Qt::SkipEmptyParts);
+    // The value's words in reading order inside the cell.
+    QList<Word> inCell;
+    for (const Word& word : words)
+        if (word.xMin > cell.left() - 1 && word.xMin < cell.right() && word.yMin > cell.top() - 1 &&
+            word.yMin < cell.bottom() - 0.5)
+            inCell.append(word);
+    QStringList read;
+    QSet<int> lines;
+    for (const Word& word : inCell) {
+        read << word.text;
+        lines.insert(qRound(word.yMin * 10));
+        QVERIFY2(word.xMin >= cell.left() && word.xMax <= cell.right() && word.yMin >= cell.top() - 0.05 &&
+                     word.yMax <= cell.bottom() + 0.05,
+                 qPrintable(QStringLiteral("%1 at (%2, %3)-(%4, %5)")
+                                .arg(word.text)
+                                .arg(word.xMin)
+                                .arg(word.yMin)
+                                .arg(word.xMax)
+                                .arg(word.yMax)));
+        QVERIFY2((word.yMax - word.yMin) >= 1.117 * minimumSize * MmPerPoint - 0.05, qPrintable(word.text));
+    }
+    QCOMPARE(read.join(' '), expected.join(' '));
+    QVERIFY(lines.size() >= minimumLines);
 }
 
 void TestLayouts::readsIssuerFile() {

@@ -5,6 +5,7 @@
 #include "document/PageContext.h"
 #include "document/PerSourceLayout.h"
 #include "gui/preview/Preview.h"
+#include "qr/QrGenerator.h"
 
 #include "document/DocumentTestSupport.h"
 
@@ -17,6 +18,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(Certificate)
 
 namespace {
 
@@ -129,6 +132,9 @@ private Q_SLOTS:
     void remarkFailureEndsTheDocument();
     void unsealedGivesBlankPages();
     void previewDrawsPerSourcePages();
+    void oneRowGridPrintsSourceKOnPageK();
+    void refusesWhatCannotBePrintedWhole_data();
+    void refusesWhatCannotBePrintedWhole();
 };
 
 void PerSourceTest::sourceItem_data() {
@@ -159,8 +165,8 @@ void PerSourceTest::sourceItem() {
 void PerSourceTest::pagePartsWriteSegmentsFourAndFourteen() {
     Certificate c = Batch();
     QCOMPARE(PerSourceLayout::PageNumberText(c, 3), QStringLiteral("01232403"));
-    QCOMPARE(PerSourceLayout::SerialOfPage(c.grid, 1), QStringLiteral("SN-1"));
-    QCOMPARE(PerSourceLayout::SerialOfPage(c.grid, 2), QStringLiteral("SN-2b"));
+    QCOMPARE(PerSourceLayout::SerialOfPage(c, 1), QStringLiteral("SN-1"));
+    QCOMPARE(PerSourceLayout::SerialOfPage(c, 2), QStringLiteral("SN-2b"));
 
     const TagSegmentList parts = PerSourceLayout::PageParts(c, 2);
     QCOMPARE(PerSourceLayout::QrText(parts), ExpectedQrText(2));
@@ -324,6 +330,90 @@ void PerSourceTest::previewDrawsPerSourcePages() {
     QVERIFY(!told.isEmpty());
     QCOMPARE(told.last(), preview.CurrentCertificate().tagSegments);
     QVERIFY(preview.CurrentCertificate().tagSegments[13].startsWith("|X_ORDER_NO_QTV|012324"));
+}
+
+// In the one-row grid source k is row k: each page shows its own source, its QR code pairs that
+// source's serial with its own customer items.
+void PerSourceTest::oneRowGridPrintsSourceKOnPageK() {
+    QTemporaryDir dir;
+    const DocumentSettings settings = MakeSettings(dir.filePath("files"));
+    Certificate c = Batch();
+    c.twoRow = false;
+    c.grid.Clear();
+    for (int k = 1; k <= 3; ++k)
+        c.grid.SetRow(k, {"SN-" + QString::number(k), "K" + QString::number(k),
+                          "3.6" + QString::number(k) + " GBq", "01.03.24", "Z", "05.03.24", "P", "06.03.24",
+                          "07.03.24"});
+    for (int page = 1; page <= 3; ++page) {
+        const QString pdf = dir.filePath(CertificatePdf::PerSourceFileName(c, page));
+        QString error;
+        QVERIFY2(CertificatePdf::WritePdf(pdf, c, settings, LayoutChoice::PerSource, page, page, &error),
+                 qPrintable(error));
+        const QString text = PageText(pdf, 1);
+        for (int other = 1; other <= 3; ++other)
+            QCOMPARE(text.contains(QStringLiteral("3.6%1 GBq").arg(other)), other == page);
+        const QList<Word> words = ReadWords(pdf);
+        const QList<Word> serial = FindWords(words, 1, "SN-" + QString::number(page), 28, 147.15);
+        QVERIFY(serial.size() == 1 && qAbs(serial.first().yMin - 147.15) < 0.3);
+        const QString qr = QString::fromUtf8(DecodeQr(RenderPage(pdf, 1, 300)));
+        QVERIFY2(qr.contains("|MAT|" + QString(page <= 2 ? "M" + QString::number(page) : QString()) +
+                             "|X_PNO|SN-" + QString::number(page) + "|"),
+                 qPrintable(qr));
+        QVERIFY(qr.startsWith(QString::fromUtf8("|KOM|4711-Ž%1|").arg(page)));
+    }
+}
+
+void PerSourceTest::refusesWhatCannotBePrintedWhole_data() {
+    QTest::addColumn<Certificate>("certificate");
+    QTest::addColumn<QStringList>("message"); // parts of the refusal; empty: printable
+
+    QTest::newRow("complete") << Batch() << QStringList();
+    Certificate bare = Batch();
+    bare.tagSegments = TagSegmentList();
+    QTest::newRow("no customer data")
+        << bare << QStringList{"012324", "nemá data zákazníka", QString::fromUtf8("„EH Data“")};
+    Certificate partly = Batch();
+    partly.tagSegments[size_t(CustomerTag::Best)].clear();
+    partly.tagSegments[size_t(CustomerTag::BestPos)].clear();
+    QTest::newRow("two segments missing") << partly << QStringList{"chybí |BEST|, |BESTPOS|"};
+    Certificate longText = Batch();
+    // Source 2's item makes its QR text 2332 bytes: one more than a symbol holds.
+    const int others =
+        int(StrToUtf8(ExpectedQrText(2)).size()) - int(StrToUtf8(QString::fromUtf8("4711-Ž2")).size());
+    const QString item = QString(2332 - others, 'k');
+    longText.tagSegments[0] = QString::fromUtf8("|KOM|4711-Ž1@") + item + QString::fromUtf8("@4711-Ž3@");
+    QTest::newRow("QR text too long") << longText << QStringList{"01232402", "2332 bajtů", "nejvýše 2331"};
+    Certificate fits = longText;
+    fits.tagSegments[0] = QString::fromUtf8("|KOM|4711-Ž1@") + item.mid(1) + QString::fromUtf8("@4711-Ž3@");
+    QTest::newRow("QR text at the limit") << fits << QStringList();
+    Certificate none = Batch();
+    none.sealedCount = "0";
+    QTest::newRow("no sources") << none << QStringList{"nemá žádný zdroj"};
+}
+
+// Refused before anything is drawn; a printable certificate at the limit still gets its symbol.
+void PerSourceTest::refusesWhatCannotBePrintedWhole() {
+    QFETCH(Certificate, certificate);
+    QFETCH(QStringList, message);
+    const Status status = PerSourceLayout::CheckPrintable(certificate);
+    QCOMPARE(status.Ok(), message.isEmpty());
+    for (const QString& part : message)
+        QVERIFY2(status.error.contains(part), qPrintable(status.error));
+    if (!message.isEmpty() || QTest::currentDataTag() != QLatin1String("QR text at the limit"))
+        return;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("limit.pdf");
+    QString error;
+    QVERIFY2(CertificatePdf::WritePdf(pdf, certificate, MakeSettings(dir.filePath("files")),
+                                      LayoutChoice::PerSource, 2, 2, &error),
+             qPrintable(error));
+    // The version-40 symbol, rendered finely around its square.
+    constexpr int Dpi = 1200;
+    const QString png = dir.filePath("limit");
+    Run("pdftoppm", {"-r", QString::number(Dpi), "-x", QString::number(int(160 / 25.4 * Dpi)), "-y",
+                     QString::number(int(25 / 25.4 * Dpi)), "-W", QString::number(int(40 / 25.4 * Dpi)), "-H",
+                     QString::number(int(40 / 25.4 * Dpi)), "-png", "-singlefile", pdf, png});
+    QCOMPARE(DecodeQr(QImage(png + ".png")).size(), 2331);
 }
 
 QTEST_MAIN(PerSourceTest)

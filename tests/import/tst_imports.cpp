@@ -3,6 +3,7 @@
 #include "gui/widgets/SheetChooserDialog.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
+#include "store/TagSegments.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -71,7 +72,6 @@ struct ProductionCase {
     int unit;
     const char* count;
     bool twoRow;
-    bool ignored;
     std::vector<ImportStep> failed;
     std::vector<GridCell> cells;
 };
@@ -84,7 +84,7 @@ const std::vector<GridCell> kBqRow1 = {
 
 // The sheets of production.*; the certificate starts as Edited().
 const ProductionCase ProductionCases[] = {
-    {"kBq, one row each", 2, "CSK.2 -> A", "OBJ-15/2024", "370 ", 5, "3", false, false, {}, kBqRow1},
+    {"kBq, one row each", 2, "CSK.2 -> A", "OBJ-15/2024", "370 ", 5, "3", false, {}, kBqRow1},
     {"Bq, H7 switches two rows on",
      3,
      "CSK.3",
@@ -93,7 +93,6 @@ const ProductionCase ProductionCases[] = {
      4,
      "2",
      true,
-     false,
      {},
      {{1, 0, "1"},
       {1, 1, "A1"},
@@ -108,18 +107,8 @@ const ProductionCase ProductionCases[] = {
       {3, 5, "3"},
       {4, 5, "12"},
       {4, 6, "01.02.2024"}}},
-    {"mBq, empty B7", 4, "CSK.4", "OBJ-17/2024", "2 m", 4, "0", false, false, {}, {{1, 1, ""}, {1, 3, ""}}},
-    {"Ci is ignored",
-     5,
-     "CSK.5",
-     "OBJ-18/2024",
-     "9",
-     7,
-     "1",
-     false,
-     true,
-     {},
-     {{1, 1, "C1"}, {1, 3, "3.5 GBq"}}},
+    {"empty B7", 8, "CSK.8", "OBJ-20/2024", "2 ", 5, "0", false, {}, {{1, 0, ""}, {1, 1, ""}, {1, 3, ""}}},
+    {"Ci", 5, "CSK.5", "OBJ-18/2024", "3,7 ", 2, "1", false, {}, {{1, 1, "C1"}, {1, 3, "3.5 GBq"}}},
     {"D7 without its last ;: stops, keeps what was filled",
      6,
      "CSK.6",
@@ -127,7 +116,6 @@ const ProductionCase ProductionCases[] = {
      "1 ",
      7,
      "2",
-     false,
      false,
      {ImportStep::Grid},
      {{1, 1, "D1"}, {1, 2, "1"}, {1, 3, "1.01 GBq"}, {1, 4, ""}, {1, 5, ""}, {2, 1, ""}}},
@@ -138,7 +126,6 @@ const ProductionCase ProductionCases[] = {
      "9",
      7,
      "",
-     false,
      false,
      {ImportStep::Order},
      {{1, 1, ""}}},
@@ -195,7 +182,7 @@ const CustomerCase CustomerCases[] = {
        "|X_DAT1|01.02.2024", "|X_DAT2|01.02.24", "|X_SFORM|FS-12", "|X_STYP|Cs-137", "|X_AKT|3,7",
        "|BEST|4500123999", "|BESTPOS|1@2@3@", "|X_PRODUCTCODE|CSK.2", "|X_ORDER_NO_QTV|012324"}},
      {}},
-    {"mBq, 7,5 %, two rows, blank G",
+    {"bq, 7,5 %, two rows, blank G",
      2,
      "CSK.3",
      "OBJ-779/2026",
@@ -225,7 +212,7 @@ const CustomerCase CustomerCases[] = {
      "CSK.4",
      "OBJ-780/2026",
      "1",
-     7,
+     2,
      "5",
      "0",
      false,
@@ -258,6 +245,21 @@ const CustomerCase CustomerCases[] = {
        "|X_DAT2|staré", "|X_SFORM|FS-12", "|X_STYP|Cs-137", "|X_AKT|4", "|BEST|4500123999",
        "|BESTPOS|B1@B2@B3@", "|X_PRODUCTCODE|CSK.5", "|X_ORDER_NO_QTV|012324"}},
      {"H3", "H8", "B9"}},
+    {"separators in customer values, unit with a leading blank",
+     5,
+     "CSK.6",
+     "OBJ-782/2026",
+     "5",
+     6,
+     "10",
+     "2",
+     false,
+     {},
+     {{1, 1, "V1"}, {2, 1, "V2"}, {2, 3, "4.9 GBq"}},
+     {{"|KOM|K1@K2@", "|KPOS|P1@P2@", "|MAT|MAT1@MAT/2@", "|X_PNO|", "|X_DNO|DN-1/BEST/podvrh",
+       "|X_DAT1|01.02.2024", "|X_DAT2|01.02.24", "|X_SFORM|FS-12", "|X_STYP|Cs-137", "|X_AKT|5",
+       "|BEST|4500123999", "|BESTPOS|POS/1@2@", "|X_PRODUCTCODE|CSK.6", "|X_ORDER_NO_QTV|012324"}},
+     {"H3", "E8", "B9"}},
 };
 
 void CheckCells(const Certificate& c, const std::vector<GridCell>& cells) {
@@ -328,6 +330,15 @@ private Q_SLOTS:
     void customer_data();
     void customer();
     void customerListsStartAnew();
+    void activityUnits_data();
+    void activityUnits();
+    void stops_data();
+    void stops();
+    void leftoverRowsAreCleared_data();
+    void leftoverRowsAreCleared();
+    void moreSourcesThanTheGrid_data();
+    void moreSourcesThanTheGrid();
+    void damagedSheet();
     void sourceTypeGoesThroughTheEditor();
     void unreadable_data();
     void unreadable();
@@ -349,7 +360,6 @@ void TestImports::production() {
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(result.complete, expected.failed.empty());
-    QCOMPARE(result.activityIgnored, expected.ignored);
     QCOMPARE(result.beeps, expected.twoRow ? 2 : 0);
     // Fields the import does not own keep their values.
     QCOMPARE(c.customer, QStringLiteral("Zákazník s.r.o."));
@@ -382,8 +392,10 @@ void TestImports::customer() {
     for (int i = 0; i < kTagCount; ++i)
         QCOMPARE(c.tagSegments[size_t(i)], QString::fromUtf8(expected.segments.values[i]));
 
-    // Skipped steps are listed in one warning at the end.
-    QCOMPARE(prompt.Shown().size(), expected.failed.empty() ? 1 : 2);
+    // Skipped steps and replaced separators are listed in one warning at the end.
+    QCOMPARE(prompt.Shown().size(), expected.failureCells.empty() ? 1 : 2);
+    // What is stored reads back as imported.
+    QCOMPARE(SplitTagSegments(JoinTagSegments(c.tagSegments)), c.tagSegments);
     for (const char* cell : expected.failureCells) {
         QCOMPARE(prompt.Last()->message.icon, PromptIcon::Warning);
         QVERIFY2(prompt.Last()->message.text.contains(QLatin1String(cell)), cell);
@@ -400,6 +412,228 @@ void TestImports::customerListsStartAnew() {
     QVERIFY(second.complete);
     QCOMPARE(c.tagSegments[size_t(CustomerTag::Kom)], QStringLiteral("|KOM|11@12@13@"));
     QCOMPARE(c.grid.cell(2, 3), QStringLiteral("3,7 GBq"));
+}
+
+void TestImports::activityUnits_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<QString>("activity");
+    QTest::addColumn<int>("unit"); // -1: the import stops
+    struct Case {
+        const char* text;
+        const char* activity;
+        int unit;
+    };
+    // The sheets of production-units.*, one E2 each.
+    const Case cases[] = {{"370 kBq + blank", "370 ", 5},
+                          {"370 KBq", "370 ", 5},
+                          {"10 mCi", "10 ", 1},
+                          {"3,7 GBQ", "3,7 ", 7},
+                          {"1.5 µCi", "1.5 ", 0},
+                          {"2 kCi", "2 ", 3},
+                          {"5 Bq", "5 ", 4},
+                          {"2 mBq", "", -1},
+                          {"10 MCi", "", -1},
+                          {"bare number 370", "", -1},
+                          {"370 kB", "", -1},
+                          {"kBq alone", "", -1},
+                          {"370 Ci!", "", -1}};
+    for (const char* format : Formats)
+        for (int i = 0; i < int(std::size(cases)); ++i)
+            QTest::addRow("%s: %s", format, cases[i].text)
+                << Fixture(QStringLiteral("production-units.") + QLatin1String(format)) << i + 1
+                << QString::fromUtf8(cases[i].activity) << cases[i].unit;
+}
+
+void TestImports::activityUnits() {
+    // A unit is never turned into another one: the list's units in any unambiguous letter case,
+    // anything else stops the import before the editor changes.
+    QFETCH(QString, file);
+    QFETCH(int, sheet);
+    QFETCH(QString, activity);
+    QFETCH(int, unit);
+    ScriptedPrompt prompt;
+    prompt.AnswerChoice(sheet - 1);
+    Certificate c = Edited();
+    const ImportResult result = ImportProductionData(file, c);
+    if (unit < 0) {
+        QVERIFY(result.stopped && !result.Imported());
+        QVERIFY(Same(c, Edited()));
+        QCOMPARE(prompt.Last()->message.icon, PromptIcon::Error);
+        QVERIFY2(prompt.Last()->message.text.contains(QStringLiteral("E2")),
+                 qPrintable(prompt.Last()->message.text));
+        QVERIFY(prompt.Last()->message.text.contains(QStringLiteral("beze změny")));
+        return;
+    }
+    QVERIFY2(result.complete, qPrintable(result.messages.join(u'\n')));
+    QCOMPARE(c.activity, activity);
+    QCOMPARE(c.activityUnit, unit);
+}
+
+void TestImports::stops_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<bool>("customer");
+    QTest::addColumn<QStringList>("named"); // cells and words the message names
+    const QString vzorce = QStringLiteral("vzorce");
+    for (const char* format : {"xlsx", "xls"}) {
+        const QString f = QLatin1String(format);
+        QTest::addRow("%s: formulas without results in the header and B7", format)
+            << Fixture(QStringLiteral("production-formulas.") + f) << 1 << false
+            << QStringList{QStringLiteral("B2, I2, B7"), vzorce};
+        QTest::addRow("%s: formula without result in a measured value", format)
+            << Fixture(QStringLiteral("production-formulas.") + f) << 2 << false
+            << QStringList{QStringLiteral("C7"), vzorce};
+        QTest::addRow("%s: customer formulas", format)
+            << Fixture(QStringLiteral("customer-formulas.") + f) << 1 << true
+            << QStringList{QStringLiteral("I2, G8"), vzorce};
+    }
+    for (const char* format : Formats) {
+        const QString f = QLatin1String(format);
+        QTest::addRow("%s: wrong sheet", format)
+            << Fixture(QStringLiteral("production.") + f) << 1 << false
+            << QStringList{QStringLiteral("E2, I2"), QStringLiteral("správný list")};
+        QTest::addRow("%s: customer, wrong sheet", format)
+            << Fixture(QStringLiteral("customer.") + f) << 7 << true
+            << QStringList{QStringLiteral("I2, J2, M2"), QStringLiteral("správný list")};
+        QTest::addRow("%s: mBq", format) << Fixture(QStringLiteral("production.") + f) << 4 << false
+                                         << QStringList{QStringLiteral("E2 („2 mBq“)")};
+        QTest::addRow("%s: customer, mBq", format) << Fixture(QStringLiteral("customer.") + f) << 8 << true
+                                                   << QStringList{QStringLiteral("J2 („mBq“)")};
+    }
+}
+
+void TestImports::stops() {
+    // What the import needs is missing or not understood: one message, nothing changes.
+    QFETCH(QString, file);
+    QFETCH(int, sheet);
+    QFETCH(bool, customer);
+    QFETCH(QStringList, named);
+    ScriptedPrompt prompt;
+    prompt.AnswerChoice(sheet - 1);
+    Certificate c = Edited();
+    c.grid.setCell(1, 1, QStringLiteral("SN-1"));
+    const Certificate before = c;
+    int applied = 0;
+    ImportOptions options;
+    options.applySourceType = [&](Certificate&, const QString&) { ++applied; };
+    const ImportResult result =
+        customer ? ImportCustomerData(file, c, options) : ImportProductionData(file, c, options);
+    QVERIFY(result.stopped);
+    QVERIFY(!result.Imported());
+    QVERIFY(Same(c, before));
+    QCOMPARE(applied, 0);
+    QCOMPARE(prompt.Shown().size(), 2); // the sheet chooser, then the message
+    QCOMPARE(prompt.Last()->message.icon, PromptIcon::Error);
+    for (const QString& text : named)
+        QVERIFY2(prompt.Last()->message.text.contains(text), qPrintable(prompt.Last()->message.text));
+}
+
+void TestImports::leftoverRowsAreCleared_data() {
+    QTest::addColumn<QString>("format");
+    for (const char* format : Formats)
+        QTest::newRow(format) << QString::fromLatin1(format);
+}
+
+void TestImports::leftoverRowsAreCleared() {
+    // Five sources in one row each, then two sources in two rows each: the second lines and the
+    // rows below the last source hold nothing of the first import.
+    QFETCH(QString, format);
+    ScriptedPrompt prompt;
+    prompt.AnswerChoice(8);
+    prompt.AnswerChoice(2);
+    Certificate c = Edited();
+    QVERIFY(ImportProductionData(Fixture(QStringLiteral("production.") + format), c).complete);
+    QCOMPARE(c.grid.cell(5, 1), QStringLiteral("P5"));
+    QVERIFY(ImportProductionData(Fixture(QStringLiteral("production.") + format), c).complete);
+    QCOMPARE(c.sealedCount, QStringLiteral("2"));
+    QVERIFY(c.twoRow);
+    QCOMPARE(c.grid.cell(3, 1), QStringLiteral("A2"));
+    for (int row = 2; row <= MeasurementGrid::kLastDataRow; ++row) {
+        if (row == 3)
+            continue;
+        for (int column = 0; column < MeasurementGrid::kColumns; ++column) {
+            const bool secondLeak = (row == 2 || row == 4) && (column == 5 || column == 6);
+            QVERIFY2(secondLeak || c.grid.cell(row, column).isEmpty(),
+                     qPrintable(QStringLiteral("row %1, column %2: %3")
+                                    .arg(row)
+                                    .arg(column)
+                                    .arg(c.grid.cell(row, column))));
+        }
+    }
+
+    // The customer import alike: its second lines hold the second leak test and, for a blank
+    // measured value, the tolerance text.
+    prompt.AnswerChoice(0);
+    prompt.AnswerChoice(1);
+    Certificate e = Edited();
+    ImportCustomerData(Fixture(QStringLiteral("customer.") + format), e);
+    QVERIFY(ImportCustomerData(Fixture(QStringLiteral("customer.") + format), e).complete);
+    QCOMPARE(e.grid.cell(4, 3), QStringLiteral("7,5 %"));
+    for (int row = 5; row <= MeasurementGrid::kLastDataRow; ++row)
+        for (int column = 0; column < MeasurementGrid::kColumns; ++column)
+            QVERIFY(e.grid.cell(row, column).isEmpty());
+    for (int column : {1, 2, 4, 7, 8, 9})
+        QVERIFY(e.grid.cell(2, column).isEmpty() && e.grid.cell(4, column).isEmpty());
+    QVERIFY(e.grid.cell(2, 3).isEmpty());
+}
+
+void TestImports::moreSourcesThanTheGrid_data() {
+    leftoverRowsAreCleared_data();
+}
+
+void TestImports::moreSourcesThanTheGrid() {
+    // 260 sources in two rows each: 250 fit; the count and the lists hold those 250.
+    QFETCH(QString, format);
+    for (bool customer : {false, true}) {
+        ScriptedPrompt prompt;
+        prompt.AnswerChoice(customer ? 5 : 9);
+        Certificate c = Edited();
+        const QString file =
+            Fixture((customer ? QStringLiteral("customer.") : QStringLiteral("production.")) + format);
+        const ImportResult result = customer ? ImportCustomerData(file, c) : ImportProductionData(file, c);
+        QCOMPARE(result.count, 260);
+        QCOMPARE(result.leftOut, 10);
+        QCOMPARE(c.sealedCount, QStringLiteral("250"));
+        QVERIFY(c.twoRow);
+        QCOMPARE(c.grid.cell(499, 0), QStringLiteral("250"));
+        QCOMPARE(c.grid.cell(499, 1), customer ? QStringLiteral("S250") : QStringLiteral("M250"));
+        QCOMPARE(c.grid.cell(500, 5), QStringLiteral("12"));
+        const auto warning =
+            std::find_if(prompt.Shown().begin(), prompt.Shown().end(),
+                         [](const auto& shown) { return shown.message.icon == PromptIcon::Warning; });
+        QVERIFY(warning != prompt.Shown().end());
+        for (const char* number : {"260", "250", "10"})
+            QVERIFY2(warning->message.text.contains(QLatin1String(number)),
+                     qPrintable(warning->message.text));
+        if (customer) {
+            const QString kom = TagSegmentValue(c.tagSegments, CustomerTag::Kom);
+            QCOMPARE(kom.count(u'@'), 250);
+            QVERIFY(kom.endsWith(QStringLiteral("@K250@")));
+        }
+    }
+}
+
+void TestImports::damagedSheet() {
+    // A sheet whose XML is cut off: one Czech sentence naming the file and the place.
+    ScriptedPrompt prompt;
+    prompt.AnswerChoice(1);
+    Certificate c = Edited();
+    const ImportResult result = ImportProductionData(Fixture(QStringLiteral("badxml.xlsx")), c);
+    QVERIFY(!result.Imported());
+    QVERIFY(Same(c, Edited()));
+    const QString text = prompt.Last()->message.text;
+    QCOMPARE(prompt.Last()->message.icon, PromptIcon::Error);
+    QVERIFY2(text.contains(QStringLiteral("badxml.xlsx")) &&
+                 text.contains(QStringLiteral("xl/worksheets/sheet2.xml")) &&
+                 text.contains(QStringLiteral("řádku")),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(u'.') && !text.contains(QStringLiteral("..")), qPrintable(text));
+    // Nothing of the XML parser's own (English) text.
+    static const QRegularExpression english(
+        QStringLiteral("\\b(?:expected|unexpected|premature|end|document|tag)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(!english.match(text).hasMatch(), qPrintable(text));
 }
 
 void TestImports::sourceTypeGoesThroughTheEditor() {
@@ -485,10 +719,12 @@ void TestImports::sheetChoice() {
     ImportResult result = ImportProductionData(file, c);
     QVERIFY(result.opened && !result.Imported());
     QVERIFY(Same(c, before));
-    QCOMPARE(prompt.Last()->items,
-             (QStringList{QStringLiteral("Souhrn"), QStringLiteral("kBq"), QStringLiteral("Bq dva řádky"),
-                          QStringLiteral("mBq bez zdrojů"), QStringLiteral("Ci"),
-                          QStringLiteral("Bez středníku"), QStringLiteral("Chyba")}));
+    QCOMPARE(
+        prompt.Last()->items,
+        (QStringList{QStringLiteral("Souhrn"), QStringLiteral("kBq"), QStringLiteral("Bq dva řádky"),
+                     QStringLiteral("mBq bez zdrojů"), QStringLiteral("Ci"), QStringLiteral("Bez středníku"),
+                     QStringLiteral("Chyba"), QStringLiteral("Bez zdrojů"), QStringLiteral("Pět zdrojů"),
+                     QStringLiteral("Mnoho zdrojů")}));
     QCOMPARE(prompt.Last()->current, 0);
 
     // The chosen position is kept from one import to the next; a cancel keeps it. The chooser

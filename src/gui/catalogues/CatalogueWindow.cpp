@@ -1,8 +1,10 @@
 #include "gui/catalogues/CatalogueWindow.h"
 
 #include "certificate/Prompt.h"
+#include "gui/widgets/ChildWindowFrame.h"
 #include "gui/widgets/CommandButton.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -83,8 +85,15 @@ void CatalogueWindow::ReportFailure(const Status& status) {
 }
 
 bool CatalogueWindow::ConfirmDelete() {
+    // No is preselected, so that Enter never deletes.
     return Prompt::Current().Question(QStringLiteral("Opravdu chcete odstranit tento záznam z databáze ?"),
-                                      MessageTitle());
+                                      MessageTitle(), false);
+}
+
+QSize CatalogueWindow::sizeHint() const {
+    // Room for long names in the list and the fields: about 90 characters by 30 lines.
+    const QFontMetrics metrics = fontMetrics();
+    return QWidget::sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 90, metrics.height() * 30));
 }
 
 QString CatalogueWindow::MessageTitle() {
@@ -97,9 +106,11 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
         return;
     // Loaded minimised, the window is first seen when brought up: from then on it stays where the user puts
     // it.
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiSubWindow* frame = EnclosingSubWindow(this);
     if (frame && !frame->isMinimized() && !frame->isMaximized()) {
         frame->move(0, 0);
+        // Big enough to show the window whole, as far as the main window allows.
+        FitSubWindowIntoArea(frame, sizeHint().expandedTo(minimumSizeHint()));
         m_placed = true;
     }
 }
@@ -107,7 +118,7 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
 void CatalogueWindow::CloseClicked() {
     Q_EMIT minimizeRequested();
     // Inside the main window the frame around the window is what minimises.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (QMdiSubWindow* frame = EnclosingSubWindow(this))
         frame->showMinimized();
     else if (isWindow())
         showMinimized();

@@ -29,6 +29,9 @@ public:
     CommandButton* DeleteButton() const { return m_delete; }
     CommandButton* CloseButton() const { return m_close; }
 
+    // Room for long names: about 90 characters by 30 lines.
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     // The window's table was written.
     void tableChanged();

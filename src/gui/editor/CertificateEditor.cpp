@@ -4,11 +4,14 @@
 #include "certificate/CertificateBinding.h"
 #include "certificate/EditorCommandRules.h"
 #include "certificate/GridRules.h"
+#include "certificate/NoteLayout.h"
 #include "certificate/Prompt.h"
 #include "certificate/SourceTypeSelection.h"
 #include "certificate/UnitConversions.h"
+#include "gui/editor/LabelFit.h"
 #include "gui/editor/MeasurementGridView.h"
 #include "gui/widgets/CommandButton.h"
+#include "gui/widgets/FieldLook.h"
 #include "gui/widgets/MainFrame.h"
 #include "gui/widgets/Tones.h"
 #include "store/CustomerStore.h"
@@ -26,9 +29,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QValidator>
 
 namespace {
@@ -131,6 +134,7 @@ CertificateEditor::CertificateEditor(const Settings& settings, QWidget* parent)
     SetMode(EditorMode::View);
     LayoutWindow();
     qApp->installEventFilter(new WheelToGrid(this, m_grid));
+    ApplyFieldLook(this);
 }
 
 CertificateEditor::~CertificateEditor() {
@@ -213,13 +217,19 @@ void CertificateEditor::BuildFields() {
     m_tolerance = line(QStringLiteral("tolerance"), 2, QStringLiteral("+/-              %"));
     m_issueDate = line(QStringLiteral("issueDate"), 0, QStringLiteral("Datum vystavení :"));
     m_signatory = combo(QStringLiteral("signatory"), QStringLiteral("Jméno :"));
-    m_note = new QPlainTextEdit(this);
+    m_note = new QTextEdit(this);
     m_note->setObjectName(QStringLiteral("note"));
+    // The note's lines break where the certificate breaks them: the printed font and width.
+    m_note->setAcceptRichText(false);
+    m_note->setFont(NoteLayout::PrintedFont());
+    m_note->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_note->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    m_note->setLineWrapColumnOrWidth(NoteLayout::FieldWrapWidth(m_note->logicalDpiX()));
     m_labelsOf[m_note] = new QLabel(QStringLiteral("Poznámka :"), this);
 
     // Typing may not take the note past its limit; a longer note (stored, or lengthened by the
     // HASS sentence) stays whole and may only shrink.
-    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+    connect(m_note, &QTextEdit::textChanged, this, [this] {
         const QString text = m_note->toPlainText();
         if (!m_filling && text.size() > kNoteLimit && text.size() > m_noteAccepted.size()) {
             const int position =
@@ -569,9 +579,15 @@ void CertificateEditor::SetCatalogueWindowsEnabled(bool enabled) {
 
 void CertificateEditor::ReadRecordSet(bool knownKindsOnly) {
     std::vector<CertificateListEntry> entries;
+    m_listMark.reset();
     if (m_certificatesDb.EnsureOpen()) {
-        if (auto listed = m_store.ListEntries())
+        // Taken before the read: a change committed in between makes the next update read again.
+        const auto mark = m_store.ChangeMark();
+        if (auto listed = m_store.ListEntries()) {
             entries = std::move(listed.value);
+            if (mark)
+                m_listMark = mark.value;
+        }
     } else if (m_certificatesDb.State() == DatabaseState::Failed) {
         Status(
             QStringLiteral("Databázi certifikátů nyní nelze otevřít; zkusím to znovu při dalším příkazu."));
@@ -583,9 +599,51 @@ void CertificateEditor::ReadRecordSet(bool knownKindsOnly) {
 }
 
 void CertificateEditor::RebuildCertificateList(bool padShortNumbers) {
-    if (padShortNumbers && m_certificatesDb.IsOpen())
-        m_store.PadShortNumbers();
-    ReadRecordSet(true);
+    RebuildCertificateList(padShortNumbers, 0, 0);
+}
+
+void CertificateEditor::RebuildCertificateList(bool padShortNumbers, qint64 storedRowId,
+                                               qint64 deletedRowId) {
+    std::vector<PaddedNumber> padded;
+    if (padShortNumbers && m_certificatesDb.IsOpen()) {
+        if (auto done = m_store.PadShortNumbers())
+            padded = std::move(done.value);
+    }
+    if (!UpdateRecordSet(padded, storedRowId, deletedRowId))
+        ReadRecordSet(true);
+}
+
+bool CertificateEditor::UpdateRecordSet(const std::vector<PaddedNumber>& padded, qint64 storedRowId,
+                                        qint64 deletedRowId) {
+    // Only this window's own changes are known: another connection's commit means reading again.
+    // (Nothing else writes the table through this window's connection.)
+    if (!m_listMark || !m_certificatesDb.IsOpen())
+        return false;
+    const auto mark = m_store.ChangeMark();
+    if (!mark || mark.value != *m_listMark)
+        return false;
+    std::optional<CertificateListEntry> stored;
+    if (storedRowId) {
+        const auto entry = m_store.Entry(storedRowId);
+        if (!entry || !entry.value)
+            return false;
+        stored = std::move(entry.value);
+    }
+    ++m_filling;
+    bool updated = true;
+    m_listModel->SetNumbers(padded);
+    if (deletedRowId) {
+        updated = m_listModel->RemoveRowId(deletedRowId);
+        m_recordSetCount -= updated ? 1 : 0;
+    }
+    if (updated && stored) {
+        updated = m_listModel->AppendIfLast(*stored);
+        m_recordSetCount += updated ? 1 : 0;
+    }
+    if (updated)
+        m_listModel->DropUnknownKinds();
+    --m_filling;
+    return updated;
 }
 
 void CertificateEditor::SelectListRow(int row) {
@@ -639,11 +697,13 @@ void CertificateEditor::ShowNoCertificate() {
 
 void CertificateEditor::ShowRecordCount() {
     m_countLabel->setText(QStringLiteral("Počet záznamů :") + QString::number(m_recordSetCount));
+    FitLabelText(m_countLabel);
 }
 
 void CertificateEditor::ShowSearchResults(std::vector<CertificateListEntry> entries) {
     if (entries.empty())
         return;
+    m_listMark.reset();
     m_list->hide();
     m_recordSetCount = int(entries.size());
     ++m_filling;

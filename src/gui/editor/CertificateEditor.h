@@ -22,7 +22,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QPlainTextEdit;
+class QTextEdit;
 class QRadioButton;
 class MeasurementGridView;
 class CommandButton;
@@ -46,7 +46,8 @@ public:
 
     using TodayFunction = std::function<QDate()>;
     using StatusHook = std::function<void(const QString& text)>;
-    using PrintHook = std::function<void(const Certificate& certificate, PrintLayout layout)>;
+    // False when the document was refused (the hook has said why).
+    using PrintHook = std::function<bool(const Certificate& certificate, PrintLayout layout)>;
     using LabelsHook = std::function<void(const Certificate& certificate)>;
     using SearchHook = std::function<void()>;
     // Fills the certificate from the chosen file (empty when the dialog was cancelled); returns
@@ -77,6 +78,9 @@ public:
     // Re-reads the certificates in ID_m order and lists those of kind 0 or 1; padShortNumbers
     // first writes numbers shorter than six characters back with leading zeros.
     void RebuildCertificateList(bool padShortNumbers);
+    // The same after this window stored (added) or deleted a certificate: the list is updated in
+    // place when nothing else changed the file since it was read.
+    void RebuildCertificateList(bool padShortNumbers, qint64 storedRowId, qint64 deletedRowId);
     // Loads the certificate of a list row (as selecting it does) and remembers the row.
     void SelectListRow(int row);
 
@@ -127,7 +131,7 @@ public:
     QFrame* SealedPanel() const { return m_sealedPanel; }
     QFrame* UnsealedPanel() const { return m_unsealedPanel; }
     QFrame* CustomerPanel() const { return m_customerPanel; }
-    QPlainTextEdit* NoteField() const { return m_note; }
+    QTextEdit* NoteField() const { return m_note; }
     QLineEdit* Field(const QString& name) const; // by object name
 
 protected:
@@ -155,6 +159,7 @@ private:
     void ShowNoCertificate();
     void Status(const QString& text);
     void ReadRecordSet(bool knownKindsOnly);
+    bool UpdateRecordSet(const std::vector<PaddedNumber>& padded, qint64 storedRowId, qint64 deletedRowId);
     void ShowListEntry(int row);
     void ShowLastRecord();
 
@@ -176,6 +181,8 @@ private:
     SourceTypeStore m_sourceTypes;
     std::optional<CertificateRecord> m_currentRecord;
     int m_recordSetCount = 0;
+    // The file's change mark when the list was read whole; empty when it holds search results.
+    std::optional<qint64> m_listMark;
     EditorMode m_mode = EditorMode::View;
     int m_rememberedPosition = 0;
     bool m_largeGrid = false;
@@ -210,7 +217,7 @@ private:
     QComboBox* m_activityUnit = nullptr;
     QLabel* m_equivalent = nullptr;
     QLineEdit* m_tolerance = nullptr;
-    QPlainTextEdit* m_note = nullptr;
+    QTextEdit* m_note = nullptr;
     QLineEdit* m_issueDate = nullptr;
     QComboBox* m_signatory = nullptr;
     QLabel* m_countLabel = nullptr;

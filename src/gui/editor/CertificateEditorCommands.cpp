@@ -17,8 +17,8 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextEdit>
 
 #include <cmath>
 
@@ -124,17 +124,16 @@ void CertificateEditor::NewCertificate() {
     // The whole table again (a search may have narrowed it); its last record is current.
     if (const auto count = m_store.Count())
         m_recordSetCount = count.value;
-    if (const auto last = m_store.LastRecord(); last && last.value)
+    // The last record, read once: it becomes current and gives both proposed numbers.
+    const auto last = m_store.LastRecord();
+    if (last && last.value)
         m_currentRecord = *last.value;
     ClearEditor();
     UnlockEditor();
     const QDate today = Today();
     Certificate value = Value();
-    // Record number and certificate number from one read of the last record.
-    const auto proposed = m_store.ProposeNew(today);
     const NewCertificateProposal proposal =
-        proposed ? proposed.value
-                 : NewCertificateProposal{1, CertificateStore::NextNumberAfter(QString(), today)};
+        CertificateStore::ProposalAfter(last ? last.value : std::nullopt, today);
     value.recordNumber = QString::number(proposal.recordNumber);
     value.yearDisplay = QString::number(today.year());
     value.creationDate = today.toString(QStringLiteral("dd.MM.yy"));
@@ -205,7 +204,7 @@ void CertificateEditor::SaveCertificate() {
     m_commands[EditorModes::kNew]->setText(EditorModes::FirstCaption(EditorMode::View));
     LockEditor();
     if (isNew) {
-        RebuildCertificateList(true);
+        RebuildCertificateList(true, result.rowId, 0);
         SelectListRow(EditorCommandRules::RowAfterNewSave(m_rememberedPosition, m_listModel->Count()));
     } else {
         EditorCommandRules::AfterChangeSave(m_rememberedPosition);
@@ -234,8 +233,9 @@ bool CertificateEditor::DeleteCertificate() {
         Prompt::Current().Message(removed.error, QStringLiteral("Chyba"), PromptIcon::Error);
         return false;
     }
+    const qint64 deleted = m_currentRecord->rowId;
     m_currentRecord.reset();
-    RebuildCertificateList(true);
+    RebuildCertificateList(true, 0, deleted);
     if (m_listModel->Count() == 0)
         ShowNoCertificate();
     else
@@ -258,15 +258,15 @@ bool CertificateEditor::PrintCertificate(PrintLayout layout) {
     if (m_largeGrid)
         ToggleLargeGrid();
     LockEditor();
-    if (m_print)
-        m_print(Value(), layout);
-    return true;
+    return !m_print || m_print(Value(), layout);
 }
 
 void CertificateEditor::ImportData(ImportSource source) {
-    const QString filter = source == ImportSource::Production
-                               ? QStringLiteral("Data z výroby (*.XLS*);;Všechny soubory (*.*)")
-                               : QStringLiteral("Data E + H z výroby (*.XLS*);;Všechny soubory (*.*)");
+    // Workbooks of all three kinds first, so that .ods files show too.
+    const QString filter = QStringLiteral("Sešity (*.xls *.xlsx *.ods);;") +
+                           (source == ImportSource::Production
+                                ? QStringLiteral("Data z výroby (*.XLS*);;Všechny soubory (*.*)")
+                                : QStringLiteral("Data E + H z výroby (*.XLS*);;Všechny soubory (*.*)"));
     const QString path = Prompt::Current().OpenFileName(
         QStringLiteral("Načtení dat z výroby ve formátu MS Excel"), m_settings.productionDataFolder, filter);
     if (!m_import)

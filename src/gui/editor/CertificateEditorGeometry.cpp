@@ -1,7 +1,9 @@
 #include "gui/editor/CertificateEditor.h"
 
 #include "certificate/EditorGeometry.h"
+#include "gui/editor/LabelFit.h"
 #include "gui/editor/MeasurementGridView.h"
+#include "gui/widgets/ChildWindowFrame.h"
 #include "gui/widgets/CommandButton.h"
 
 #include <QCheckBox>
@@ -12,8 +14,8 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <cmath>
 
 // Where the editor's controls go, in twips scaled to the screen.
@@ -22,7 +24,7 @@ using namespace EditorGeometry;
 void CertificateEditor::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A normal (not minimised, not maximised) editor takes the whole client area of the frame.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (QMdiSubWindow* frame = EnclosingSubWindow(this)) {
         if (!(frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) && frame->mdiArea()) {
             const QRect area = frame->mdiArea()->viewport()->rect();
             if (frame->geometry() != area)
@@ -39,14 +41,28 @@ void CertificateEditor::LayoutWindow() {
         if (widget)
             widget->setGeometry(px(x), px(y), qMax(1, px(w)), qMax(1, px(h)));
     };
+    // Below this size the window scrolls (it sits in a scroll area inside the main window).
+    const QSize least(px(kMinWidth), px(kMinHeight));
+    if (minimumSize() != least)
+        setMinimumSize(least);
     const int width = int(std::lround(this->width() / scale));
     const int height = int(std::lround(this->height() / scale));
 
     place(m_strip, 0, 0, kStripWidth, height);
+    // The command buttons stand one below the other and end above the grid's normal place.
+    int buttons = 0;
+    for (int index = 0; index <= 11; ++index)
+        buttons += m_commands[size_t(index)] ? 1 : 0;
+    const int pitch =
+        buttons > 1 ? qMin(kButtonPitch, (kBandTop - 240 - kButtonHeight) / (buttons - 1)) : kButtonPitch;
     int slot = 0;
+    int buttonsBottom = 0;
     for (int index = 0; index <= 11; ++index) {
-        if (CommandButton* button = m_commands[size_t(index)])
-            place(button, kButtonX, 240 + kButtonPitch * slot++, kButtonWidth, kButtonHeight);
+        if (CommandButton* button = m_commands[size_t(index)]) {
+            const int top = 240 + pitch * slot++;
+            place(button, kButtonX, top, kButtonWidth, kButtonHeight);
+            buttonsBottom = top + kButtonHeight;
+        }
     }
 
     // Header rows: label on the left, field on the right.
@@ -62,6 +78,7 @@ void CertificateEditor::LayoutWindow() {
     row(m_year, 0, kFieldX + 1750, 500);
     place(m_labelsOf[m_recordNumber], kFieldX + 2350, RowY(0), 300, kRowHeight);
     row(m_recordNumber, 0, kFieldX + 2650, 1650);
+    FitLabelText(m_recordNumber);
     row(m_order, 1);
     row(m_customer, kCustomerRow);
     row(m_sourceType, 3, kFieldX, 3500);
@@ -111,16 +128,27 @@ void CertificateEditor::LayoutWindow() {
 
     // List and labels on the right, grid below.
     const int listWidth = qMax(1500, width - kMargin - kListX);
-    place(m_countLabel, kListX, kRowTop, 3000, kRowHeight);
+    // The count takes what the date at the right end leaves.
+    const int dateWidth =
+        int(std::lround(m_creationDate->fontMetrics().horizontalAdvance(m_creationDate->text()) / scale)) +
+        kMargin;
+    place(m_countLabel, kListX, kRowTop, qMax(600, qMin(listWidth - dateWidth, 4500)), kRowHeight);
     place(m_creationDate, kListX + listWidth - 3000, kRowTop, 3000, kRowHeight);
+    FitLabelText(m_countLabel);
     place(m_list, kListX, kListTop, listWidth, m_largeGrid ? kListLineHeight : kListHeight);
-    // Three columns of entries across the list.
+    // Three columns of entries across the list, each wide enough for the longest entry; when they
+    // do not fit, the list scrolls sideways.
+    const QFontMetrics metrics = m_list->fontMetrics();
+    const int entryWidth =
+        metrics.horizontalAdvance(m_listModel->LongestText()) + 2 * metrics.averageCharWidth() + 8;
     const int columnWidth = (px(listWidth) - 2 * m_list->frameWidth()) / 3;
-    m_list->setGridSize(QSize(qMax(40, columnWidth), m_list->fontMetrics().height() + 2));
+    m_list->setGridSize(QSize(qMax(entryWidth, columnWidth), metrics.height() + 2));
     if (m_list->currentIndex().isValid())
         m_list->scrollTo(m_list->currentIndex());
     const int bandTop = m_largeGrid ? RowY(kCustomerRow) : kBandTop;
-    const int gridLeft = kStripWidth + kMargin;
+    // Raised over the header, the grid starts right of the command buttons.
+    const int gridLeft =
+        m_largeGrid && buttonsBottom > bandTop ? kButtonX + kButtonWidth + kMargin : kStripWidth + kMargin;
     place(m_grid, gridLeft, bandTop, width - gridLeft - kMargin,
           qMax(1200, height - kGridBottomGap - bandTop));
     m_grid->ResetCurrentCell();

@@ -2,6 +2,7 @@
 
 #include "certificate/Prompt.h"
 #include "config/AdminMode.h"
+#include "config/ProgramFolder.h"
 #include "config/SettingsStore.h"
 #include "gui/main/AdminLoginDialog.h"
 #include "gui/main/AppIcons.h"
@@ -47,6 +48,10 @@ AboutDialog::AboutDialog(MainWindow* frame, QWidget* parent)
     m_title->setFont(titleFont);
     m_version = new QLabel;
     m_version->setObjectName(QStringLiteral("lblVersion"));
+    m_folder = new QLabel;
+    m_folder->setObjectName(QStringLiteral("lblProgramFolder"));
+    m_folder->setWordWrap(true);
+    m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -67,9 +72,10 @@ AboutDialog::AboutDialog(MainWindow* frame, QWidget* parent)
     connect(m_sysInfo, &QPushButton::clicked, this, &AboutDialog::StartSystemInfo);
 
     auto* head = new QGridLayout;
-    head->addWidget(m_icon, 0, 0, 2, 1, Qt::AlignTop);
+    head->addWidget(m_icon, 0, 0, 3, 1, Qt::AlignTop);
     head->addWidget(m_title, 0, 1);
     head->addWidget(m_version, 1, 1);
+    head->addWidget(m_folder, 2, 1);
     head->setColumnStretch(1, 1);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_ok);
@@ -108,6 +114,7 @@ void AboutDialog::ShowAbout() {
     setWindowTitle(QStringLiteral("O programu TELVAR_CR"));
     m_title->setText(QStringLiteral("TELVAR_CR"));
     m_version->setText(VersionText());
+    m_folder->setText(ProgramFolder::Description());
     ShowModeIcon();
     // A fixed box: its height follows the filled texts and cannot be dragged.
     const int height = layout()->totalHeightForWidth(width());

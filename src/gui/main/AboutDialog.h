@@ -31,6 +31,7 @@ public:
     static void SetSystemInfoPrograms(const QStringList& programs);
 
     QLabel* IconLabel() const { return m_icon; }
+    QLabel* ProgramFolderLabel() const { return m_folder; }
     bool ShowsAdministratorIcon() const { return m_adminIcon; }
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* SystemInfoButton() const { return m_sysInfo; }
@@ -45,6 +46,7 @@ private:
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_version = nullptr;
+    QLabel* m_folder = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_sysInfo = nullptr;
     bool m_adminIcon = false;

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
-// The program's own pictures, drawn in code: menu and toolbar icons, the two program icons and the
-// splash background.
+// The main window's pictures by their place: menu and toolbar icons, the two program icons and the
+// splash background (SVG files, see Icons).
 class AppIcons {
 public:
     // Menu pictures in menu order: printer setup, colour, listing, exit, report listing.

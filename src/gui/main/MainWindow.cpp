@@ -3,13 +3,17 @@
 #include "certificate/Prompt.h"
 #include "config/AppPaths.h"
 #include "config/ConfirmExit.h"
+#include "config/SettingsStore.h"
 #include "gui/main/AboutDialog.h"
 #include "gui/main/AppIcons.h"
 #include "gui/main/CertificateColourDialog.h"
 #include "gui/main/PathsDialog.h"
 #include "gui/main/SplashWindow.h"
 #include "gui/preview/PrintingState.h"
+#include "gui/widgets/ChildWindowFrame.h"
+#include "gui/widgets/FieldLook.h"
 #include "gui/widgets/Tones.h"
+#include "store/StoreProgress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,11 +31,13 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 const QList<WindowKind> kChildWindows{WindowKind::CertificateEditor, WindowKind::SourceTypes,
@@ -100,10 +106,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_readLockKeys = QGuiApplication::platformName() == QLatin1String("xcb");
     qApp->installEventFilter(this);
     MainFrame::SetCurrent(this);
+    StoreProgress::SetHook(
+        [this](const QString& text, qint64 done, qint64 total) { ShowStoreProgress(text, done, total); });
 }
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    StoreProgress::SetHook({});
     if (MainFrame::Current() == this)
         MainFrame::SetCurrent(nullptr);
     for (const QPointer<QWidget>& window : std::as_const(m_windows))
@@ -207,6 +216,13 @@ void MainWindow::BuildStatusBar() {
         }
         m_panels.append(panel);
     }
+    // Beside the message while a file is being indexed.
+    m_progress = new QProgressBar(bar);
+    m_progress->setObjectName(QStringLiteral("sbProgress"));
+    m_progress->setMaximumWidth(200);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    bar->insertWidget(1, m_progress);
     m_panels[3]->setText(QStringLiteral("NUM"));
     m_panels[4]->setText(QStringLiteral("CAPS"));
     // The lock state is known only from key events (X11): until then both read as off.
@@ -282,6 +298,27 @@ void MainWindow::SetStatusMessage(const QString& text) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void MainWindow::ShowStoreProgress(const QString& text, qint64 done, qint64 total) {
+    if (text.isEmpty() && total == 0) {
+        m_progress->hide();
+        if (m_progressShown)
+            SetStatusMessage(m_messageBeforeProgress);
+        m_progressShown = false;
+        return;
+    }
+    if (!m_progressShown)
+        m_messageBeforeProgress = StatusMessage();
+    m_progressShown = true;
+    if (total > 0) {
+        m_progress->setRange(0, 1000);
+        m_progress->setValue(int(std::clamp<qint64>(done * 1000 / total, 0, 1000)));
+    } else {
+        m_progress->setRange(0, 0); // no measure: a busy bar
+    }
+    m_progress->show();
+    SetStatusMessage(text);
+}
+
 QString MainWindow::StatusMessage() const {
     return m_panels[0]->text();
 }
@@ -323,12 +360,14 @@ QWidget* MainWindow::LoadWindow(WindowKind key) {
     if (QWidget* loaded = LoadedWindow(key))
         return loaded;
     QWidget* window = CreateWindow(key);
+    ApplyFieldLook(window);
     if (IsChildWindow(key)) {
         auto* sub = new ChildSubWindow([this, key] {
             m_windows.remove(key);
             m_subWindows.remove(key);
         });
-        sub->setWidget(window);
+        // Scroll bars appear when the main window is smaller than the window needs.
+        sub->setWidget(new ChildWindowScroller(window));
         sub->setWindowTitle(window->windowTitle());
         sub->setWindowIcon(window->windowIcon().isNull() ? AppIcons::Program(false) : window->windowIcon());
         m_mdiArea->addSubWindow(sub);
@@ -442,7 +481,19 @@ void MainWindow::PrinterSetup() {
     dialog.exec();
 }
 
+void MainWindow::SaveWindowPlacement() const {
+    SettingsStore().SetValue(QStringLiteral("TELVAR_CR"), QStringLiteral("Okno"), QStringLiteral("Umisteni"),
+                             QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+bool MainWindow::RestoreWindowPlacement() {
+    const QString stored = SettingsStore().Value(QStringLiteral("TELVAR_CR"), QStringLiteral("Okno"),
+                                                 QStringLiteral("Umisteni"));
+    return !stored.isEmpty() && restoreGeometry(QByteArray::fromBase64(stored.toLatin1()));
+}
+
 void MainWindow::ExitCommand() {
+    SaveWindowPlacement();
     for (const WindowKind key : kClosedOnExit)
         CloseWindow(key);
     if (ConfirmExit([] { SplashWindow::CloseIfOpen(); }) && m_quit)

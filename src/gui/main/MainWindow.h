@@ -15,6 +15,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QProgressBar;
 class QTimer;
 class QToolBar;
 
@@ -44,6 +45,9 @@ public:
 
     // MainFrame
     void SetStatusMessage(const QString& text) override;
+    // A long store operation: its text and a progress bar; an empty text with no total ends it
+    // and brings the message shown before back.
+    void ShowStoreProgress(const QString& text, qint64 done, qint64 total);
     void SetSystemMenuEnabled(bool enabled) override;
     bool SystemMenuEnabled() const override { return m_systemMenuEnabled; }
     QWidget* LoadedWindow(WindowKind key) const override;
@@ -77,6 +81,11 @@ public:
     QAction* Action(const QString& name) const { return m_actions.value(name); }
     QMenu* SystemMenu() const { return m_systemMenu; }
     QMdiArea* MdiArea() const { return m_mdiArea; }
+
+    // The size and position of the main window, kept in the per-user settings from one run to the
+    // next. Restore returns false when none is stored (the window then opens maximised).
+    void SaveWindowPlacement() const;
+    bool RestoreWindowPlacement();
     QString StatusMessage() const;
     // Status panels in order: message, time, date, NUM, CAPS.
     QLabel* StatusPanel(int index) const { return m_panels.value(index); }
@@ -104,6 +113,9 @@ private:
     QToolBar* m_toolBar = nullptr;
     QTimer* m_clock = nullptr;
     QList<QLabel*> m_panels;
+    QProgressBar* m_progress = nullptr;
+    bool m_progressShown = false;
+    QString m_messageBeforeProgress;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QKeySequence> m_adminShortcuts;
     bool m_systemMenuEnabled = true;

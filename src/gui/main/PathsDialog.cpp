@@ -101,19 +101,18 @@ void PathsDialog::ChooseField(int index) {
     const QString start = AppPaths::Values().At(index);
     if (index < 2) {
         // Starts in the folder of the configured file with an empty file name; a cancelled choice
-        // empties the field.
+        // leaves the field as it was.
         const QFileInfo current(start);
         const QString folder = start.isEmpty() || current.isDir() ? start : current.path();
-        m_fields[index]->setText(Prompt::Current().OpenFileName(
-            title, folder, QtFilter(QString::fromUtf8(kFields[index].filter))));
+        const QString file =
+            Prompt::Current().OpenFileName(title, folder, QtFilter(QString::fromUtf8(kFields[index].filter)));
+        if (!file.isEmpty())
+            m_fields[index]->setText(QDir::toNativeSeparators(file));
         return;
     }
-    // The field takes the working folder after the choice: the chosen folder becomes it, a cancel
-    // leaves whatever it was.
     const QString chosen = Prompt::Current().FolderName(title, start);
     if (!chosen.isEmpty())
-        QDir::setCurrent(chosen);
-    m_fields[index]->setText(QDir::toNativeSeparators(QDir::currentPath()));
+        m_fields[index]->setText(QDir::toNativeSeparators(chosen));
 }
 
 void PathsDialog::Apply() {

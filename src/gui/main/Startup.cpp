@@ -77,7 +77,11 @@ void Startup::LoadConfiguration() {
 void Startup::ShowMainWindow() {
     if (!m_main)
         LoadAdminMode();
-    m_main->showMaximized();
+    // Where the user left it last time, otherwise maximised.
+    if (m_main->RestoreWindowPlacement())
+        m_main->show();
+    else
+        m_main->showMaximized();
     if (AppPaths::AnyEmpty()) {
         SplashWindow::CloseIfOpen();
         PathsDialog dialog(m_main.get());

@@ -1,10 +1,12 @@
 #include "gui/main/WindowFactories.h"
 
+#include "certificate/Prompt.h"
 #include "config/AdminMode.h"
 #include "config/AppPaths.h"
 #include "config/CertificateColour.h"
 #include "document/CertificateLayout.h"
 #include "document/IssuerConfig.h"
+#include "document/PerSourceLayout.h"
 #include "gui/catalogues/CustomerCatalogueWindow.h"
 #include "gui/catalogues/SourceTypeCatalogueWindow.h"
 #include "gui/editor/CertificateEditor.h"
@@ -12,28 +14,51 @@
 #include "gui/preview/CertificatePrinting.h"
 #include "gui/preview/Preview.h"
 #include "gui/preview/PrintingState.h"
+#include "gui/reports/ListingWindow.h"
+#include "gui/reports/PackageLabelWindow.h"
+#include "gui/reports/ReportListingWindow.h"
 #include "gui/widgets/Tones.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 
 namespace {
 
-// What the certificate pages need from the program's settings and the editor's note field.
-DocumentSettings DocumentSettingsFor(const CertificateEditor& editor) {
+// What the certificate pages need from the program's settings.
+DocumentSettings DocumentSettingsFor() {
     DocumentSettings settings;
     settings.shade = CertificateColour::Current().ToQColor();
     settings.filesFolder = AppPaths::FilesFolder();
     settings.pdfMode = PrintingState::PdfMode();
     IssuerConfig::Apply(settings.filesFolder, settings);
-    if (const QPlainTextEdit* note = editor.NoteField())
-        CertificatePrinting::UseNoteField(*note, settings);
     return settings;
+}
+
+ListingWindowBase::Settings ListingSettings() {
+    ListingWindowBase::Settings settings;
+    settings.certificatesDatabase = AppPaths::CertificatesDatabase();
+    settings.sourceTypesDatabase = AppPaths::SourceTypesDatabase();
+    settings.filesFolder = AppPaths::FilesFolder();
+    return settings;
+}
+
+// Before the preview opens: a per-source certificate that cannot be printed whole is refused, and
+// a note longer than the document prints is told. False when the preview is not to open.
+bool ReadyToPrint(const Certificate& certificate, LayoutChoice choice) {
+    if (choice == LayoutChoice::PerSource) {
+        if (const Status printable = PerSourceLayout::CheckPrintable(certificate); !printable) {
+            Prompt::Current().Message(printable.error, QStringLiteral("EH Tisk"), PromptIcon::Warning);
+            return false;
+        }
+    }
+    const QString overflow = NoteOverflowWarning(certificate, choice);
+    return overflow.isEmpty() ||
+           Prompt::Current().Question(overflow + QStringLiteral("\nChcete přesto pokračovat ?"),
+                                      QStringLiteral("Poznámka"), true, PromptIcon::Warning);
 }
 
 CertificateEditor* CreateEditor(MainWindow& frame) {
@@ -46,22 +71,25 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
     auto* editor = new CertificateEditor(settings);
     editor->SetPrintHook(
         [&frame, editor](const Certificate& certificate, CertificateEditor::PrintLayout layout) {
-            auto* preview = qobject_cast<Preview*>(frame.LoadWindow(WindowKind::Preview));
-            if (!preview)
-                return;
             const LayoutChoice choice = layout == CertificateEditor::PrintLayout::PerSource
                                             ? LayoutChoice::PerSource
                                             : LayoutChoice::Standard;
+            if (!ReadyToPrint(certificate, choice))
+                return false;
+            auto* preview = qobject_cast<Preview*>(frame.LoadWindow(WindowKind::Preview));
+            if (!preview)
+                return false;
             // The per-source pages write the source's number into the customer data; the editor keeps it.
             preview->SetSegmentsHook([editor](const TagSegmentList& segments) {
                 Certificate value = editor->Value();
                 value.tagSegments = segments;
                 editor->SetValue(value);
             });
-            preview->Open(certificate, choice, DocumentSettingsFor(*editor));
+            preview->Open(certificate, choice, DocumentSettingsFor());
             preview->showMaximized();
             preview->raise();
             preview->activateWindow();
+            return true;
         });
     editor->SetImportHook(
         [editor](const QString& path, CertificateEditor::ImportSource source, Certificate& certificate) {
@@ -75,6 +103,18 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
             PlayShortBeeps(result.beeps);
             return result.Imported();
         });
+    editor->SetLabelsHook([&frame](const Certificate& certificate) {
+        // An open label window only comes to the front; a new one proposes the certificate's values.
+        const bool open = frame.LoadedWindow(WindowKind::Labels) != nullptr;
+        auto* labels = qobject_cast<PackageLabelWindow*>(frame.LoadWindow(WindowKind::Labels));
+        if (!labels)
+            return;
+        labels->show();
+        labels->raise();
+        labels->activateWindow();
+        if (!open)
+            labels->Propose(certificate);
+    });
     return editor;
 }
 
@@ -88,6 +128,17 @@ void RegisterProgramWindows(MainWindow& frame) {
     });
     frame.SetWindowFactory(WindowKind::Customers, [](MainWindow&) -> QWidget* {
         return new CustomerCatalogueWindow(AppPaths::SourceTypesDatabase(), AppPaths::FilesFolder());
+    });
+    frame.SetWindowFactory(WindowKind::List,
+                           [](MainWindow&) -> QWidget* { return new ListingWindow(ListingSettings()); });
+    frame.SetWindowFactory(WindowKind::Report, [](MainWindow&) -> QWidget* {
+        return new ReportListingWindow(ListingSettings());
+    });
+    frame.SetWindowFactory(WindowKind::Labels, [](MainWindow& f) -> QWidget* {
+        PackageLabelWindow::Settings settings;
+        settings.filesFolder = AppPaths::FilesFolder();
+        settings.pdfFolder = AppPaths::PdfFolder();
+        return new PackageLabelWindow(settings, &f);
     });
     frame.SetWindowFactory(WindowKind::Preview, [](MainWindow&) -> QWidget* {
         auto* preview = new Preview;

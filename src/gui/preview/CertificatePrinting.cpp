@@ -10,15 +10,25 @@
 #include "store/PathJoin.h"
 
 #include <QCoreApplication>
-#include <QPlainTextEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QUrl>
 
 CertificatePrinting::CertificatePrinting(Preview* preview, PrintEnvironment environment)
     : QObject(preview), m_preview(preview), m_environment(std::move(environment)),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     if (!m_environment.status)
         m_environment.status = [](const QString& text) { ::SetStatusMessage(text); };
+    if (!m_environment.printerNames)
+        m_environment.printerNames = [] { return QPrinterInfo::availablePrinterNames(); };
+    if (!m_environment.openFolder)
+        m_environment.openFolder = [](const QString& folder) {
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        };
     m_preview->SetPrintHook([this] { Print(); });
     m_preview->SetPrintPdfHook([this] { PrintPdf(); });
 }
@@ -36,16 +46,33 @@ void CertificatePrinting::BackToPreview(const Certificate& drawn) {
     m_preview->ResetToFirstPage();
 }
 
+void CertificatePrinting::PrintFailed(const QString& reason) {
+    Status(FailedText());
+    Prompt::Current().Message(PrintFailureMessage(reason), QStringLiteral("Tisk"), PromptIcon::Error);
+}
+
 void CertificatePrinting::Print() {
     Certificate certificate = m_preview->CurrentCertificate();
     DocumentSettings settings = m_preview->Settings();
     settings.pdfMode = false;
     const LayoutChoice choice = m_preview->Choice();
+    if (choice == LayoutChoice::PerSource) {
+        if (const ::Status printable = PerSourceLayout::CheckPrintable(certificate); !printable) {
+            PrintFailed(printable.error);
+            return;
+        }
+    }
+    if (m_environment.printerNames().isEmpty()) {
+        PrintFailed(NoPrinterText());
+        return;
+    }
     m_preview->SetPrinting(true);
     m_preview->ResetToFirstPage();
 
     const int pages = PageCount(certificate, choice);
-    if (pages >= 1) {
+    if (pages < 1) {
+        PrintFailed(QStringLiteral("certifikát nemá žádnou stránku."));
+    } else {
         // An earlier PDF run must not send this job into its file.
         SetOutputFile(*m_printer, QString());
         QPrintDialog dialog(m_printer.get(), m_preview);
@@ -66,7 +93,17 @@ void CertificatePrinting::Print() {
                 last = std::clamp(m_printer->toPage(), first, pages);
             }
             QString error;
-            PrintPages(*m_printer, certificate, settings, choice, first, last, &error);
+            if (PrintPages(*m_printer, certificate, settings, choice, first, last, &error))
+                Status(QStringLiteral("Vytištěno: %1 %2 na %3")
+                           .arg(last - first + 1)
+                           .arg(last - first + 1 == 1  ? QStringLiteral("strana")
+                                : last - first + 1 < 5 ? QStringLiteral("strany")
+                                                       : QStringLiteral("stran"),
+                                m_printer->printerName()));
+            else
+                PrintFailed(error.isEmpty() ? QStringLiteral("tiskárna úlohu nepřijala.") : error);
+        } else {
+            Status(QStringLiteral("Tisk zrušen."));
         }
     }
     m_printer->setCopyCount(1);
@@ -85,33 +122,85 @@ void CertificatePrinting::PrintPdf() {
     m_preview->SetPrinting(true);
 
     const QString folder = m_environment.pdfFolder ? m_environment.pdfFolder() : QString();
-    QString error = CertificatePdf::PdfFolderProblem(folder);
-    bool written = false;
+    QString error;
+    if (m_preview->Choice() == LayoutChoice::PerSource) {
+        if (const ::Status printable = PerSourceLayout::CheckPrintable(certificate); !printable)
+            error = printable.error;
+    }
+    if (error.isEmpty())
+        error = CertificatePdf::PdfFolderProblem(folder);
+    bool done = false;
+    QStringList written;
     if (error.isEmpty()) {
         m_preview->ResetToFirstPage();
-        written = WritePdfFiles(certificate, settings, folder, error);
+        done = WritePdfFiles(certificate, settings, folder, written, error);
     }
 
     if (m_environment.closeSplash)
         m_environment.closeSplash();
     BackToPreview(certificate);
-    if (!written) {
+    if (!done) {
         Status(FailedText());
-        Prompt::Current().Message(FailureMessage(error), QStringLiteral("PDF"), PromptIcon::Error);
+        QString text = FailureMessage(error);
+        if (!written.isEmpty())
+            text += QStringLiteral("\n\nPřed chybou byly uloženy soubory:\n") +
+                    QDir::toNativeSeparators(written.join(u'\n'));
+        Prompt::Current().Message(text, QStringLiteral("PDF"), PromptIcon::Error);
         Status(QString());
         return;
     }
+    if (written.isEmpty()) {
+        // Every file was declined in its save dialog: nothing was made.
+        Status(QString());
+        Prompt::Current().Message(QStringLiteral("Žádný soubor PDF nebyl uložen."), QStringLiteral("PDF"),
+                                  PromptIcon::Information);
+        return;
+    }
     Status(DoneText());
-    Prompt::Current().Message(ClosingMessage(), QStringLiteral("PDF"), PromptIcon::Information);
+    OfferFolder(written);
+}
+
+QString CertificatePrinting::WrittenMessage(const QStringList& paths) {
+    QStringList folders;
+    for (const QString& path : paths) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    QString text = ClosingMessage() + QStringLiteral("\n\n");
+    if (folders.size() == 1) {
+        QStringList names;
+        for (const QString& path : paths)
+            names.append(QFileInfo(path).fileName());
+        text +=
+            QStringLiteral("Složka: %1\nSoubory: %2").arg(folders.first(), names.join(QLatin1String(", ")));
+    } else {
+        text += QStringLiteral("Soubory:\n") + QDir::toNativeSeparators(paths.join(u'\n'));
+    }
+    return text + QStringLiteral("\n\nOtevřít složku %1 ?").arg(folders.first());
+}
+
+void CertificatePrinting::OfferFolder(const QStringList& written) {
+    if (!Prompt::Current().Question(WrittenMessage(written), QStringLiteral("PDF"), false,
+                                    PromptIcon::Information))
+        return;
+    const QString folder = QFileInfo(written.first()).absolutePath();
+    if (!m_environment.openFolder(folder))
+        Prompt::Current().Message(QStringLiteral("Složku %1 se nepodařilo otevřít ve správci souborů.")
+                                      .arg(QDir::toNativeSeparators(folder)),
+                                  QStringLiteral("PDF"), PromptIcon::Warning);
 }
 
 bool CertificatePrinting::WritePdfFiles(Certificate& certificate, const DocumentSettings& settings,
-                                        const QString& folder, QString& error) {
+                                        const QString& folder, QStringList& written, QString& error) {
     const LayoutChoice choice = m_preview->Choice();
     const int pages = PageCount(certificate, choice);
     if (choice == LayoutChoice::Standard) {
         const QString path = JoinRelative(folder, u'\\' + CertificatePdf::StandardFileName(certificate));
-        return CertificatePdf::WritePdf(path, certificate, settings, choice, 1, pages, &error);
+        if (!CertificatePdf::WritePdf(path, certificate, settings, choice, 1, pages, &error))
+            return false;
+        written.append(path);
+        return true;
     }
     if (pages < 1) {
         error = QStringLiteral("certifikát nemá žádný zdroj (počet kusů není kladné číslo).");
@@ -130,6 +219,7 @@ bool CertificatePrinting::WritePdfFiles(Certificate& certificate, const Document
             continue; // this source's file was not wanted
         if (!CertificatePdf::WritePdf(path, certificate, settings, choice, page, page, &error, &pictures))
             return false;
+        written.append(path);
     }
     return true;
 }
@@ -156,10 +246,4 @@ bool CertificatePrinting::PrintPages(QPrinter& printer, Certificate& certificate
     }
     printer.setCopyCount(1);
     return drawn;
-}
-
-void CertificatePrinting::UseNoteField(const QPlainTextEdit& field, DocumentSettings& settings) {
-    settings.noteFieldWidth = field.viewport()->width();
-    settings.noteFontFamily = field.font().family();
-    settings.noteFontPointSize = field.font().pointSizeF();
 }

@@ -15,7 +15,6 @@
 
 class Preview;
 class QIODevice;
-class QPlainTextEdit;
 class QPrinter;
 
 // What a print or PDF run needs from the program around the preview.
@@ -24,6 +23,10 @@ struct PrintEnvironment {
     std::function<void(const QString&)> status;     // the status panel; the main window's by default
     std::function<void(const QString&)> showSplash; // the start-up window with a caption, for a PDF run
     std::function<void()> closeSplash;
+    // The installed printers; the system's list by default.
+    std::function<QStringList()> printerNames;
+    // Opens a folder in the desktop's file manager; false when that failed.
+    std::function<bool(const QString&)> openFolder;
 };
 
 // The preview's "Print" and "Print_pdf" commands.
@@ -45,9 +48,10 @@ public:
     QPrinter& Printer() { return *m_printer; }
 
     // "Print": the print dialog with pages 1..N, then the pages chosen on the chosen printer.
-    // Cancel in the dialog prints nothing.
+    // Cancel in the dialog prints nothing. A certificate that cannot be printed whole, a system
+    // without printers and a failed job are told with their reason.
     void Print();
-    // "Print_pdf".
+    // "Print_pdf": the closing message names the folder and the files and offers to open the folder.
     void PrintPdf();
 
     // Texts of a PDF run.
@@ -60,20 +64,33 @@ public:
     static QString FailureMessage(const QString& reason) {
         return QStringLiteral("Nemohu uložit PDF, ") + reason;
     }
+    static QString PrintFailureMessage(const QString& reason) {
+        return QStringLiteral("Certifikát nelze vytisknout: ") + reason;
+    }
+    static QString NoPrinterText() {
+        return QStringLiteral("v systému není nainstalována žádná tiskárna. Certifikát lze uložit jako PDF "
+                              "tlačítkem Print_pdf.");
+    }
+    // The closing message of a PDF run: where the files are and which they are, and the offer to
+    // open the folder.
+    static QString WrittenMessage(const QStringList& paths);
 
     // Draws pages first..last on a printer (or a QPrinter writing a file) as one job, each page on
     // its own sheet, portrait; the printer's copy count is set back to 1 afterwards.
     static bool PrintPages(QPrinter& printer, Certificate& certificate, const DocumentSettings& settings,
                            LayoutChoice choice, int first, int last, QString* error);
-    // Notes wrap as the editor's note field wraps them: its text area's width and its font.
-    static void UseNoteField(const QPlainTextEdit& field, DocumentSettings& settings);
 
 private:
     void Status(const QString& text);
     void BackToPreview(const Certificate& drawn);
-    // The PDF files of the preview's certificate; false with the reason at the first failure.
+    // The PDF files of the preview's certificate (`written`: their paths); false with the reason
+    // at the first failure.
     bool WritePdfFiles(Certificate& certificate, const DocumentSettings& settings, const QString& folder,
-                       QString& error);
+                       QStringList& written, QString& error);
+    // Tells a failed print run: the message with its reason, and the status panel.
+    void PrintFailed(const QString& reason);
+    // Offers to open the folder of the written files.
+    void OfferFolder(const QStringList& written);
 
     Preview* m_preview;
     PrintEnvironment m_environment;

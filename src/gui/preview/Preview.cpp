@@ -1,16 +1,16 @@
 #include "gui/preview/Preview.h"
 
 #include "document/PerSourceLayout.h"
+#include "gui/widgets/Icons.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
@@ -61,83 +61,21 @@ private:
     Painter m_painter;
 };
 
-// Toolbar pictures, drawn here so they look the same everywhere.
+// Toolbar pictures by button key.
 QIcon ToolIcon(const QString& key) {
-    constexpr int Size = 24;
-    QPixmap pixmap(Size, Size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(40, 40, 40);
-    auto triangle = [&](double tipX, bool pointsLeft) {
-        const double baseX = pointsLeft ? tipX + 9 : tipX - 9;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(30, 90, 170));
-        p.drawPolygon(QPolygonF({QPointF(tipX, 12), QPointF(baseX, 4), QPointF(baseX, 20)}));
-    };
-    auto magnifier = [&](bool plus) {
-        p.setPen(QPen(ink, 2));
-        p.setBrush(QColor(220, 235, 250));
-        p.drawEllipse(QRectF(3, 3, 13, 13));
-        p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(15, 15), QPointF(21, 21));
-        p.setPen(QPen(ink, 2));
-        p.drawLine(QPointF(6.5, 9.5), QPointF(12.5, 9.5));
-        if (plus)
-            p.drawLine(QPointF(9.5, 6.5), QPointF(9.5, 12.5));
-    };
-    auto letterBox = [&](const QColor& colour, const QString& letter) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawRoundedRect(QRectF(2, 2, 20, 20), 3, 3);
-        QFont font = p.font();
-        font.setBold(true);
-        font.setPixelSize(14);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, letter);
-    };
-
-    if (key == QLatin1String("Close")) {
-        p.setPen(QPen(QColor(190, 30, 30), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(6, 6), QPointF(18, 18));
-        p.drawLine(QPointF(18, 6), QPointF(6, 18));
-    } else if (key == QLatin1String("Print")) {
-        p.setPen(QPen(ink, 1));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(7, 3, 10, 7));
-        p.setBrush(QColor(150, 150, 150));
-        p.drawRoundedRect(QRectF(3, 9, 18, 9), 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(7, 15, 10, 6));
-    } else if (key == QLatin1String("Print_pdf")) {
-        p.setPen(QPen(ink, 1));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4, 2, 16, 20));
-        QFont font = p.font();
-        font.setBold(true);
-        font.setPixelSize(7);
-        p.setFont(font);
-        p.setPen(QColor(200, 20, 20));
-        p.drawText(QRectF(4, 8, 16, 8), Qt::AlignCenter, QStringLiteral("PDF"));
-    } else if (key == QLatin1String("Zoomin") || key == QLatin1String("Zoomout")) {
-        magnifier(key == QLatin1String("Zoomin"));
-    } else if (key == QLatin1String("First") || key == QLatin1String("Last")) {
-        const bool first = key == QLatin1String("First");
-        triangle(first ? 8 : 16, first);
-        p.setBrush(QColor(30, 90, 170));
-        p.drawRect(first ? QRectF(4, 4, 3, 16) : QRectF(17, 4, 3, 16));
-    } else if (key == QLatin1String("Left")) {
-        triangle(7, true);
-    } else if (key == QLatin1String("Right")) {
-        triangle(17, false);
-    } else if (key == QLatin1String("excel")) {
-        letterBox(QColor(30, 115, 60), QStringLiteral("X"));
-    } else if (key == QLatin1String("word")) {
-        letterBox(QColor(40, 85, 160), QStringLiteral("W"));
-    }
-    p.end();
-    return QIcon(pixmap);
+    static const QHash<QString, QString> kNames{
+        {QStringLiteral("Close"), QStringLiteral("preview-close")},
+        {QStringLiteral("Print"), QStringLiteral("preview-print")},
+        {QStringLiteral("Print_pdf"), QStringLiteral("preview-pdf")},
+        {QStringLiteral("Zoomin"), QStringLiteral("preview-zoom-in")},
+        {QStringLiteral("Zoomout"), QStringLiteral("preview-zoom-out")},
+        {QStringLiteral("First"), QStringLiteral("preview-first")},
+        {QStringLiteral("Left"), QStringLiteral("preview-previous")},
+        {QStringLiteral("Right"), QStringLiteral("preview-next")},
+        {QStringLiteral("Last"), QStringLiteral("preview-last")},
+        {QStringLiteral("excel"), QStringLiteral("preview-spreadsheet")},
+        {QStringLiteral("word"), QStringLiteral("preview-document")}};
+    return Icons::Icon(kNames.value(key));
 }
 
 } // namespace

@@ -13,6 +13,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import zipfile
 
 import openpyxl
 import xlwt
@@ -39,6 +40,33 @@ PRODUCTION = [
                        "C7": 1.01, "C8": 0.99, **COMMON_PRODUCTION, "D7": "GBq;1;01.02.24"}),
     ("Chyba", {"B2": "CSK.7", "I2": ERROR, "E2": "1 TBq", "B7": "E1", "C7": 1,
                **COMMON_PRODUCTION}),
+    ("Bez zdrojů", {"B2": "CSK.8", "I2": "OBJ-20/2024", "E2": "2 kBq", "B6": "Výr. číslo",
+                    "B8": "nepočítá se", **COMMON_PRODUCTION}),
+    ("Pět zdrojů", {"B2": "CSK.9", "I2": "OBJ-21/2024", "E2": "5 GBq",
+                    **{"B%d" % (7 + k): "P%d" % (k + 1) for k in range(5)},
+                    **{"C%d" % (7 + k): 5 + k / 10 for k in range(5)}, **COMMON_PRODUCTION}),
+    ("Mnoho zdrojů", {"B2": "CSK.10", "I2": "OBJ-22/2024", "E2": "1 GBq",
+                      **{"B%d" % (7 + k): "M%03d" % (k + 1) for k in range(260)},
+                      **{"C%d" % (7 + k): 1 for k in range(260)}, **COMMON_PRODUCTION,
+                      "H7": "12;01.02.2024;"}),
+]
+
+# One sheet a nominal activity (E2) on an otherwise complete production sheet.
+UNIT_TEXTS = ["370 kBq ", "370 KBq", "10 mCi", "3,7 GBQ", "1.5 µCi", "2 kCi", "5 Bq",
+              "2 mBq", "10 MCi", 370, "370 kB", "kBq", "370 Ci!"]
+
+PRODUCTION_UNITS = [("E2 %d" % (i + 1), {"B2": "CSK.2", "I2": "OBJ-1", "E2": text, "B7": "U1",
+                                         "C7": 1, **COMMON_PRODUCTION})
+                    for i, text in enumerate(UNIT_TEXTS)]
+
+# Formulas whose results the file does not keep (openpyxl and xlwt never calculate them).
+FORMULA = object()
+PRODUCTION_FORMULAS = [
+    ("Vzorce", {"B2": (FORMULA, 'CONCATENATE("CSK",".2")'), "I2": (FORMULA, 'CONCATENATE("OBJ","-1")'),
+                "E2": "370 kBq", "B7": (FORMULA, 'CONCATENATE("CS","1")'), "C7": 1,
+                **COMMON_PRODUCTION}),
+    ("Hodnoty", {"B2": "CSK.2", "I2": "OBJ-1", "E2": "370 kBq", "B7": "CS1",
+                 "C7": (FORMULA, "1+2"), **COMMON_PRODUCTION}),
 ]
 
 COMMON_CUSTOMER = {"H3": "D-889912", "J3": "FS-12", "M3": "4500123999",
@@ -61,7 +89,7 @@ CUSTOMER = [
             **COMMON_CUSTOMER,
             **sources([("MAT1", 11, "10", "1", "CS1", 3.61), ("MAT2", 12, "20", "2", "CS2", None),
                        ("MAT3", 13, "30", "3", "CS3", 3.65)])}),
-    ("Dva řádky", {"C2": "CSK.3", "I2": 2, "J2": "mBq", "M2": "OBJ-779/2026", "C3": "7,5 %",
+    ("Dva řádky", {"C2": "CSK.3", "I2": 2, "J2": "bq", "M2": "OBJ-779/2026", "C3": "7,5 %",
                    **COMMON_CUSTOMER, "L8": "12;01.02.2024;",
                    **sources([("M1", "K1", "P1", "B1", "S1", 1.9), ("M2", "K2", "P2", "B2", "S2", None)])}),
     ("Ci bez zdrojů", {"C2": "CSK.4", "I2": 1, "J2": "Ci", "M2": "OBJ-780/2026", "C3": "±5 %",
@@ -70,6 +98,23 @@ CUSTOMER = [
                **COMMON_CUSTOMER, "H3": ERROR, "H8": "GBq;1",
                **sources([("N1", "K1", "P1", "B1", "T1", 4.1), (ERROR, "K2", "P2", "B2", "T2", 3.9),
                           ("N3", "K3", "P3", "B3", "T3", 4.0)])}),
+    ("Oddělovače", {"C2": "CSK.6", "I2": 5, "J2": " MBq", "M2": "OBJ-782/2026", "C3": "±10 %",
+                    **COMMON_CUSTOMER, "H3": "DN-1|BEST|podvrh",
+                    **sources([("MAT1", "K1", "P1", "POS@1", "V1", 5.1),
+                               ("MAT|2", "K2", "P2", "2", "V2", 4.9)])}),
+    ("Mnoho zdrojů", {"C2": "CSK.7", "I2": 1, "J2": "GBq", "M2": "OBJ-783/2026", "C3": "±10 %",
+                      **COMMON_CUSTOMER, "L8": "12;01.02.2024;",
+                      **sources([("M%d" % k, "K%d" % k, "P%d" % k, "B%d" % k, "S%03d" % k, 1)
+                                 for k in range(1, 261)])}),
+    ("Souhrn", {"A1": "Souhrn zakázky", "C2": "CSK.8"}),
+    ("Jednotka", {"C2": "CSK.9", "I2": 2, "J2": "mBq", "M2": "OBJ-784/2026", "C3": "±10 %",
+                  **COMMON_CUSTOMER, **sources([("M1", "K1", "P1", "B1", "U1", 2)])}),
+]
+
+CUSTOMER_FORMULAS = [
+    ("Vzorce", {"C2": "CSK.2", "I2": (FORMULA, "3+0.7"), "J2": "MBq", "M2": "OBJ-1", "C3": "±10 %",
+                **COMMON_CUSTOMER, **sources([("M1", "K1", "P1", "B1", "W1", None)]),
+                "G8": (FORMULA, "1+2")}),
 ]
 
 
@@ -90,6 +135,8 @@ def write_xlsx(path, sheets):
         for ref, value in cells.items():
             if value is ERROR:
                 ws[ref] = "#DIV/0!"  # openpyxl stores this text as an error value
+            elif isinstance(value, tuple) and value[0] is FORMULA:
+                ws[ref] = "=" + value[1]  # stored without a result
             else:
                 ws[ref] = value
                 if isinstance(value, datetime.datetime):
@@ -106,6 +153,8 @@ def write_xls(path, sheets):
             row, col = rc(ref)
             if value is ERROR:
                 ws.row(row).set_cell_error(col, "#DIV/0!")
+            elif isinstance(value, tuple) and value[0] is FORMULA:
+                ws.write(row, col, xlwt.Formula(value[1]))  # stored without a result
             elif isinstance(value, datetime.datetime):
                 ws.write(row, col, value, date)
             else:
@@ -128,10 +177,24 @@ def convert(source, target_ext, dest):
 
 def main():
     out = lambda name: os.path.join(HERE, name)
-    for base, sheets in [("production", PRODUCTION), ("customer", CUSTOMER)]:
+    for base, sheets in [("production", PRODUCTION), ("customer", CUSTOMER),
+                         ("production-units", PRODUCTION_UNITS)]:
         write_xlsx(out(base + ".xlsx"), sheets)
         write_xls(out(base + ".xls"), sheets)
         convert(out(base + ".xlsx"), "ods", out(base + ".ods"))
+    # LibreOffice calculates every formula it saves, so these exist as .xlsx and .xls only.
+    for base, sheets in [("production-formulas", PRODUCTION_FORMULAS),
+                         ("customer-formulas", CUSTOMER_FORMULAS)]:
+        write_xlsx(out(base + ".xlsx"), sheets)
+        write_xls(out(base + ".xls"), sheets)
+    # an .xlsx whose sheet XML is cut off inside a well-formed archive
+    with zipfile.ZipFile(out("production.xlsx")) as source, \
+            zipfile.ZipFile(out("badxml.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:
+        for item in source.infolist():
+            data = source.read(item.filename)
+            if item.filename == "xl/worksheets/sheet2.xml":
+                data = data[: len(data) // 2]
+            target.writestr(item, data)
     # a workbook cut off in the middle
     with open(out("production.xlsx"), "rb") as f:
         data = f.read()

@@ -170,6 +170,7 @@ void TestCustomers::deleteConfirmation() {
              QStringLiteral("Opravdu chcete odstranit tento záznam z databáze ?"));
     QCOMPARE(prompt.Last()->message.buttons, PromptButtons::YesNo);
     QCOMPARE(Stored(m_db).size(), 1);
+    QCOMPARE(prompt.Last()->message.defaultAnswer, PromptAnswer::No);
 
     prompt.Answer(PromptAnswer::Yes);
     Click(form->DeleteButton());

@@ -329,6 +329,7 @@ void TestSourceTypes::deleteConfirmation() {
              QStringLiteral("Opravdu chcete odstranit tento záznam z databáze ?"));
     QCOMPARE(prompt.Last()->message.icon, PromptIcon::Question);
     QCOMPARE(StoredById(m_db).size(), size_t(2));
+    QCOMPARE(prompt.Last()->message.defaultAnswer, PromptAnswer::No);
 
     // Deleting under a nuclide filter lists all entries again.
     prompt.Answer(PromptAnswer::Yes);

@@ -1,3 +1,4 @@
+#include "certificate/NoteLayout.h"
 #include "certificate/ScriptedPrompt.h"
 #include "gui/editor/CertificateEditor.h"
 #include "gui/editor/MeasurementGridView.h"
@@ -12,10 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -54,6 +57,7 @@ struct EditorFixture {
     QDate today{2024, 5, 6};
     QStringList status;
     QList<std::pair<Certificate, CertificateEditor::PrintLayout>> printed;
+    bool printAccepted = true; // what the print hook answers
 
     explicit EditorFixture(bool administrator = false) {
         settings.certificatesDatabase = dir.filePath(QStringLiteral("CERTIFIKATY.MDB"));
@@ -104,6 +108,7 @@ struct EditorFixture {
         editor->SetStatusHook([this](const QString& text) { status << text; });
         editor->SetPrintHook([this](const Certificate& c, CertificateEditor::PrintLayout layout) {
             printed.append({c, layout});
+            return printAccepted;
         });
         editor->resize(1280, 740);
         editor->show();
@@ -139,6 +144,8 @@ private Q_SLOTS:
     void typedTextsKeepTheirLimits();
     void numberTakenByAnotherWorkstation();
     void databaseLockedAtOpenRecovers();
+    void refusedPrintDoesNotFinish();
+    void noteFieldWrapsAtPrintedWidth();
 };
 
 void TestCertificateEditor::opensWithListsAndLastCertificate() {
@@ -430,8 +437,11 @@ void TestCertificateEditor::dataCommandShowsFileDialog() {
     QCOMPARE(paths, (QStringList{QStringLiteral("/data/vyroba.xlsx"), QString()}));
     QCOMPARE(prompt.Shown().at(0).message.title, QStringLiteral("Načtení dat z výroby ve formátu MS Excel"));
     QCOMPARE(prompt.Shown().at(0).detail, f.settings.productionDataFolder);
-    QVERIFY(prompt.Shown().at(0).filter.startsWith(QStringLiteral("Data z výroby (*.XLS*)")));
-    QVERIFY(prompt.Shown().at(1).filter.startsWith(QStringLiteral("Data E + H z výroby (*.XLS*)")));
+    QCOMPARE(prompt.Shown().at(0).filter,
+             QStringLiteral("Sešity (*.xls *.xlsx *.ods);;Data z výroby (*.XLS*);;Všechny soubory (*.*)"));
+    QCOMPARE(
+        prompt.Shown().at(1).filter,
+        QStringLiteral("Sešity (*.xls *.xlsx *.ods);;Data E + H z výroby (*.XLS*);;Všechny soubory (*.*)"));
     QCOMPARE(editor.Field(QStringLiteral("nuclide"))->text(), QStringLiteral("Cs-137"));
 }
 
@@ -600,6 +610,47 @@ void TestCertificateEditor::databaseLockedAtOpenRecovers() {
     QCOMPARE(editor.NumberField()->text(), QStringLiteral("0003"));
     QCOMPARE(editor.RecordNumberDisplay()->text(), QStringLiteral("3"));
     QVERIFY(prompt.Shown().isEmpty());
+}
+
+// A document the preview refused (and said why) does not end with "Hotovo...".
+void TestCertificateEditor::refusedPrintDoesNotFinish() {
+    EditorFixture f;
+    f.Add(Record(1, QStringLiteral("000124")));
+    f.printAccepted = false;
+    ScriptedPrompt prompt;
+    f.Open();
+    f.Press(9);
+    QCOMPARE(f.printed.size(), 1);
+    QCOMPARE(f.status, QStringList{QStringLiteral("Provádím příkaz : EH Tisk")});
+}
+
+// The note field breaks its lines where the certificate breaks them, whatever the field's width.
+void TestCertificateEditor::noteFieldWrapsAtPrintedWidth() {
+    EditorFixture f;
+    f.Add(Record(1, QStringLiteral("000124")));
+    CertificateEditor& editor = f.Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QString note =
+        QStringLiteral("Source is classified as high activity sealed radioactive source (HASS), date of "
+                       "manufacture of the "
+                       "source is the same with the date issue of certificate.\nDruhá řádka poznámky\n") +
+        QString(300, u'W');
+    Certificate value = editor.Value();
+    value.note = note;
+    editor.SetValue(value);
+    QTextEdit* field = editor.NoteField();
+    QVERIFY(field->width() < NoteLayout::FieldWrapWidth(field->logicalDpiX()) / 2);
+    field->document()->size(); // lays the field's text out
+    QStringList shown;
+    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next())
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            shown << block.text().mid(block.layout()->lineAt(i).textStart(),
+                                      block.layout()->lineAt(i).textLength());
+    const QStringList printed = NoteLayout::Lines(note);
+    QCOMPARE(shown, printed);
+    QVERIFY(printed.size() >= 5);
+    QVERIFY(printed.at(0).startsWith(QStringLiteral("Source is classified")));
+    QCOMPARE(printed.at(2), QStringLiteral("Druhá řádka poznámky"));
 }
 
 #include "tst_certificate_editor.moc"

@@ -12,9 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -80,8 +80,10 @@ struct Fixture {
         editor = std::make_unique<CertificateEditor>(settings);
         editor->SetTodayFunction([] { return QDate(2024, 5, 6); });
         editor->SetStatusHook([this](const QString& text) { status << text; });
-        editor->SetPrintHook(
-            [this](const Certificate& c, CertificateEditor::PrintLayout) { printed.append(c); });
+        editor->SetPrintHook([this](const Certificate& c, CertificateEditor::PrintLayout) {
+            printed.append(c);
+            return true;
+        });
         editor->resize(1280, 740);
         editor->show();
         return *editor;
@@ -172,7 +174,7 @@ void TestEditorGuards::longNoteIsNeverCut() {
     f.Add(stored);
     ScriptedPrompt prompt;
     CertificateEditor& editor = f.Open();
-    QPlainTextEdit* note = editor.NoteField();
+    QTextEdit* note = editor.NoteField();
     f.Press(1); // "Změnit"
     note->moveCursor(QTextCursor::End);
     QTest::keyClick(note, Qt::Key_X);

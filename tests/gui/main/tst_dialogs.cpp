@@ -11,12 +11,14 @@
 #include "gui/main/CertificateColourDialog.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/PathsDialog.h"
+#include "gui/widgets/CzechTranslations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -46,7 +48,7 @@ private Q_SLOTS:
     void cleanup();
 
     void pathsSetRewritesTenLineLayout();
-    void pathsFileChooserCancelEmptiesFieldAndStornoKeepsFile();
+    void pathsFileChooserCancelKeepsFieldAndStornoKeepsFile();
     void pathsFolderChooser_data();
     void pathsFolderChooser();
     void pathsWriteFailureIsReported();
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void loginWordFromSetting();
     void loginSequenceThroughAboutBox();
     void systemInfoMissing();
+    void standardButtonsSpeakCzech();
 
 private:
     QTemporaryDir m_configHome;
@@ -113,7 +116,7 @@ void TestDialogs::pathsSetRewritesTenLineLayout() {
     QVERIFY(prompt.Shown().isEmpty());
 }
 
-void TestDialogs::pathsFileChooserCancelEmptiesFieldAndStornoKeepsFile() {
+void TestDialogs::pathsFileChooserCancelKeepsFieldAndStornoKeepsFile() {
     const QByteArray before = "[A]\r\n/x/C.MDB\r\n[B]\r\n/x/T.MDB\r\n[C]\r\n/x\r\n[D]\r\n/x\r\n[E]\r\n/x\r\n";
     QVERIFY(WriteFile(AppPaths::CertiIniPath(), before));
     ScriptedPrompt prompt;
@@ -121,7 +124,7 @@ void TestDialogs::pathsFileChooserCancelEmptiesFieldAndStornoKeepsFile() {
     dialog.show();
     prompt.AnswerCancel();
     QTest::mouseDClick(dialog.Field(0), Qt::LeftButton);
-    QCOMPARE(dialog.Field(0)->text(), QString());
+    QCOMPARE(dialog.Field(0)->text(), QString("/x/C.MDB"));
     const ScriptedPrompt::Record* chooser = prompt.Last();
     QVERIFY(chooser);
     QCOMPARE(chooser->kind, ScriptedPrompt::Kind::OpenFile);
@@ -168,10 +171,9 @@ void TestDialogs::pathsFolderChooser() {
     dialog.ChooseField(field);
     QCOMPARE(prompt.Last()->kind, ScriptedPrompt::Kind::Folder);
     QCOMPARE(prompt.Last()->message.title, title);
-    // The field takes the working folder, which a confirmed choice has changed.
-    const QString expected = QDir(confirm ? chosen.path() : working.path()).canonicalPath();
-    QCOMPARE(QDir(dialog.Field(field)->text()).canonicalPath(), expected);
-    QCOMPARE(QDir::current().canonicalPath(), expected);
+    // A confirmed choice fills the field; a cancel leaves it as it was. The working folder stays.
+    QCOMPARE(dialog.Field(field)->text(), confirm ? chosen.path() : QString("/old"));
+    QCOMPARE(QDir::current().canonicalPath(), QDir(working.path()).canonicalPath());
 }
 
 void TestDialogs::pathsWriteFailureIsReported() {
@@ -334,6 +336,15 @@ void TestDialogs::systemInfoMissing() {
     about.SystemInfoButton()->click();
     AboutDialog::SetSystemInfoPrograms(programs);
     QCOMPARE(prompt.MessageTexts(), QStringList{"System Information Is Unavailable At This Time"});
+}
+
+void TestDialogs::standardButtonsSpeakCzech() {
+    QVERIFY(InstallCzechTranslations(*QCoreApplication::instance()));
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(u'&'), QString("Ano"));
+    QCOMPARE(box.button(QMessageBox::No)->text().remove(u'&'), QString("Ne"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(u'&'), QString("Zrušit"));
 }
 
 QTEST_MAIN(TestDialogs)

@@ -3,6 +3,7 @@
 #include "gui/catalogues/SourceTypeCatalogueWindow.h"
 #include "gui/editor/CertificateEditor.h"
 #include "gui/main/MainWindow.h"
+#include "gui/widgets/ChildWindowFrame.h"
 #include "gui/widgets/CommandButton.h"
 #include "store/CertificateStore.h"
 #include "store/DatabaseCreation.h"
@@ -158,7 +159,7 @@ void TestEditorInFrame::closeButtonMinimisesCatalogues() {
         QVERIFY(close && close->isEnabled());
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(sub->isMinimized());
-        QCOMPARE(f.frame->LoadedWindow(kind), sub->widget()); // still loaded
+        QCOMPARE(f.frame->LoadedWindow(kind), WindowInFrame(sub)); // still loaded
     }
 }
 

@@ -74,6 +74,8 @@ struct Fixture {
     QString pdfFolder;
     QStringList statuses;
     QStringList splash;
+    QStringList printers{QStringLiteral("Test printer")};
+    QStringList opened; // folders shown in the file manager
     Preview preview;
     CertificatePrinting* printing = nullptr;
 
@@ -85,6 +87,11 @@ struct Fixture {
         environment.status = [this](const QString& text) { statuses.append(text); };
         environment.showSplash = [this](const QString& text) { splash.append(text); };
         environment.closeSplash = [this] { splash.append("closed"); };
+        environment.printerNames = [this] { return printers; };
+        environment.openFolder = [this](const QString& folder) {
+            opened.append(folder);
+            return true;
+        };
         printing = new CertificatePrinting(&preview, environment);
     }
 
@@ -117,6 +124,9 @@ private Q_SLOTS:
     void printPdfAsksForEachSourceFile();
     void printPagesReachThePrinter();
     void printDialogOffersThePagesAndCancelPrintsNothing();
+    void printWithoutPrinterSaysWhy();
+    void perSourceWithoutCustomerDataIsRefused();
+    void declinedFilesAreNoSuccess();
 };
 
 void PrintingTest::fileNames() {
@@ -163,15 +173,23 @@ void PrintingTest::printPdfWritesOneFileWithoutDialog() {
     QCOMPARE(f.splash, QStringList({QString::fromUtf8("Vytvářím PDF..., čekejte prosím."), "closed"}));
     QCOMPARE(prompt.Shown().size(), 1);
     QCOMPARE(prompt.Shown().at(0).kind, ScriptedPrompt::Kind::Message);
-    QCOMPARE(prompt.Shown().at(0).message.text, CertificatePrinting::ClosingMessage());
-    QCOMPARE(prompt.Shown().at(0).message.icon, PromptIcon::Information);
+    // The closing message names the folder and the file, and offers to open the folder.
+    const PromptMessage& closing = prompt.Shown().at(0).message;
+    QCOMPARE(closing.text,
+             CertificatePrinting::ClosingMessage() + "\n\nSložka: " + QDir::toNativeSeparators(f.pdfFolder) +
+                 "\nSoubory: 01232400.pdf\n\nOtevřít složku " + QDir::toNativeSeparators(f.pdfFolder) + " ?");
+    QCOMPARE(closing.icon, PromptIcon::Information);
+    QCOMPARE(closing.buttons, PromptButtons::YesNo);
+    QVERIFY(f.opened.isEmpty());
     QVERIFY(!f.preview.Printing());
     QCOMPARE(f.preview.State().Current(), 1);
 
-    // A second run replaces the file.
+    // A second run replaces the file; Yes opens the folder.
     QFile::resize(pdf, 10);
+    prompt.Answer(PromptAnswer::Yes);
     f.Click("Print_pdf");
     QCOMPARE(PdfPageCount(pdf), 2);
+    QCOMPARE(f.opened, QStringList{f.pdfFolder});
 }
 
 void PrintingTest::printPdfFailureKeepsTheEarlierFile() {
@@ -232,7 +250,11 @@ void PrintingTest::printPdfAsksForEachSourceFile() {
         QCOMPARE(prompt.Shown().at(i).kind, ScriptedPrompt::Kind::SaveFile);
         QCOMPARE(prompt.Shown().at(i).detail, f.pdfFolder + QStringLiteral("/0123240%1.pdf").arg(i + 1));
     }
-    QCOMPARE(prompt.Shown().at(3).message.text, CertificatePrinting::ClosingMessage());
+    // Files in two folders: each named with its path.
+    const QString closing = prompt.Shown().at(3).message.text;
+    QVERIFY2(closing.contains(QDir::toNativeSeparators(f.pdfFolder + "/01232401.pdf")) &&
+                 closing.contains(QDir::toNativeSeparators(elsewhere)),
+             qPrintable(closing));
     QCOMPARE(Files(f.pdfFolder), QStringList({"01232401.pdf"}));
     QCOMPARE(PdfPageCount(f.pdfFolder + "/01232401.pdf"), 1);
     QCOMPARE(PdfPageCount(elsewhere), 1);
@@ -242,7 +264,7 @@ void PrintingTest::printPdfAsksForEachSourceFile() {
     const TagSegmentList& kept = f.preview.CurrentCertificate().tagSegments;
     QVERIFY(kept[13].startsWith("|X_ORDER_NO_QTV|012324"));
     const int page = kept[13].right(2).toInt();
-    QCOMPARE(kept[3], QStringLiteral("|X_PNO|SN%1").arg(2 * page - 1));
+    QCOMPARE(kept[3], QStringLiteral("|X_PNO|SN%1").arg(page)); // one-row grid: source k is row k
 }
 
 void PrintingTest::printPagesReachThePrinter() {
@@ -328,6 +350,71 @@ void PrintingTest::printDialogOffersThePagesAndCancelPrintsNothing() {
     QCOMPARE(f.printing->Printer().copyCount(), 1);
     QVERIFY(!f.preview.Printing());
     QVERIFY(prompt.Shown().isEmpty());
+}
+
+// Closes any print dialog that would open, so that a wrong path fails instead of waiting.
+static void RejectDialogs(bool& shown) {
+    QTimer::singleShot(0, [&shown] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+}
+
+void PrintingTest::printWithoutPrinterSaysWhy() {
+    ScriptedPrompt prompt;
+    Fixture f;
+    f.printers.clear();
+    f.Open(Sealed(3), LayoutChoice::Standard, f.dir.filePath("files"));
+    bool dialog = false;
+    RejectDialogs(dialog);
+    f.Click("Print");
+    QVERIFY(!dialog);
+    QCOMPARE(prompt.Shown().size(), 1);
+    QCOMPARE(prompt.Shown().at(0).message.icon, PromptIcon::Error);
+    QCOMPARE(prompt.Shown().at(0).message.text,
+             CertificatePrinting::PrintFailureMessage(CertificatePrinting::NoPrinterText()));
+    QCOMPARE(f.statuses, QStringList{"Nejde to !"});
+    QVERIFY(!f.preview.Printing());
+}
+
+void PrintingTest::perSourceWithoutCustomerDataIsRefused() {
+    ScriptedPrompt prompt;
+    Fixture f;
+    Certificate bare = Sealed(6);
+    bare.tagSegments = TagSegmentList();
+    f.Open(bare, LayoutChoice::PerSource, f.dir.filePath("files"));
+    f.Click("Print_pdf");
+    QCOMPARE(prompt.Shown().size(), 1); // no save dialog
+    QVERIFY2(prompt.Shown().at(0).message.text.startsWith(
+                 "Nemohu uložit PDF, Certifikát 012324 nemá data zákazníka"),
+             qPrintable(prompt.Shown().at(0).message.text));
+    QVERIFY(Files(f.pdfFolder).isEmpty());
+    QCOMPARE(f.statuses, QStringList({CertificatePrinting::WorkingText(), "Nejde to !", QString()}));
+
+    prompt.Clear();
+    f.statuses.clear();
+    bool dialog = false;
+    RejectDialogs(dialog);
+    f.Click("Print");
+    QVERIFY(!dialog);
+    QCOMPARE(prompt.Shown().size(), 1);
+    QVERIFY(prompt.Shown().at(0).message.text.contains("nemá data zákazníka"));
+    QCOMPARE(f.statuses, QStringList{"Nejde to !"});
+}
+
+void PrintingTest::declinedFilesAreNoSuccess() {
+    ScriptedPrompt prompt;
+    Fixture f;
+    f.Open(Sealed(3), LayoutChoice::PerSource, f.dir.filePath("files"));
+    for (int i = 0; i < 3; ++i)
+        prompt.AnswerCancel();
+    f.Click("Print_pdf");
+    QCOMPARE(prompt.Shown().size(), 4);
+    QCOMPARE(prompt.Shown().at(3).message.text, QString::fromUtf8("Žádný soubor PDF nebyl uložen."));
+    QVERIFY(!f.statuses.contains("Hotovo !"));
+    QVERIFY(Files(f.pdfFolder).isEmpty());
 }
 
 QTEST_MAIN(PrintingTest)

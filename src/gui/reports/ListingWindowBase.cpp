@@ -1,0 +1,154 @@
+#include "gui/reports/ListingWindowBase.h"
+
+#include "certificate/Prompt.h"
+#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/MainFrame.h"
+#include "store/ListFile.h"
+#include "store/PathJoin.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QUrl>
+
+namespace {
+
+// Wait cursor and status text for the length of a command.
+class BusyScope {
+public:
+    explicit BusyScope(const QString& text) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        SetStatusMessage(text);
+    }
+    ~BusyScope() {
+        SetStatusMessage(QString());
+        QApplication::restoreOverrideCursor();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+
+} // namespace
+
+ListingWindowBase::ListingWindowBase(const Settings& settings, const QStringList& header,
+                                     const QList<Qt::Alignment>& alignments, const QString& listCaption,
+                                     QWidget* parent)
+    : QWidget(parent), m_settings(settings) {
+    m_fromLabel = new QLabel(QStringLiteral("Od :"), this);
+    m_toLabel = new QLabel(QStringLiteral("Do :"), this);
+    m_nuclideLabel = new QLabel(QStringLiteral("Nuklid :"), this);
+    m_from = new QDateEdit(this);
+    m_from->setObjectName(QStringLiteral("fromDate"));
+    m_to = new QDateEdit(this);
+    m_to->setObjectName(QStringLiteral("toDate"));
+    for (QDateEdit* edit : {m_from, m_to}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    const QDate today = QDate::currentDate();
+    m_from->setDate(QDate(today.year(), today.month(), 1));
+    m_to->setDate(today);
+
+    m_nuclide = new QComboBox(this);
+    m_nuclide->setObjectName(QStringLiteral("nuclideList"));
+    // A missing list file leaves the list empty; the window still opens.
+    m_nuclide->addItems(ReadListFile(JoinRelative(settings.filesFolder, QStringLiteral("\\NUKLID.TAB"))));
+    if (m_nuclide->count() > 0)
+        m_nuclide->setCurrentIndex(0);
+
+    m_list = new CommandButton(listCaption, this);
+    m_list->setObjectName(QStringLiteral("listButton"));
+    m_export = new CommandButton(QStringLiteral("&Do MS Excel"), this);
+    m_export->setObjectName(QStringLiteral("exportButton"));
+    m_close = new CommandButton(QStringLiteral("&Zavřít"), this);
+    m_close->setObjectName(QStringLiteral("closeButton"));
+    connect(m_list, &QPushButton::clicked, this, [this] { ListCommand(); });
+    connect(m_export, &QPushButton::clicked, this, [this] { ExportCommand(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { CloseCommand(); });
+
+    m_model = new ListingTableModel(header, alignments, this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setModel(m_model);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(false);
+
+    m_db.Open(settings.certificatesDatabase, DatabaseAccess::ReadOnly);
+}
+
+ListingChoice ListingWindowBase::CurrentChoice() const {
+    ListingChoice choice;
+    choice.from = m_from->date();
+    choice.to = m_to->date();
+    choice.nuclideChoice = m_nuclide->currentText();
+    return choice;
+}
+
+bool ListingWindowBase::EnsureDatabase(QString& error) {
+    if (m_db.EnsureOpen())
+        return true;
+    error = m_db.ErrorText().isEmpty() ? QStringLiteral("Databáze certifikátů %1 neexistuje.")
+                                             .arg(QDir::toNativeSeparators(m_settings.certificatesDatabase))
+                                       : m_db.ErrorText();
+    return false;
+}
+
+void ListingWindowBase::ListCommand() {
+    QString error;
+    bool ok = false;
+    {
+        BusyScope busy(LoadingText());
+        const ListingChoice choice = CurrentChoice();
+        m_model->Clear();
+        m_shownChoice = choice;
+        ok = EnsureDatabase(error) && Fill(choice, error);
+    }
+    if (!ok)
+        ShowFailure(error);
+}
+
+void ListingWindowBase::ExportCommand() {
+    if (!HasData()) {
+        Prompt::Current().Message(EmptyExportMessage(), windowTitle(), PromptIcon::Warning);
+        return;
+    }
+    QString path;
+    Status written;
+    {
+        BusyScope busy(ExportingText());
+        const QString folder =
+            m_settings.exportFolder.isEmpty() ? ListingWorkbook::ExportFolder() : m_settings.exportFolder;
+        path = ListingWorkbook::FileNameFor(folder, ExportTitle(), QDateTime::currentDateTime());
+        written = ListingWorkbook::Write(SheetOfShown(), path);
+    }
+    if (!written.Ok()) {
+        ShowFailure(written.error);
+        return;
+    }
+    m_lastExport = path;
+    const bool opened = m_open ? m_open(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!opened)
+        Prompt::Current().Message(
+            QStringLiteral("Žádný tabulkový program sešit neotevřel. Výpis je uložen v souboru:\n%1")
+                .arg(QDir::toNativeSeparators(path)),
+            windowTitle(), PromptIcon::Information);
+}
+
+void ListingWindowBase::ShowFailure(const QString& text) {
+    Prompt::Current().Message(text, windowTitle(), PromptIcon::Error);
+}
+
+QWidget* ListingWindowBase::Frame() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return sub;
+    return this;
+}

@@ -1,0 +1,243 @@
+#include "reports/PackageLabel.h"
+
+#include "certificate/ActivityUnit.h"
+#include "certificate/CertificateBinding.h"
+#include "document/PageContext.h"
+
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QtMath>
+
+namespace PackageLabel {
+
+namespace {
+
+constexpr std::array<double, FieldCount> kCaptionY{2.00, 5.35, 8.70, 12.05, 15.40, 18.75, 22.10, 25.45};
+constexpr std::array<double, FieldCount> kValueY{6.0, 15.6, 25.2, 34.8, 44.4, 54.0, 63.6, 73.2};
+// Captions and values are drawn in this order: the package line comes before the certificate line.
+constexpr std::array<int, FieldCount> kDrawingOrder{RefNr,   Radionuclide, Type,      ActivityPerPiece,
+                                                    RefDate, Quantity,     PackageNr, CertNr};
+
+// Pictures in inches from the label's corner.
+constexpr double kLogoX = 0.41, kLogoY = 1.28, kLogoWidth = 1.20, kLogoHeight = 0.29;
+constexpr double kTrefoilX = 2.15, kTrefoilY = 1.28, kTrefoilSide = 0.25;
+
+void Note(QString* error, const QString& text) {
+    if (error && error->isEmpty())
+        *error = text;
+}
+
+} // namespace
+
+QString Caption(int field) {
+    static const std::array<QString, FieldCount> captions{
+        QStringLiteral("REF. Nr.:"),       QStringLiteral("RADIONUCLIDE :"), QStringLiteral("TYPE :"),
+        QStringLiteral("ACTIVITY / PC :"), QStringLiteral("REF. DATE :"),    QStringLiteral("QUANTITY :"),
+        QStringLiteral("CERT. Nr.:"),      QStringLiteral("PACKAGE Nr.:")};
+    return field >= 0 && field < FieldCount ? captions[size_t(field)] : QString();
+}
+
+double CaptionY(int field) {
+    return field >= 0 && field < FieldCount ? kCaptionY[size_t(field)] : 0.0;
+}
+
+double ValueY(int field) {
+    return field >= 0 && field < FieldCount ? kValueY[size_t(field)] : 0.0;
+}
+
+QString WarningText() {
+    return QStringLiteral("CAUTION: RADIOACTIVE MATERIAL");
+}
+
+QString Unproposed() {
+    return QStringLiteral("?");
+}
+
+QString TypeOf(const QString& sourceTypeText) {
+    const qsizetype arrow = sourceTypeText.indexOf(QLatin1String("->"));
+    if (arrow < 0)
+        return sourceTypeText;
+    QString type = sourceTypeText.left(arrow);
+    if (type.endsWith(u' '))
+        type.chop(1);
+    return type;
+}
+
+QString DateText(const QDate& date, const QLocale& locale) {
+    QChar separator = u'/';
+    for (const QChar c : locale.dateFormat(QLocale::ShortFormat)) {
+        if (!c.isLetter() && !c.isSpace()) {
+            separator = c;
+            break;
+        }
+    }
+    return date.toString(QStringLiteral("dd") + separator + QStringLiteral("MM") + separator +
+                         QStringLiteral("yyyy"));
+}
+
+Values Propose(const Certificate& certificate, QString* error, const QLocale& locale) {
+    Values values;
+    values.fill(Unproposed());
+    values[RefNr] = certificate.order;
+    values[Radionuclide] = certificate.nuclide;
+    values[Type] = TypeOf(certificate.sourceType);
+    values[ActivityPerPiece] = certificate.activity + u' ' + ActivityUnitText(certificate.activityUnit);
+    const QString dateCell = certificate.grid.cell(1, 4);
+    const std::optional<QDate> date = CertificateBinding::ReadCertificateDate(dateCell.trimmed());
+    if (!date) {
+        Note(error,
+             QStringLiteral("Datum měření v prvním řádku tabulky („%1“) není platné datum.").arg(dateCell));
+        return values;
+    }
+    values[RefDate] = DateText(*date, locale);
+    values[Quantity] = certificate.CountText();
+    values[CertNr] = certificate.number + certificate.numberYear;
+    return values;
+}
+
+QString MockupText(const QString& entry) {
+    QString text = entry;
+    for (qsizetype i = text.size() - 1; i >= 0 && text[i] == u' '; --i)
+        text[i] = QChar(u'\0');
+    return text;
+}
+
+bool HasPackageNumber(const QString& entry) {
+    return !entry.isEmpty() && entry != Unproposed();
+}
+
+double ValueX(const QString& mockupText) {
+    return kValueRightX - kPointsPerCharacter * double(mockupText.size());
+}
+
+QString VisibleText(const QString& mockupText) {
+    QString text = mockupText;
+    text.remove(QChar(u'\0'));
+    return text;
+}
+
+Label InitialLabel() {
+    Label label;
+    label.values.fill(Unproposed());
+    label.packageShown = false;
+    return label;
+}
+
+Label FromEntries(const Values& entries, const QImage& logo) {
+    Label label;
+    for (int f = 0; f < FieldCount; ++f)
+        label.values[size_t(f)] = MockupText(entries[size_t(f)]);
+    label.packageShown = HasPackageNumber(entries[PackageNr]);
+    if (!label.packageShown)
+        label.values[PackageNr].clear();
+    label.logo = logo;
+    return label;
+}
+
+QPainterPath TrefoilPath() {
+    // Radii in units of the inner circle's radius.
+    constexpr double kInner = 1.5, kOuter = 5.0;
+    constexpr int kSteps = 24;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addEllipse(QPointF(0, 0), 1.0, 1.0);
+    // Blades 60 degrees wide, one pointing down and two up, y downwards.
+    for (const double centre : {90.0, 210.0, 330.0}) {
+        QPolygonF blade;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double a = qDegreesToRadians(centre - 30.0 + 60.0 * i / kSteps);
+            blade << QPointF(kOuter * std::cos(a), kOuter * std::sin(a));
+        }
+        for (int i = kSteps; i >= 0; --i) {
+            const double a = qDegreesToRadians(centre - 30.0 + 60.0 * i / kSteps);
+            blade << QPointF(kInner * std::cos(a), kInner * std::sin(a));
+        }
+        blade << blade.first();
+        path.addPolygon(blade);
+    }
+    return path;
+}
+
+QRectF TrefoilBox() {
+    return QRectF(-5.0, -5.0, 10.0, 10.0);
+}
+
+bool Draw(PageContext& page, const Label& label, QString* error) {
+    bool ok = true;
+    if (!page.BeginWithoutOffsets(kLabelWidth, kLabelHeight, PageUnit::Millimetre)) {
+        Note(error, page.LastError());
+        return false;
+    }
+    page.DrawBox(9, 0, 56, 41);
+    if (!label.logo.isNull())
+        page.DrawPicture(label.logo, kLogoX, kLogoY, kLogoWidth, kLogoHeight);
+    page.DrawPath(TrefoilPath(), TrefoilBox(), kTrefoilX, kTrefoilY, kTrefoilSide, kTrefoilSide);
+    page.SetUnit(PageUnit::Millimetre);
+
+    page.SetFontName(QStringLiteral("Courier New"));
+    page.SetFontSize(8);
+    page.SetFontBold(true);
+    page.SetFontItalic(false);
+    for (const int field : kDrawingOrder) {
+        if (field == PackageNr && !label.packageShown)
+            continue;
+        page.SetX(kCaptionX);
+        page.SetY(kCaptionY[size_t(field)]);
+        page.PrintText(Caption(field));
+    }
+    page.SetFontSize(7);
+    page.SetX(kWarningX);
+    page.SetY(kWarningY);
+    page.PrintText(WarningText());
+
+    page.SetUnit(PageUnit::Point);
+    page.SetFontSize(8);
+    for (const int field : kDrawingOrder) {
+        if (field == PackageNr && !label.packageShown)
+            continue;
+        const QString& value = label.values[size_t(field)];
+        page.SetX(ValueX(value));
+        page.SetY(kValueY[size_t(field)]);
+        page.PrintText(VisibleText(value));
+    }
+    if (!page.IsActive()) {
+        Note(error, page.LastError().isEmpty() ? QStringLiteral("Tiskárna přestala přijímat štítek.")
+                                               : page.LastError());
+        ok = false;
+    }
+    if (!page.EndDocument()) {
+        Note(error, page.LastError());
+        ok = false;
+    }
+    return ok;
+}
+
+bool WritePdf(const Label& label, const QString& path, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Note(error, QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(path, file.errorString()));
+        return false;
+    }
+    bool drawn = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QSizeF(kLabelWidth, kLabelHeight), QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setCreator(QStringLiteral("TELVAR_CR"));
+        writer.setTitle(QStringLiteral("Štítek"));
+        PageContext page;
+        page.SetPrinter(&writer);
+        drawn = Draw(page, label, error);
+    }
+    if (!drawn) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        Note(error, QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace PackageLabel

@@ -1,0 +1,165 @@
+#include "reports/PeriodListing.h"
+
+#include "certificate/ActivityUnit.h"
+#include "certificate/NumberFormat.h"
+#include "store/MeasurementData.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+bool IsNoFilterChoice(const QString& choice) {
+    return choice.left(4) == QLatin1String("----");
+}
+
+PeriodFilter PeriodFilterFor(const ListingChoice& choice, bool withCustomer) {
+    PeriodFilter filter;
+    filter.from = choice.from;
+    filter.to = choice.to;
+    if (!IsNoFilterChoice(choice.nuclideChoice))
+        filter.nuclideLike = choice.nuclideChoice;
+    if (withCustomer && !choice.customerChoice.isEmpty() && !IsNoFilterChoice(choice.customerChoice))
+        filter.customer = choice.customerChoice;
+    return filter;
+}
+
+float ListingActivityBq(const CertificateRecord& record) {
+    const float activity = float(record.P_Activity.value_or(0.0));
+    if (!record.P_A_degree || !IsValidActivityUnit(*record.P_A_degree))
+        return activity;
+    return ToBecquerel(activity, *record.P_A_degree);
+}
+
+SourceTypeListing SummariseBySourceType(const std::vector<CertificateRecord>& records,
+                                        const QLocale& locale) {
+    SourceTypeListing listing;
+    QHash<QString, size_t> lineOf;
+    for (const CertificateRecord& record : records) {
+        auto it = lineOf.constFind(record.P_S_type);
+        if (it == lineOf.constEnd()) {
+            it = lineOf.insert(record.P_S_type, listing.lines.size());
+            listing.lines.push_back({record.P_S_type, 0, 0.0F});
+        }
+        SourceTypeLine& line = listing.lines[*it];
+        const qint32 count = record.P_Count.value_or(0);
+        line.count += count;
+        line.activityBq += ListingActivityBq(record) * float(count);
+    }
+    // The total adds what the lines show, as the operator reads them.
+    for (const SourceTypeLine& line : listing.lines) {
+        listing.totalCount += double(ParseDecimal(ListingText::Sum(double(line.count), locale)));
+        listing.totalBq += double(ParseDecimal(ListingText::Sum(double(line.activityBq), locale)));
+    }
+    return listing;
+}
+
+Result<SourceTypeListing> BuildSourceTypeListing(CertificateStore& store, const ListingChoice& choice,
+                                                 const QLocale& locale) {
+    PeriodFilter filter = PeriodFilterFor(choice, true);
+    filter.orderBy = QStringLiteral("P_S_type");
+    auto records = store.Period(filter);
+    if (!records.Ok())
+        return Result<SourceTypeListing>::Failure(records.error);
+    return Result<SourceTypeListing>::Success(SummariseBySourceType(records.value, locale));
+}
+
+float ReportActivityGBq(const CertificateRecord& record) {
+    const int unit = record.P_A_degree.value_or(-1);
+    const float factor = IsValidActivityUnit(unit) ? BecquerelPerUnit(unit) : 0.0F;
+    return float(record.P_Activity.value_or(0.0)) * factor / 1E9F;
+}
+
+QString ReportMeasurementDate(const CertificateRecord& record) {
+    if (!record.P_S_CO || (*record.P_S_CO != 0 && *record.P_S_CO != 1))
+        return QString();
+    const SourceKind kind = *record.P_S_CO == 1 ? SourceKind::Sealed : SourceKind::Unsealed;
+    QString text = StoredReferenceDate(record.P_Data, kind);
+    // A date that already has four year digits is kept whole.
+    static const QRegularExpression fullDate(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d\\d\\d\\d$"));
+    const QRegularExpressionMatch full = fullDate.match(text);
+    if (full.hasMatch())
+        return full.captured(0);
+    if (text.size() > 8)
+        text = text.right(8);
+    if (text.size() == 8)
+        text.insert(6, QStringLiteral("20"));
+    return text;
+}
+
+ReportLine ReportLineOf(const CertificateRecord& record) {
+    ReportLine line;
+    line.number = record.P_Number;
+    line.type = record.P_S_type;
+    line.count = record.P_Count;
+    line.activityGBq = ReportActivityGBq(record);
+    line.customer = record.P_Customer;
+    line.order = record.P_Order;
+    if (record.P_datum.isValid())
+        line.issued = record.P_datum.date();
+    line.measuredText = ReportMeasurementDate(record);
+    return line;
+}
+
+Result<std::vector<ReportLine>> BuildReport(CertificateStore& store, const ListingChoice& choice) {
+    PeriodFilter filter = PeriodFilterFor(choice, false);
+    filter.orderBy = QStringLiteral("P_datum");
+    auto records = store.Period(filter);
+    if (!records.Ok())
+        return Result<std::vector<ReportLine>>::Failure(records.error);
+    std::vector<ReportLine> lines;
+    lines.reserve(records.value.size());
+    for (const CertificateRecord& record : records.value)
+        lines.push_back(ReportLineOf(record));
+    return Result<std::vector<ReportLine>>::Success(std::move(lines));
+}
+
+namespace ListingText {
+
+QString Sum(double value, const QLocale& locale) {
+    return FormatGeneral(value, 7, locale);
+}
+
+QStringList SourceTypeHeader() {
+    return {QStringLiteral("č."), QStringLiteral("Typ zářiče"), QStringLiteral("Počet"),
+            QStringLiteral("Aktivita [Bq]")};
+}
+
+QList<QStringList> SourceTypeRows(const SourceTypeListing& listing, const QLocale& locale) {
+    QList<QStringList> rows;
+    if (listing.lines.empty())
+        return rows;
+    rows.reserve(qsizetype(listing.lines.size()) + 2);
+    int number = 0;
+    for (const SourceTypeLine& line : listing.lines)
+        rows.append({QString::number(++number), line.type, Sum(double(line.count), locale),
+                     Sum(double(line.activityBq), locale)});
+    rows.append({QString(), QString(), QString(), QString()});
+    rows.append(
+        {QString(), QStringLiteral("Celkem"), Sum(listing.totalCount, locale), Sum(listing.totalBq, locale)});
+    return rows;
+}
+
+QStringList ReportHeader() {
+    return {QStringLiteral("č."),
+            QStringLiteral("Číslo osvědčení"),
+            QStringLiteral("Typ zářiče"),
+            QStringLiteral("Počet"),
+            QStringLiteral("Aktivita [GBq]"),
+            QStringLiteral("Odběratel"),
+            QStringLiteral("Číslo objednávky"),
+            QStringLiteral("Datum vystavení"),
+            QStringLiteral("Datum měření")};
+}
+
+QStringList ReportRow(int lineNumber, const ReportLine& line, const QLocale& locale) {
+    return {QString::number(lineNumber),
+            line.number,
+            line.type,
+            line.count ? QString::number(*line.count) : QString(),
+            FormatSingle(line.activityGBq, QStringLiteral("0.0000E+00"), locale),
+            line.customer,
+            line.order,
+            line.issued.isValid() ? locale.toString(line.issued, QLocale::ShortFormat) : QString(),
+            line.measuredText};
+}
+
+} // namespace ListingText
