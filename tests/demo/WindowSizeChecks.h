@@ -17,10 +17,10 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 // The program's windows on the demo folder inside main windows of given sizes (logical pixels):
@@ -115,12 +115,11 @@ private Q_SLOTS:
         }
 
         // Read-only fields look read-only; editable ones do not.
-        QLineEdit* order = editor->Field(QStringLiteral("order"));
+        QLineEdit* order = editor->OrderField();
         const QColor editable = QApplication::palette(order).color(QPalette::Base);
         QVERIFY(order->isReadOnly());
         QVERIFY(order->palette().color(QPalette::Base) != editable);
-        QVERIFY(editor->findChild<QPlainTextEdit*>(QStringLiteral("note"))->palette().color(QPalette::Base) !=
-                editable);
+        QVERIFY(editor->NoteField()->palette().color(QPalette::Base) != editable);
         editor->UnlockEditor();
         QCOMPARE(order->palette().color(QPalette::Base), editable);
 
