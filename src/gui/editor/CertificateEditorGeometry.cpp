@@ -1,6 +1,7 @@
 #include "gui/editor/CertificateEditor.h"
 
 #include "certificate/EditorGeometry.h"
+#include "gui/editor/CertificateListView.h"
 #include "gui/editor/LabelFit.h"
 #include "gui/editor/MeasurementGridView.h"
 #include "gui/widgets/ChildWindowFrame.h"
@@ -11,7 +12,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -136,13 +136,8 @@ void CertificateEditor::LayoutWindow() {
     place(m_creationDate, kListX + listWidth - 3000, kRowTop, 3000, kRowHeight);
     FitLabelText(m_countLabel);
     place(m_list, kListX, kListTop, listWidth, m_largeGrid ? kListLineHeight : kListHeight);
-    // Three columns of entries across the list, each wide enough for the longest entry; when they
-    // do not fit, the list scrolls sideways.
-    const QFontMetrics metrics = m_list->fontMetrics();
-    const int entryWidth =
-        metrics.horizontalAdvance(m_listModel->LongestText()) + 2 * metrics.averageCharWidth() + 8;
-    const int columnWidth = (px(listWidth) - 2 * m_list->frameWidth()) / 3;
-    m_list->setGridSize(QSize(qMax(entryWidth, columnWidth), metrics.height() + 2));
+    // Three columns of entries across the list (set when it was made), each wide enough for the
+    // longest entry; when they do not fit, the list scrolls sideways.
     if (m_list->currentIndex().isValid())
         m_list->scrollTo(m_list->currentIndex());
     const int bandTop = m_largeGrid ? RowY(kCustomerRow) : kBandTop;
