@@ -366,35 +366,128 @@ Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStri
     return OkStatus();
 }
 
-Entries CertificateStore::Search(const std::vector<QueryCondition>& conditions, const QString& orderBy) {
+Result<int> CertificateStore::CountPeriod(const PeriodFilter& filter) {
+    using Outcome = Result<int>;
+    QString tail, error;
+    QVariantList values;
+    if (!BuildPeriod(filter, tail, values, error))
+        return Outcome::Failure(error);
+    m_db.EnsureOpen();
+    if (m_db.State() == DatabaseState::NotFound)
+        return Outcome::Success(0);
+    if (!m_db.IsOpen())
+        return Outcome::Failure(m_db.WriteRefusal());
+    tail.truncate(tail.lastIndexOf(QStringLiteral(" ORDER BY ")));
+    QSqlQuery q(m_db.Connection());
+    q.setForwardOnly(true);
+    if (!TableAccess::Run(q, QStringLiteral("SELECT count(*) FROM PROTOCOL ") + tail, values) || !q.next())
+        return Outcome::Failure(m_db.Describe(q.lastError()));
+    return Outcome::Success(q.value(0).toInt());
+}
+
+namespace {
+
+const QStringList& ComparisonOperators() {
     static const QStringList operators = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral(">"),
                                           QStringLiteral(">="), QStringLiteral("<"),  QStringLiteral("<=")};
+    return operators;
+}
+
+// ASCII text without the old engine's wildcards (*, ?, #, [).
+bool IsPlainAscii(const QString& value) {
+    for (const QChar c : value) {
+        if (c.unicode() >= 0x80 || c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') ||
+            c == QLatin1Char('['))
+            return false;
+    }
+    return true;
+}
+
+// The value as a literal part of an SQL LIKE pattern with the escape character '\'.
+QString SqlLikeEscape(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 4);
+    for (const QChar c : value) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+bool IsLikeOperator(const QString& op) {
+    return op.trimmed().compare(QLatin1String("Like"), Qt::CaseInsensitive) == 0;
+}
+
+// The value of a comparison as the column stores it; Null when it does not fit the column.
+QVariant StoredConditionValue(int column, const QString& value) {
+    const ColumnInfo& info = Schema::Protocol()[size_t(column)];
+    if (Schema::IsText(info.type))
+        return value;
+    CertificateRecord probe;
+    if (!probe.SetValue(column, value) || probe.Value(column).isNull())
+        return QVariant();
+    return TableAccess::ToStored(info, probe.Value(column));
+}
+
+QString ColumnKindText(ColumnType type) {
+    switch (type) {
+    case ColumnType::Long:
+    case ColumnType::Short:
+    case ColumnType::Byte:
+        return QStringLiteral("celé číslo");
+    case ColumnType::Single:
+        return QStringLiteral("číslo");
+    case ColumnType::DateTime:
+        return QStringLiteral("datum, např. 31.12.2024");
+    case ColumnType::Text:
+    case ColumnType::LongText:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
+} // namespace
+
+Status CertificateStore::CheckCondition(const QueryCondition& c) {
+    const int i = Schema::IndexOf(Schema::Protocol(), c.column);
+    if (i < 0)
+        return Status::Failure(UnknownColumn(c.column));
+    if (IsLikeOperator(c.op))
+        return OkStatus();
+    if (!ComparisonOperators().contains(c.op.trimmed()))
+        return Status::Failure(QStringLiteral("Neznámý operátor %1.").arg(c.op));
+    const ColumnInfo& column = Schema::Protocol()[size_t(i)];
+    if (StoredConditionValue(i, c.value).isNull())
+        return Status::Failure(
+            QStringLiteral("Hodnota „%1“ se nehodí do sloupce %2 (%3).")
+                .arg(c.value, QString::fromLatin1(column.name), ColumnKindText(column.type)));
+    return OkStatus();
+}
+
+Entries CertificateStore::Search(const std::vector<QueryCondition>& conditions, const QString& orderBy) {
     QStringList parts;
     QVariantList values;
     for (const QueryCondition& c : conditions) {
+        const Status checked = CheckCondition(c);
+        if (!checked.Ok())
+            return Entries::Failure(checked.error);
         const int i = Schema::IndexOf(Schema::Protocol(), c.column);
-        if (i < 0)
-            return Entries::Failure(UnknownColumn(c.column));
         const ColumnInfo& column = Schema::Protocol()[size_t(i)];
         const QString name = QString::fromLatin1(column.name);
-        const QString op = c.op.trimmed();
-        if (op.compare(QLatin1String("Like"), Qt::CaseInsensitive) == 0) {
+        if (IsLikeOperator(c.op)) {
+            if (IsPlainAscii(c.value)) {
+                // SQLite's own LIKE finds the same rows much faster: it ignores the letter case of
+                // ASCII, and no other character folds to ASCII. jetlike still decides.
+                parts << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(name);
+                values << QStringLiteral("%") + SqlLikeEscape(c.value) + QStringLiteral("%");
+            }
             parts << QStringLiteral("jetlike(?, %1)").arg(name);
             values << QStringLiteral("*") + c.value + QStringLiteral("*");
             continue;
         }
-        if (!operators.contains(op))
-            return Entries::Failure(QStringLiteral("Neznámý operátor %1.").arg(c.op));
-        QVariant value = c.value;
-        if (!Schema::IsText(column.type)) {
-            CertificateRecord probe;
-            if (!probe.SetValue(i, c.value) || probe.Value(i).isNull())
-                return Entries::Failure(
-                    QStringLiteral("Hodnota %1 se nehodí do sloupce %2.").arg(c.value, name));
-            value = TableAccess::ToStored(column, probe.Value(i));
-        }
-        parts << QStringLiteral("%1 %2 ?%3").arg(name, op, TableAccess::CollateFor(column));
-        values << value;
+        parts << QStringLiteral("%1 %2 ?%3").arg(name, c.op.trimmed(), TableAccess::CollateFor(column));
+        values << StoredConditionValue(i, c.value);
     }
     const QString order = OrderColumn(orderBy);
     if (order.isEmpty())
@@ -423,17 +516,33 @@ Result<QVariantList> CertificateStore::DistinctValues(const QString& column) {
     if (!m_db.IsOpen())
         return Outcome::Failure(m_db.WriteRefusal());
     const ColumnInfo& info = Schema::Protocol()[size_t(i)];
-    const QString name = QString::fromLatin1(info.name) + TableAccess::CollateFor(info);
+    const QString name = QString::fromLatin1(info.name);
+    const bool text = Schema::IsText(info.type);
+    // Texts are told apart byte by byte here, which is much cheaper than the Czech collation on
+    // every row; the few distinct texts are then put in Czech order and merged when they differ
+    // in letter case only.
     QSqlQuery q(m_db.Connection());
     q.setForwardOnly(true);
     if (!TableAccess::Run(q,
-                          QStringLiteral("SELECT DISTINCT %1 FROM PROTOCOL WHERE %2 IS NOT NULL ORDER BY 1")
-                              .arg(name, QString::fromLatin1(info.name)),
+                          QStringLiteral("SELECT DISTINCT %1 FROM PROTOCOL WHERE %1 IS NOT NULL%2")
+                              .arg(name, text ? QString() : QStringLiteral(" ORDER BY 1")),
                           {}))
         return Outcome::Failure(m_db.Describe(q.lastError()));
     QVariantList values;
+    if (!text) {
+        while (q.next())
+            values << TableAccess::FromStored(info, q.value(0));
+        return Outcome::Success(values);
+    }
+    QStringList texts;
     while (q.next())
-        values << TableAccess::FromStored(info, q.value(0));
+        texts << q.value(0).toString();
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const QString& a, const QString& b) { return CzechText::Compare(a, b) < 0; });
+    for (const QString& t : std::as_const(texts)) {
+        if (values.isEmpty() || CzechText::Compare(values.constLast().toString(), t) != 0)
+            values << t;
+    }
     return Outcome::Success(values);
 }
 

@@ -114,6 +114,11 @@ public:
     Result<NextCertificateNumber> NextFreeNumber(const QString& runningText, const QString& yearText);
 
     Result<std::vector<CertificateRecord>> Period(const PeriodFilter& filter);
+    // How many certificates the period holds.
+    Result<int> CountPeriod(const PeriodFilter& filter);
+    // Whether a condition can run: known column and operator, a value that fits a number or date
+    // column. The error text is ready to be shown.
+    static Status CheckCondition(const QueryCondition& condition);
     // The same records one at a time, none kept, with only the named columns read (any letter
     // case; empty: all, the others stay Null); `each` returns false to stop.
     Status ForEachInPeriod(const PeriodFilter& filter, const QStringList& columns,

@@ -17,6 +17,9 @@
 #include "gui/reports/ListingWindow.h"
 #include "gui/reports/PackageLabelWindow.h"
 #include "gui/reports/ReportListingWindow.h"
+#include "gui/searches/PeriodExtractDialog.h"
+#include "gui/searches/QuerySearchWindow.h"
+#include "gui/searches/QuickSearchWindow.h"
 #include "gui/widgets/Tones.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
@@ -44,6 +47,39 @@ ListingWindowBase::Settings ListingSettings() {
     settings.sourceTypesDatabase = AppPaths::SourceTypesDatabase();
     settings.filesFolder = AppPaths::FilesFolder();
     return settings;
+}
+
+// Searches act on the editor only while it shows certificates, never over one being written.
+bool EditorAcceptsSearch(const CertificateEditor* editor) {
+    if (!editor)
+        return false;
+    if (editor->Mode() == EditorMode::View)
+        return true;
+    SetStatusMessage(QStringLiteral("Nejdříve uložte nebo vraťte rozpracovaný certifikát."));
+    return false;
+}
+
+// The quick search acts on the editor's list and closes with the editor. It is not a child of the
+// editor, whose locking makes every field inside it read-only.
+void ShowQuickSearch(MainWindow& frame, CertificateEditor* editor) {
+    auto* window = frame.findChild<QuickSearchWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window) {
+        window = new QuickSearchWindow(AppPaths::CertificatesDatabase(), &frame);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(editor, &QObject::destroyed, window, &QWidget::close);
+        QPointer<CertificateEditor> target(editor);
+        window->SetResultsHook([target](std::vector<CertificateListEntry> entries) {
+            if (EditorAcceptsSearch(target))
+                target->ShowSearchResults(std::move(entries));
+        });
+        window->SetAllHook([target] {
+            if (EditorAcceptsSearch(target))
+                target->ShowAllCertificates();
+        });
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 // Before the preview opens: a per-source certificate that cannot be printed whole is refused, and
@@ -91,6 +127,7 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
             preview->activateWindow();
             return true;
         });
+    editor->SetSearchHook([&frame, editor] { ShowQuickSearch(frame, editor); });
     editor->SetImportHook(
         [editor](const QString& path, CertificateEditor::ImportSource source, Certificate& certificate) {
             ImportOptions options;
@@ -166,6 +203,20 @@ void RegisterProgramWindows(MainWindow& frame) {
         };
         new CertificatePrinting(preview, environment);
         return preview;
+    });
+    frame.SetWindowFactory(WindowKind::Query, [](MainWindow& f) -> QWidget* {
+        auto* window = new QuerySearchWindow(AppPaths::CertificatesDatabase(),
+                                             AppPaths::InProgramFolder(QStringLiteral("\\FIELD.TAB")), &f);
+        window->SetShowHook([&f](const QString& number) {
+            auto* editor = qobject_cast<CertificateEditor*>(f.LoadedWindow(WindowKind::CertificateEditor));
+            return EditorAcceptsSearch(editor) && editor->ShowCertificateNumber(number);
+        });
+        return window;
+    });
+    frame.SetWindowFactory(WindowKind::Period, [](MainWindow& f) -> QWidget* {
+        QString error;
+        AppPaths::EnsureDatabaseFolder(error);
+        return new PeriodExtractDialog(AppPaths::CertificatesDatabase(), AppPaths::ProgramFolder(), &f);
     });
     frame.SetLockEditorHook([](QWidget* window) {
         // While a certificate is being created or changed the editor stays editable, so that
