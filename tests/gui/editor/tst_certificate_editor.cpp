@@ -684,6 +684,14 @@ void TestCertificateEditor::listEntriesStayWholeWithSevenDigits() {
     QCOMPARE(f.SelectedRow(), 2);
     checkWhole();
     QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    // The record number display holds both seven-digit numbers in the window's font, between the
+    // year field and the panel.
+    QLabel* display = editor.RecordNumberDisplay();
+    QCOMPARE(display->text(), QStringLiteral("1000000 (1000000)"));
+    QCOMPARE(display->font(), editor.font());
+    QVERIFY(display->fontMetrics().horizontalAdvance(display->text()) <= display->contentsRect().width());
+    QVERIFY(display->geometry().left() > editor.YearField()->geometry().right());
+    QVERIFY(display->geometry().right() < editor.SealedPanel()->geometry().left());
     QCOMPARE(list->indexAt(list->visualRect(list->currentIndex()).center()), list->currentIndex());
 }
 
