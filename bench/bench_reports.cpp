@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,8 +65,16 @@ int main(int argc, char** argv) {
     std::printf("listing_year_100k_ms: %.1f ms (%zu types, total %s sources)\n", listingMs,
                 listing.value.lines.size(), qPrintable(rows.last().value(2)));
 
+    // The window's nuclide list as the operators have it: no filter first.
+    QFile nuclides(temp.filePath(u"NUKLID.TAB"_s));
+    if (!nuclides.open(QIODevice::WriteOnly) || nuclides.write("----------\r\nCo-60\r\n") < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(nuclides.fileName()));
+        return 1;
+    }
+    nuclides.close();
     ListingWindowBase::Settings settings;
     settings.certificatesDatabase = path;
+    settings.filesFolder = temp.path();
     ReportListingWindow window(settings);
     window.FromDate()->setDate(year.from);
     window.ToDate()->setDate(year.to);

@@ -15,7 +15,8 @@ PeriodFilter PeriodFilterFor(const ListingChoice& choice, bool withCustomer) {
     PeriodFilter filter;
     filter.from = choice.from;
     filter.to = choice.to;
-    if (!IsNoFilterChoice(choice.nuclideChoice))
+    // An empty choice (no nuclide list in the files folder) filters nothing, like "----".
+    if (!choice.nuclideChoice.isEmpty() && !IsNoFilterChoice(choice.nuclideChoice))
         filter.nuclideLike = choice.nuclideChoice;
     if (withCustomer && !choice.customerChoice.isEmpty() && !IsNoFilterChoice(choice.customerChoice))
         filter.customer = choice.customerChoice;

@@ -127,6 +127,8 @@ private Q_SLOTS:
             << u"----"_s << u"O'Neil Ltd."_s << QDate(2024, 3, 31) << QStringList{u"A'1"_s};
         QTest::newRow("customer letter case")
             << u"----"_s << u"o'neil ltd."_s << QDate(2024, 3, 31) << QStringList{u"A'1"_s};
+        QTest::newRow("no nuclide list (NUKLID.TAB missing)")
+            << u""_s << u"----"_s << QDate(2024, 3, 31) << QStringList{u"A'1"_s, u"B"_s, u"C"_s};
         QTest::newRow("nuclide") << u"Cs-137"_s << u"----"_s << QDate(2024, 3, 31) << QStringList{u"B"_s};
         QTest::newRow("nuclide wildcard")
             << u"C*"_s << u""_s << QDate(2024, 3, 31) << QStringList{u"A'1"_s, u"B"_s};

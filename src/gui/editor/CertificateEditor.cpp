@@ -512,6 +512,10 @@ void CertificateEditor::SetValue(const Certificate& c) {
     m_grid->SetResultUnit(c.resultUnit);
     m_grid->SetResultFormat(c.resultFormat);
     m_grid->SetGrid(c.grid);
+    // A text set again unchanged leaves the cursor at its end: every field shows its start.
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        if (!field->hasFocus())
+            field->setCursorPosition(0);
     --m_filling;
     ApplyKindLayout();
     UpdateEquivalent();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTextEdit>
 
 namespace {
 
@@ -18,6 +19,8 @@ bool IsReadOnly(const QWidget* field) {
         return line->isReadOnly();
     if (const auto* text = qobject_cast<const QPlainTextEdit*>(field))
         return text->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(field))
+        return rich->isReadOnly();
     return false;
 }
 
@@ -99,6 +102,10 @@ void ApplyFieldLook(QWidget* root) {
         }
     }
     for (QPlainTextEdit* text : root->findChildren<QPlainTextEdit*>()) {
+        text->installEventFilter(watcher);
+        ShowReadOnlyState(text);
+    }
+    for (QTextEdit* text : root->findChildren<QTextEdit*>()) {
         text->installEventFilter(watcher);
         ShowReadOnlyState(text);
     }
