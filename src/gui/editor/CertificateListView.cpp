@@ -72,6 +72,7 @@ void CertificateListView::Measure() {
     if (cell == m_cell)
         return;
     m_cell = cell;
+    setGridSize(cell); // for those who ask the list view for its grid
     updateGeometries();
     viewport()->update();
 }
