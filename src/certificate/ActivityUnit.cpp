@@ -11,7 +11,7 @@ struct UnitRow {
 };
 
 // Becquerel per unit, as single-precision constants.
-constexpr UnitRow Units[ActivityUnitCount] = {
+constexpr UnitRow kUnits[kActivityUnitCount] = {
     {u"uCi", true, 3.7E4f},  {u"mCi", true, 3.7E7f}, {u"Ci", true, 3.7E10f},
     {u"kCi", true, 3.7E13f}, {u"Bq", false, 1.0f},   {u"kBq", false, 1E3f},
     {u"MBq", false, 1E6f},   {u"GBq", false, 1E9f},  {u"TBq", false, 1E12f},
@@ -25,7 +25,7 @@ struct Pairing {
     int shownPower;
 };
 
-constexpr Pairing Pairings[ActivityUnitCount] = {
+constexpr Pairing kPairings[kActivityUnitCount] = {
     {-6, 5, 3}, {-3, 6, 6}, {0, 7, 9}, {3, 8, 12}, {0, 0, -6}, {3, 0, -6}, {6, 1, -3}, {9, 2, 0}, {12, 3, 3},
 };
 
@@ -40,33 +40,33 @@ float ScaleByPowerOfTen(float value, int power) {
 
 QStringList ActivityUnitTexts() {
     QStringList texts;
-    for (const UnitRow& row : Units)
+    for (const UnitRow& row : kUnits)
         texts << QString::fromUtf16(row.text);
     return texts;
 }
 
 bool IsValidActivityUnit(int index) {
-    return index >= 0 && index < ActivityUnitCount;
+    return index >= 0 && index < kActivityUnitCount;
 }
 
 QString ActivityUnitText(int index) {
-    return IsValidActivityUnit(index) ? QString::fromUtf16(Units[index].text) : QString();
+    return IsValidActivityUnit(index) ? QString::fromUtf16(kUnits[index].text) : QString();
 }
 
 int ActivityUnitIndex(const QString& text) {
-    for (int i = 0; i < ActivityUnitCount; ++i) {
-        if (text == QStringView(Units[i].text))
+    for (int i = 0; i < kActivityUnitCount; ++i) {
+        if (text == QStringView(kUnits[i].text))
             return i;
     }
     return -1;
 }
 
 bool IsCurieUnit(int index) {
-    return IsValidActivityUnit(index) && Units[index].curie;
+    return IsValidActivityUnit(index) && kUnits[index].curie;
 }
 
 float BecquerelPerUnit(int index) {
-    return IsValidActivityUnit(index) ? Units[index].becquerel : 0.0f;
+    return IsValidActivityUnit(index) ? kUnits[index].becquerel : 0.0f;
 }
 
 float ToBecquerel(float value, int unitIndex) {
@@ -84,10 +84,10 @@ std::optional<EquivalentActivity> EquivalentActivityText(const QString& nominalA
     if (!IsValidActivityUnit(unitIndex))
         return std::nullopt;
     const float value = ParseDecimal(nominalActivity);
-    const Pairing& pairing = Pairings[unitIndex];
-    const float curie = static_cast<float>(BecquerelPerCurie);
+    const Pairing& pairing = kPairings[unitIndex];
+    const float curie = static_cast<float>(kBecquerelPerCurie);
     float shown = 0.0f;
-    if (Units[unitIndex].curie) {
+    if (kUnits[unitIndex].curie) {
         const float becquerel = ScaleByPowerOfTen(value, pairing.power) * curie;
         shown = ScaleByPowerOfTen(becquerel, -pairing.shownPower);
     } else {

@@ -9,10 +9,10 @@
 // The activity units of the nominal activity; the value is the list position stored as P_A_degree.
 enum class ActivityUnit { uCi = 0, mCi = 1, Ci = 2, kCi = 3, Bq = 4, kBq = 5, MBq = 6, GBq = 7, TBq = 8 };
 
-inline constexpr int ActivityUnitCount = 9;
+inline constexpr int kActivityUnitCount = 9;
 
 // One curie in becquerel, exactly.
-inline constexpr double BecquerelPerCurie = 3.7E10;
+inline constexpr double kBecquerelPerCurie = 3.7E10;
 
 // The unit texts in list order: "uCi", "mCi", "Ci", "kCi", "Bq", "kBq", "MBq", "GBq", "TBq".
 QStringList ActivityUnitTexts();

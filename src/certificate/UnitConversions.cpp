@@ -10,10 +10,10 @@
 
 namespace {
 
-const QString ScientificPattern = QStringLiteral("0.00E+00");
+const QString kScientificPattern = QStringLiteral("0.00E+00");
 
 void SetFormatted(QStringList& row, int column, float value, const QLocale& locale) {
-    const QString text = FormatSingle(value, ScientificPattern, locale);
+    const QString text = FormatSingle(value, kScientificPattern, locale);
     if (!text.isEmpty())
         row[column] = text;
 }
@@ -30,7 +30,7 @@ QStringList AppendResultUnit(const QStringList& cells, const QString& unitText, 
     for (QString& cell : result) {
         if (MeasurementGrid::IsBlank(cell))
             continue;
-        if (position == SplitResultUnitPosition)
+        if (position == kSplitResultUnitPosition)
             cell = unitText.left(3) + u' ' + cell + u' ' + unitText.right(3);
         else
             cell = cell + u' ' + unitText;
@@ -77,7 +77,7 @@ QStringList ConvertUnsealedActivity(const QStringList& row, int column, int acti
     while (result.size() < 6)
         result.append(QString());
 
-    const float curie = static_cast<float>(BecquerelPerCurie);
+    const float curie = static_cast<float>(kBecquerelPerCurie);
     const int becquerelPower = 3 * (activityUnit + 1); // kBq, MBq, GBq
     const int curiePower = 6 - 3 * curieUnit;          // uCi, mCi, Ci
     if (column == 2) {

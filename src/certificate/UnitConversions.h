@@ -11,13 +11,13 @@
 // cell texts: the editor passes a column or row of its grid and writes back what they return.
 
 // The result-unit entry at this list position is split around the value instead of appended.
-inline constexpr int SplitResultUnitPosition = 8;
+inline constexpr int kSplitResultUnitPosition = 8;
 
 // The warning that stops ReformatResultValues at a cell it cannot split into number and unit.
 QString ExponentFormatWarning();
 
 // Each non-blank cell (blank: empty or a single space) gets " " + unitText appended; for the
-// entry at SplitResultUnitPosition it becomes the first three characters of the entry, a space,
+// entry at kSplitResultUnitPosition it becomes the first three characters of the entry, a space,
 // the cell, a space and the last three characters. Cells that already carry a unit get another.
 QStringList AppendResultUnit(const QStringList& cells, const QString& unitText, int position);
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int SignatoryCount = 4;
+constexpr int kSignatoryCount = 4;
 
 QString DecodeText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -53,7 +53,7 @@ IssuerData IssuerConfig::Parse(const QByteArray& bytes) {
     }
 
     IssuerData data;
-    for (int i = 1; i <= SignatoryCount; ++i) {
+    for (int i = 1; i <= kSignatoryCount; ++i) {
         const QString entry = values.value(QStringLiteral("SIGNATORY%1").arg(i));
         const int bar = entry.indexOf(u'|');
         Signatory signatory;

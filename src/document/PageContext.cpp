@@ -15,8 +15,8 @@
 namespace {
 
 // Bottom band of each preview page slot that keeps stacked pages visibly apart.
-constexpr double SeparatorTop = 11.62;
-constexpr double SeparatorHeight = 0.06;
+constexpr double kSeparatorTop = 11.62;
+constexpr double kSeparatorHeight = 0.06;
 
 QPen Hairline(const QColor& colour) {
     QPen pen(colour, 0);
@@ -183,7 +183,7 @@ void PageContext::NewPage(int slot) {
             m_pageBreakPending = true;
         return;
     }
-    FillInches(QRectF(0.0, SeparatorTop + slot * SheetHeight, SheetWidth, SeparatorHeight), Qt::black);
+    FillInches(QRectF(0.0, kSeparatorTop + slot * SheetHeight, SheetWidth, kSeparatorHeight), Qt::black);
 }
 
 double PageContext::ToInches(double value) const {

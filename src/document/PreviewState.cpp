@@ -72,12 +72,12 @@ int PreviewState::ZoomOutEntry(double zoom) {
 }
 
 double PreviewState::PageWidthZoom(double windowWidthTwips) {
-    return windowWidthTwips / SheetWidthTwips;
+    return windowWidthTwips / kSheetWidthTwips;
 }
 
 double PreviewState::WholePageZoom(double windowWidthTwips, double windowHeightTwips) {
-    return std::min((windowHeightTwips - WholePageReserveTwips) / WholePageHeightTwips,
-                    windowWidthTwips / SheetWidthTwips);
+    return std::min((windowHeightTwips - kWholePageReserveTwips) / kWholePageHeightTwips,
+                    windowWidthTwips / kSheetWidthTwips);
 }
 
 QString PreviewState::ZoomText(double zoom) {
@@ -91,7 +91,7 @@ QString PreviewState::CounterText(int page, int count) {
 
 void PreviewState::Reset(int pageCount) {
     m_count = std::max(0, pageCount);
-    m_slots = m_count > 2 ? MaxSlots : m_count;
+    m_slots = m_count > 2 ? kMaxSlots : m_count;
     m_first = 1;
     m_last = std::min(m_count, m_slots);
     m_current = 1;
@@ -165,17 +165,17 @@ void PreviewState::SetZoom(double zoom, ZoomMode mode) {
 }
 
 double PreviewState::SurfaceTop(double position) const {
-    return SurfaceMargin - PageHeightPixels() * (position - (m_first - 1));
+    return kSurfaceMargin - PageHeightPixels() * (position - (m_first - 1));
 }
 
 int PreviewState::ScrollEnd() const {
     const double document = m_count * PageHeightPixels();
     const double view = m_viewportHeight;
-    if (view <= 2.0 * SurfaceMargin + 1.0)
-        return int(std::lround(document + 2.0 * SurfaceMargin));
+    if (view <= 2.0 * kSurfaceMargin + 1.0)
+        return int(std::lround(document + 2.0 * kSurfaceMargin));
     // At the end value less the viewport the document's bottom sits one margin above the
     // viewport's bottom: document * (1 - (end - view) / end) = view - 2 * margin.
-    return int(std::lround(document * view / (view - 2.0 * SurfaceMargin)));
+    return int(std::lround(document * view / (view - 2.0 * kSurfaceMargin)));
 }
 
 double PreviewState::PositionFromScroll(int value) const {

@@ -16,16 +16,16 @@ enum class ZoomMode { Fixed, PageWidth, WholePage };
 // PageContext::PreviewDpi.
 class PreviewState {
 public:
-    static constexpr int MaxSlots = 3;
+    static constexpr int kMaxSlots = 3;
     static constexpr double TwipsPerPixel = 1440.0 / PageContext::PreviewDpi;
     // Height of one page on the screen at 100 %.
-    static constexpr double PagePixels = PageContext::SheetHeight * PageContext::PreviewDpi;
+    static constexpr double kPagePixels = PageContext::SheetHeight * PageContext::PreviewDpi;
     // Black gap above page 1 (and below the last page) in the viewport.
-    static constexpr double SurfaceMargin = 22.0;
+    static constexpr double kSurfaceMargin = 22.0;
     // Sheet width and the height the whole-page zoom leaves for one page, in twips.
-    static constexpr double SheetWidthTwips = 11900.0;
-    static constexpr double WholePageHeightTwips = 16840.0;
-    static constexpr double WholePageReserveTwips = 850.0;
+    static constexpr double kSheetWidthTwips = 11900.0;
+    static constexpr double kWholePageHeightTwips = 16840.0;
+    static constexpr double kWholePageReserveTwips = 850.0;
 
     // Zoom list: "400 %" .. "25 %", then "Page Width" and "Whole Page".
     static constexpr int PageWidthEntry = 7;
@@ -66,7 +66,7 @@ public:
     void SetZoom(double zoom, ZoomMode mode);
 
     // Height of one page and width of the surface at the current zoom, in pixels.
-    double PageHeightPixels() const { return PagePixels * m_zoom; }
+    double PageHeightPixels() const { return kPagePixels * m_zoom; }
     double SurfaceWidthPixels() const { return PageContext::SheetWidth * PageContext::PreviewDpi * m_zoom; }
     // Top of the surface in the viewport when `position` is at the viewport's top.
     double SurfaceTop(double position) const;

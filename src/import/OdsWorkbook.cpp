@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString ContentPart = QStringLiteral("content.xml");
+const QString kContentPart = QStringLiteral("content.xml");
 constexpr QLatin1String TableNamespace("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 constexpr QLatin1String OfficeNamespace("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 constexpr QLatin1String TextNamespace("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
@@ -164,7 +164,7 @@ WorkbookOpenResult OdsWorkbook::Open(const QString& path, std::unique_ptr<Workbo
 
 WorkbookError OdsWorkbook::ReadSheetNames(QString& detail) {
     WorkbookError error = WorkbookError::None;
-    std::unique_ptr<QIODevice> entry = m_zip->OpenEntry(ContentPart, error, detail);
+    std::unique_ptr<QIODevice> entry = m_zip->OpenEntry(kContentPart, error, detail);
     if (!entry)
         return error;
     QXmlStreamReader xml(entry.get());
@@ -181,13 +181,13 @@ WorkbookError OdsWorkbook::ReadSheetNames(QString& detail) {
             xml.skipCurrentElement();
         }
     }
-    return m_zip->XmlError(entry.get(), xml, ContentPart, detail);
+    return m_zip->XmlError(entry.get(), xml, kContentPart, detail);
 }
 
 QString OdsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
     QString detail;
     WorkbookError error = WorkbookError::None;
-    std::unique_ptr<QIODevice> entry = m_zip->OpenEntry(ContentPart, error, detail);
+    std::unique_ptr<QIODevice> entry = m_zip->OpenEntry(kContentPart, error, detail);
     if (!entry)
         return WorkbookErrorText(error, m_path, detail);
     QXmlStreamReader xml(entry.get());
@@ -273,6 +273,6 @@ QString OdsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
     }
     if (!xml.hasError() && row > WorkbookSheet::MaxRow)
         return QString(); // the rest lies beyond the last row
-    error = m_zip->XmlError(entry.get(), xml, ContentPart, detail);
+    error = m_zip->XmlError(entry.get(), xml, kContentPart, detail);
     return error == WorkbookError::None ? QString() : WorkbookErrorText(error, m_path, detail);
 }

@@ -8,8 +8,8 @@
 namespace {
 
 // Step directions on the lattice (y grows downwards): east, south, west, north.
-constexpr std::array<int, 4> StepX = {1, 0, -1, 0};
-constexpr std::array<int, 4> StepY = {0, 1, 0, -1};
+constexpr std::array<int, 4> kStepX = {1, 0, -1, 0};
+constexpr std::array<int, 4> kStepY = {0, 1, 0, -1};
 
 } // namespace
 
@@ -96,8 +96,8 @@ QPainterPath QRPicture::TraceOutlines(int modules, const std::vector<bool>& dark
                     edges &= std::uint8_t(~(1 << next));
                     loop.push_back(QPoint(x, y));
                     steps.push_back(next);
-                    x += StepX[next];
-                    y += StepY[next];
+                    x += kStepX[next];
+                    y += kStepY[next];
                     direction = next;
                 } while (x != startX || y != startY);
 

@@ -309,7 +309,7 @@ void TestUnits::equivalentActivity() {
     QCOMPARE(equivalent->unit, shownUnit);
 
     QVERIFY(!EquivalentActivityText(activity, -1).has_value());
-    QVERIFY(!EquivalentActivityText(activity, ActivityUnitCount).has_value());
+    QVERIFY(!EquivalentActivityText(activity, kActivityUnitCount).has_value());
 }
 
 void TestUnits::appendResultUnit_data() {
@@ -321,10 +321,10 @@ void TestUnits::appendResultUnit_data() {
     QTest::newRow("appends, skips blanks")
         << QStringList{"1.23", "", " ", "2,5"} << "MBq" << 0 << QStringList{"1.23 MBq", "", " ", "2,5 MBq"};
     QTest::newRow("same unit twice") << QStringList{"1.2 MBq"} << "MBq" << 1 << QStringList{"1.2 MBq MBq"};
-    QTest::newRow("split entry") << QStringList{"1.23", ""} << "ca.(±)GBq" << SplitResultUnitPosition
+    QTest::newRow("split entry") << QStringList{"1.23", ""} << "ca.(±)GBq" << kSplitResultUnitPosition
                                  << QStringList{"ca. 1.23 GBq", ""};
     QTest::newRow("short split entry")
-        << QStringList{"7"} << "Bq" << SplitResultUnitPosition << QStringList{"Bq 7 Bq"};
+        << QStringList{"7"} << "Bq" << kSplitResultUnitPosition << QStringList{"Bq 7 Bq"};
     QTest::newRow("position 9 appends") << QStringList{"7"} << "abcdef" << 9 << QStringList{"7 abcdef"};
 }
 

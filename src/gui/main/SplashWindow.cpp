@@ -80,6 +80,6 @@ void SplashWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_timerStarted) {
         m_timerStarted = true;
-        QTimer::singleShot(CloseAfterMs, this, &QWidget::close);
+        QTimer::singleShot(kCloseAfterMs, this, &QWidget::close);
     }
 }

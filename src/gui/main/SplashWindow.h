@@ -15,7 +15,7 @@ public:
 
     // "Ver.: 1.0.0." from the program's version.
     static QString VersionText();
-    static constexpr int CloseAfterMs = 500;
+    static constexpr int kCloseAfterMs = 500;
     // Closes the splash of this run if it is still open.
     static void CloseIfOpen();
     static SplashWindow* Instance();

@@ -229,14 +229,14 @@ void PreviewTest::scrollingFollowsDocument() {
     const double atEnd = state.PositionFromScroll(state.ScrollEnd() - 600);
     state.FollowPosition(atEnd);
     const double bottom = state.SurfaceTop(atEnd) + (12 - state.First() + 1) * state.PageHeightPixels();
-    QVERIFY2(std::abs(bottom - (600 - PreviewState::SurfaceMargin)) < 1.0,
+    QVERIFY2(std::abs(bottom - (600 - PreviewState::kSurfaceMargin)) < 1.0,
              qPrintable(QString::number(bottom)));
     state.GoFirst();
 
     QVERIFY(state.FollowPosition(5.5));
     QCOMPARE(PagesText(state), QStringLiteral("P6 6-8"));
     // Position 5.5 is half-way down page 6, the first slot.
-    QCOMPARE(state.SurfaceTop(5.5), PreviewState::SurfaceMargin - 0.5 * 2.0 * PreviewState::PagePixels);
+    QCOMPARE(state.SurfaceTop(5.5), PreviewState::kSurfaceMargin - 0.5 * 2.0 * PreviewState::kPagePixels);
     QVERIFY(!state.FollowPosition(5.9));
     QVERIFY(state.FollowPosition(11.99));
     QCOMPARE(PagesText(state), QStringLiteral("P12 10-12"));
@@ -295,7 +295,7 @@ void PreviewTest::windowPagesThroughPerSourceDocument() {
         QVERIFY(ranges.contains(qMakePair(page, page)));
     // Page 12, the third slot, is at the top of the viewport.
     const QRect surface = preview.SurfaceRect();
-    QVERIFY(std::abs(surface.top() + 2 * PreviewState::PagePixels - PreviewState::SurfaceMargin) <= 1.0);
+    QVERIFY(std::abs(surface.top() + 2 * PreviewState::kPagePixels - PreviewState::kSurfaceMargin) <= 1.0);
 
     Click(preview, QStringLiteral("First"));
     QCOMPARE(counter->text(), QStringLiteral(" 1 ze 12"));
@@ -453,7 +453,7 @@ void PreviewTest::windowWheelScrollsWithoutRedrawing() {
     bar->setValue(bar->maximum());
     QCOMPARE(counter->text(), QStringLiteral(" 12 ze 12"));
     const QRect surface = preview.SurfaceRect();
-    QVERIFY(std::abs(surface.bottom() + PreviewState::SurfaceMargin - viewport->height()) <= 2);
+    QVERIFY(std::abs(surface.bottom() + PreviewState::kSurfaceMargin - viewport->height()) <= 2);
 }
 
 void PreviewTest::windowDrawsStandardPagesAsOneRange() {
