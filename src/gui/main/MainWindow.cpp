@@ -362,6 +362,7 @@ QWidget* MainWindow::LoadWindow(WindowKind key) {
     QWidget* window = CreateWindow(key);
     ApplyFieldLook(window);
     if (IsChildWindow(key)) {
+        const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
         auto* sub = new ChildSubWindow([this, key] {
             m_windows.remove(key);
             m_subWindows.remove(key);
@@ -371,6 +372,8 @@ QWidget* MainWindow::LoadWindow(WindowKind key) {
         sub->setWindowTitle(window->windowTitle());
         sub->setWindowIcon(window->windowIcon().isNull() ? AppIcons::Program(false) : window->windowIcon());
         m_mdiArea->addSubWindow(sub);
+        // The frame's normal size (also after un-maximising) shows the window at the size it asked for.
+        FitSubWindowIntoArea(sub, wanted);
         m_subWindows.insert(key, sub);
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -61,6 +61,7 @@ QuerySearchWindow::QuerySearchWindow(const QString& certificatesDatabase, const 
     m_results->setUniformItemSizes(true);
     m_results->setLayoutMode(QListView::Batched);
     m_results->setMinimumHeight(200);
+    m_results->viewport()->installEventFilter(this);
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Pole :"), this), 0, 0);
@@ -216,8 +217,11 @@ void QuerySearchWindow::ShowAll() {
         ListNumbers(found.value);
 }
 
-void QuerySearchWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const int width = std::max(40, (m_results->viewport()->width() - 4) / 3);
-    m_results->setGridSize(QSize(width, m_results->fontMetrics().height() + 4));
+bool QuerySearchWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The three result columns share the list's visible width, whatever it becomes.
+    if (watched == m_results->viewport() && event->type() == QEvent::Resize) {
+        const int width = std::max(40, (m_results->viewport()->width() - 4) / 3);
+        m_results->setGridSize(QSize(width, m_results->fontMetrics().height() + 4));
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -41,7 +41,7 @@ public:
     Button(const QString& name) const; // "and", "new", "search", "values", "show", "all", "close"
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Open(const QString& fieldListFile);

@@ -17,6 +17,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +90,7 @@ private Q_SLOTS:
         m_frame = std::make_unique<MainWindow>();
         RegisterProgramWindows(*m_frame);
         m_frame->SetAdminMenuVisible(true);
+        m_frame->resize(1366, 768);
         m_frame->show();
     }
     void cleanup() { m_frame.reset(); }
@@ -110,6 +113,13 @@ private Q_SLOTS:
         QVERIFY(report);
         QTRY_VERIFY(report->isVisible());
         QCOMPARE(report->windowTitle(), u"Výpis dat pro hlášení"_qs);
+        // Restored from maximised, the window keeps a size that shows its strip and grid.
+        QMdiSubWindow* frame = m_frame->SubWindow(WindowKind::Report);
+        QVERIFY(frame && frame->isMaximized());
+        frame->showNormal();
+        const QSize area = m_frame->MdiArea()->viewport()->size();
+        QVERIFY2(frame->width() >= qMin(area.width(), 1000) && frame->height() >= qMin(area.height(), 400),
+                 qPrintable(u"%1x%2"_qs.arg(frame->width()).arg(frame->height())));
         report->FromDate()->setDate(QDate(2024, 1, 1));
         report->ToDate()->setDate(QDate(2024, 12, 31));
         QTest::mouseClick(report->ListButton(), Qt::LeftButton);

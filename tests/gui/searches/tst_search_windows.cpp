@@ -300,6 +300,13 @@ private Q_SLOTS:
         Click(window.Button(u"show"_qs));
         QCOMPARE(shownNumbers, QStringList{u"000124"_qs});
         QListView* list = window.ResultList();
+        // Three columns over the list's width, each entry readable whole.
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            QVERIFY(list->visualRect(index).width() >
+                    list->fontMetrics().horizontalAdvance(index.data().toString()));
+        }
+        QVERIFY(list->gridSize().width() >= list->viewport()->width() / 3 - 4);
         const QRect second = list->visualRect(list->model()->index(1, 0));
         QVERIFY(second.isValid());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
