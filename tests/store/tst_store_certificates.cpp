@@ -148,6 +148,9 @@ private Q_SLOTS:
     // The list read straight from SQLite equals the query read through QSqlQuery: ID_m order, ties
     // and Nulls in storing order, values stored by other tools (text, real) converted alike.
     void listMatchesQueryWithTiesAndForeignValues() {
+        QFETCH_GLOBAL(bool, server);
+        if (server)
+            QSKIP("the direct read is SQLite's own interface: files only");
         const QString path = m_dir.filePath(u"foreign.db"_qs);
         {
             QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"foreign"_qs);
