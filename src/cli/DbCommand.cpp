@@ -7,23 +7,23 @@
 
 namespace {
 
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
 
 int Init(const QString& uri, QTextStream& out, QTextStream& err) {
     if (!ServerLocation::IsServerUri(uri)) {
         err << "telvar-cli db init: " << uri << " is not a postgresql:// URI\n";
-        return ExitUsage;
+        return kExitUsage;
     }
     Database db;
     if (!db.Open(uri)) {
         err << db.ErrorText() << "\n";
-        return ExitFailed;
+        return kExitFailed;
     }
     const Status made = ServerSchema::Initialize(db);
     if (!made.Ok()) {
         err << made.error << "\n";
-        return ExitFailed;
+        return kExitFailed;
     }
     out << "Databáze " << db.DisplayName() << " je připravena (PROTOCOL, SOURCE_O, CUSTOMERS).\n";
     return 0;
@@ -33,13 +33,13 @@ int Copy(const QString& from, const QString& to, QTextStream& out, QTextStream& 
     Database source;
     if (!source.Open(from, DatabaseAccess::ReadOnly)) {
         err << (source.ErrorText().isEmpty() ? source.WriteRefusal() : source.ErrorText()) << "\n";
-        return ExitFailed;
+        return kExitFailed;
     }
     Database target;
     const Status opened = DatabaseCopy::OpenTarget(to, source, target);
     if (!opened.Ok()) {
         err << opened.error << "\n";
-        return ExitFailed;
+        return kExitFailed;
     }
     const auto copied = DatabaseCopy::CopyAll(source, target, [&out](const QString& table, int rows) {
         out << table << ": " << rows << "\n";
@@ -47,7 +47,7 @@ int Copy(const QString& from, const QString& to, QTextStream& out, QTextStream& 
     });
     if (!copied.Ok()) {
         err << copied.error << "\n";
-        return ExitFailed;
+        return kExitFailed;
     }
     out << "Zkopírováno a zkontrolováno z " << source.DisplayName() << " do " << target.DisplayName()
         << ":\n";
@@ -77,7 +77,7 @@ int DbCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream& 
                                                              : nullptr;
             if (!value || i + 1 >= arguments.size()) {
                 err << Usage();
-                return ExitUsage;
+                return kExitUsage;
             }
             *value = arguments.at(++i);
         }
@@ -85,5 +85,5 @@ int DbCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream& 
             return Copy(from, to, out, err);
     }
     err << Usage();
-    return ExitUsage;
+    return kExitUsage;
 }
