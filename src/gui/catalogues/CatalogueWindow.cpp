@@ -115,6 +115,20 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
     }
 }
 
+void CatalogueWindow::ChangeClicked() {
+    const auto hidden = HideCommands();
+    ReportFailure(BeginChange());
+    ShowState(true);
+}
+
+void CatalogueWindow::DeleteClicked() {
+    const auto hidden = HideCommands();
+    if (!ConfirmDelete())
+        return;
+    ReportFailure(DeleteCurrent());
+    ShowState(true);
+}
+
 void CatalogueWindow::CloseClicked() {
     Q_EMIT minimizeRequested();
     // Inside the main window the frame around the window is what minimises.

@@ -229,20 +229,6 @@ void SourceTypeCatalogueWindow::SaveClicked() {
     ShowState(m_catalogue.Mode() == CatalogueMode::Browse);
 }
 
-void SourceTypeCatalogueWindow::ChangeClicked() {
-    const auto hidden = HideCommands();
-    ReportFailure(m_catalogue.BeginChange());
-    ShowState(true);
-}
-
-void SourceTypeCatalogueWindow::DeleteClicked() {
-    const auto hidden = HideCommands();
-    if (!ConfirmDelete())
-        return;
-    ReportFailure(m_catalogue.Delete());
-    ShowState(true);
-}
-
 void SourceTypeCatalogueWindow::LineSelected(int row) {
     if (m_filling || row < 0)
         return;
