@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,12 +136,13 @@ void SourceTypeCatalogueWindow::BuildControls() {
 }
 
 void SourceTypeCatalogueWindow::Load() {
-    m_filling = true;
-    m_nuclides->clear();
-    m_nuclides->addItems(SourceTypeCatalogue::NuclideChoices(m_auxiliaryFolder));
-    if (m_nuclides->count() > 0)
-        m_nuclides->setCurrentIndex(0);
-    m_filling = false;
+    {
+        const QScopedValueRollback filling(m_filling, true);
+        m_nuclides->clear();
+        m_nuclides->addItems(SourceTypeCatalogue::NuclideChoices(m_auxiliaryFolder));
+        if (m_nuclides->count() > 0)
+            m_nuclides->setCurrentIndex(0);
+    }
     m_catalogue.Load();
     ShowState(true);
 }
