@@ -1,10 +1,14 @@
 // What an operator waits for, on one certificates file: the editor opening, "Nový", "Uložit" of
 // 200 sources with the list afterwards, "Zpět NEW", "Zpět EDIT", moving in the list, a one-year
 // period query and the one-time serial index build.
-//   bench_actions --db FILE [--without-indexes] [--runs N]
+//   bench_actions --db FILE [--without-indexes] [--runs N] [--editor-only]
 // A copy of FILE is used, so FILE stays unchanged. --without-indexes drops the program's indexes
 // and serial tables from the copy first, as in a file made by another tool; the first opening for
-// writing then makes the indexes (index_creation_ms). Prints one "name: value" a line.
+// writing then makes the indexes (index_creation_ms). --editor-only skips the serial index build and
+// the period queries (the serial index is brought up to date first, untimed).
+//   bench_actions --prepare FILE
+// builds the serial index in FILE itself, as the program's first save would, so that --editor-only
+// runs start from a file in use. Prints one "name: value" a line.
 
 #include "BenchSupport.h"
 #include "certificate/EditorMode.h"
@@ -212,6 +216,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString source;
     bool withoutIndexes = false;
+    bool editorOnly = false;
     int runs = 3;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -219,6 +224,16 @@ int main(int argc, char** argv) {
             source = args[++i];
         else if (args[i] == QLatin1String("--without-indexes"))
             withoutIndexes = true;
+        else if (args[i] == QLatin1String("--prepare") && i + 1 < args.size()) {
+            Database db;
+            if (!db.Open(args[++i]))
+                return 1;
+            const Status synced = SerialIndex(db).Sync();
+            if (!synced.Ok())
+                std::fprintf(stderr, "serial index: %s\n", qPrintable(synced.error));
+            return synced.Ok() ? 0 : 1;
+        } else if (args[i] == QLatin1String("--editor-only"))
+            editorOnly = true;
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = qMax(1, args[++i].toInt());
     }
@@ -242,15 +257,20 @@ int main(int argc, char** argv) {
         std::printf("index_creation_ms: %.0f (cpu %.0f)\n", t.WallMs(), t.CpuMsSince());
     }
     double serialCpu = -1;
-    const double serialMs = SerialIndexBuildMs(path, serialCpu);
+    const double serialMs = editorOnly ? -1 : SerialIndexBuildMs(path, serialCpu);
+    if (editorOnly) {
+        Database db;
+        if (!db.Open(path) || !SerialIndex(db).Sync().Ok())
+            return 1;
+    }
 
     const QStringList listingColumns = {
         QStringLiteral("ID"),         QStringLiteral("P_Number"),   QStringLiteral("P_date"),
         QStringLiteral("P_Customer"), QStringLiteral("P_S_type"),   QStringLiteral("P_S_typeS"),
         QStringLiteral("P_Nuclide"),  QStringLiteral("P_Activity"), QStringLiteral("P_A_degree"),
         QStringLiteral("P_Count"),    QStringLiteral("P_S_CO"),     QStringLiteral("P_Data")};
-    const PeriodFigures period = PeriodYear(path, listingColumns, false);
-    const PeriodFigures periodAll = PeriodYear(path, {}, true);
+    const PeriodFigures period = editorOnly ? PeriodFigures{} : PeriodYear(path, listingColumns, false);
+    const PeriodFigures periodAll = editorOnly ? PeriodFigures{} : PeriodYear(path, {}, true);
 
     // The editor as the program opens it, in administrator mode so that "Změnit" is usable.
     CertificateEditor::Settings settings;

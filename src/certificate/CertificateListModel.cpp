@@ -9,6 +9,19 @@ bool UnknownKind(const CertificateListEntry& e) {
     return !e.P_S_CO || (*e.P_S_CO != 0 && *e.P_S_CO != 1);
 }
 
+// Characters of EntryText, counted without making the text.
+qsizetype TextLength(const CertificateListEntry& e) {
+    qsizetype digits = 0;
+    if (e.ID_m) {
+        qint64 v = *e.ID_m;
+        digits = v < 0 ? 2 : 1;
+        for (v = v < 0 ? -v : v; v >= 10; v /= 10)
+            ++digits;
+    }
+    const bool known = e.P_S_CO && (*e.P_S_CO == 0 || *e.P_S_CO == 1);
+    return e.P_Number.size() + 2 + digits + (known ? 10 : 6);
+}
+
 // The table's order: ID_m (an empty one first, as Null sorts), then storing order.
 bool SortsAfter(const CertificateListEntry& a, const CertificateListEntry& b) {
     if (a.ID_m != b.ID_m)
@@ -47,16 +60,23 @@ void CertificateListModel::SetEntries(std::vector<CertificateListEntry> entries,
         entries.erase(std::remove_if(entries.begin(), entries.end(), UnknownKind), entries.end());
     beginResetModel();
     m_entries = std::move(entries);
+    FindLongest();
+    m_sorted = std::is_sorted(
+        m_entries.begin(), m_entries.end(),
+        [](const CertificateListEntry& a, const CertificateListEntry& b) { return SortsAfter(b, a); });
+    endResetModel();
+}
+
+void CertificateListModel::FindLongest() {
     m_longestRow = -1;
     qsizetype longest = -1;
-    for (int row = 0; row < Count(); ++row) {
-        const qsizetype length = TextAt(row).size();
+    for (size_t row = 0; row < m_entries.size(); ++row) {
+        const qsizetype length = TextLength(m_entries[row]);
         if (length > longest) {
             longest = length;
-            m_longestRow = row;
+            m_longestRow = int(row);
         }
     }
-    endResetModel();
 }
 
 QString CertificateListModel::LongestText() const {
@@ -69,6 +89,8 @@ bool CertificateListModel::AppendIfLast(const CertificateListEntry& entry) {
     const int row = Count();
     beginInsertRows(QModelIndex(), row, row);
     m_entries.push_back(entry);
+    if (m_longestRow < 0 || TextLength(entry) > TextLength(m_entries[size_t(m_longestRow)]))
+        m_longestRow = row;
     endInsertRows();
     return true;
 }
@@ -81,6 +103,10 @@ bool CertificateListModel::RemoveRowId(qint64 rowId) {
     const int row = int(it - m_entries.begin());
     beginRemoveRows(QModelIndex(), row, row);
     m_entries.erase(it);
+    if (row == m_longestRow)
+        FindLongest();
+    else if (row < m_longestRow)
+        --m_longestRow;
     endRemoveRows();
     return true;
 }
@@ -91,12 +117,19 @@ void CertificateListModel::SetNumbers(const std::vector<PaddedNumber>& numbers) 
     QHash<qint64, QString> byRow;
     for (const PaddedNumber& n : numbers)
         byRow.insert(n.rowId, n.P_Number);
+    std::vector<int> changedRows;
     for (size_t row = 0; row < m_entries.size(); ++row) {
         const auto it = byRow.constFind(m_entries[row].rowId);
         if (it == byRow.constEnd())
             continue;
         m_entries[row].P_Number = it.value();
-        const QModelIndex changed = index(int(row));
+        changedRows.push_back(int(row));
+    }
+    if (changedRows.empty())
+        return;
+    FindLongest();
+    for (const int row : changedRows) {
+        const QModelIndex changed = index(row);
         Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
     }
 }
@@ -106,6 +139,7 @@ void CertificateListModel::DropUnknownKinds() {
         return;
     beginResetModel();
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), UnknownKind), m_entries.end());
+    FindLongest();
     endResetModel();
 }
 
@@ -121,6 +155,14 @@ QString CertificateListModel::TextAt(int row) const {
 }
 
 int CertificateListModel::RowOfIdM(qint32 idM) const {
+    if (m_sorted) {
+        // In table order the first entry of an ID_m is found by halving.
+        const std::optional<qint32> wanted = idM;
+        const auto it = std::lower_bound(
+            m_entries.begin(), m_entries.end(), wanted,
+            [](const CertificateListEntry& e, const std::optional<qint32>& v) { return e.ID_m < v; });
+        return it != m_entries.end() && it->ID_m == wanted ? int(it - m_entries.begin()) : -1;
+    }
     for (int row = 0; row < Count(); ++row) {
         if (m_entries[size_t(row)].ID_m == idM)
             return row;

@@ -40,7 +40,9 @@ public:
     const CertificateListEntry* EntryAt(int row) const;
     QString TextAt(int row) const;
     int Count() const { return int(m_entries.size()); }
-    // The entry with the most characters, for the width of the list's columns.
+    // The entry with the most characters, for the width of the list's columns (-1 / empty when
+    // there are none); kept up to date by every change.
+    int LongestRow() const { return m_longestRow; }
     QString LongestText() const;
     // First row whose certificate has this ID_m, -1 when none.
     int RowOfIdM(qint32 idM) const;
@@ -51,6 +53,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    void FindLongest();
+
     std::vector<CertificateListEntry> m_entries;
     int m_longestRow = -1;
+    bool m_sorted = true; // in table order (ID_m, then storing order): searches can halve
 };

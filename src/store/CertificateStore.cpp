@@ -1,6 +1,7 @@
 #include "store/CertificateStore.h"
 
 #include "store/CzechText.h"
+#include "store/DirectRead.h"
 #include "store/Schema.h"
 #include "store/TableAccess.h"
 
@@ -117,6 +118,11 @@ Entries CertificateStore::Entries(const QString& tail, const QVariantList& value
 }
 
 Entries CertificateStore::ListEntries() {
+    m_db.EnsureOpen();
+    if (m_db.IsOpen()) {
+        if (auto direct = DirectRead::ListEntries(m_db))
+            return std::move(*direct);
+    }
     return Entries(QStringLiteral("ORDER BY ID_m, rowid"), {});
 }
 

@@ -154,6 +154,8 @@ const std::vector<IndexDefinition>& Schema::Indexes() {
         {"PROTOCOL_P_Number", "PROTOCOL",
          "CREATE INDEX IF NOT EXISTS PROTOCOL_P_Number ON PROTOCOL (P_Number COLLATE NOCASE)"},
         {"PROTOCOL_P_datum", "PROTOCOL", "CREATE INDEX IF NOT EXISTS PROTOCOL_P_datum ON PROTOCOL (P_datum)"},
+        // The free record number check on saving looks ID up as well as ID_m.
+        {"PROTOCOL_ID", "PROTOCOL", "CREATE INDEX IF NOT EXISTS PROTOCOL_ID ON PROTOCOL (ID)"},
         // Holds only the numbers still to be padded to six digits (normally none).
         {"PROTOCOL_P_Number_short", "PROTOCOL",
          "CREATE INDEX IF NOT EXISTS PROTOCOL_P_Number_short ON PROTOCOL (P_Number) "

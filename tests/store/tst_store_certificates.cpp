@@ -2,6 +2,8 @@
 #include "store/Database.h"
 #include "store/DatabaseCreation.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,6 +131,49 @@ private Q_SLOTS:
         const auto loaded = store.Load(list.value[1].rowId);
         QCOMPARE(loaded.value->P_Number, u"000224"_qs);
         QCOMPARE(store.Count().value, 3);
+    }
+
+    // The list read straight from SQLite equals the query read through QSqlQuery: ID_m order, ties
+    // and Nulls in storing order, values stored by other tools (text, real) converted alike.
+    void listMatchesQueryWithTiesAndForeignValues() {
+        const QString path = m_dir.filePath(u"foreign.db"_qs);
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"foreign"_qs);
+            raw.setDatabaseName(path);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            for (const char* sql :
+                 {"CREATE TABLE PROTOCOL (ID INTEGER, ID_m INTEGER, P_Number TEXT, P_S_CO INTEGER, P_Data "
+                  "TEXT)",
+                  "INSERT INTO PROTOCOL (ID, ID_m, P_Number, P_S_CO) VALUES (1, 5, '000524', 1), "
+                  "(2, 5, '000124', 0), (3, 2, '000224', 1), (4, 5, '000324', 1), (5, NULL, 'N1', 1), "
+                  "(6, 'x5', 'T1', NULL), (7, NULL, 'N2', 1), (8, 2.5, 'R1', 1), ('abc', 2.0, NULL, 1.7), "
+                  "(10, 5.0, 123, 1), (11, 'x5', 'T2', 'k')"})
+                QVERIFY2(q.exec(QString::fromLatin1(sql)), qPrintable(q.lastError().text()));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(u"foreign"_qs);
+        Database db;
+        QVERIFY(db.Open(path, DatabaseAccess::ReadOnly));
+        CertificateStore store(db);
+        const auto direct = store.ListEntries();
+        const auto query = store.Search({}, u"ID_m"_qs);
+        QVERIFY2(direct.Ok() && query.Ok(), qPrintable(direct.error + query.error));
+        QCOMPARE(direct.value.size(), size_t(11));
+        QCOMPARE(direct.value.size(), query.value.size());
+        for (size_t i = 0; i < direct.value.size(); ++i) {
+            const CertificateListEntry& a = direct.value[i];
+            const CertificateListEntry& b = query.value[i];
+            QCOMPARE(a.rowId, b.rowId);
+            QCOMPARE(a.ID_m, b.ID_m);
+            QCOMPARE(a.ID, b.ID);
+            QCOMPARE(a.P_Number, b.P_Number);
+            QCOMPARE(a.P_Number.isNull(), b.P_Number.isNull());
+            QCOMPARE(a.P_S_CO, b.P_S_CO);
+        }
+        QCOMPARE(Numbers(direct.value),
+                 (QStringList{u"N1"_qs, u"N2"_qs, u"000224"_qs, QString(), u"R1"_qs, u"000524"_qs,
+                              u"000124"_qs, u"000324"_qs, u"123"_qs, u"T1"_qs, u"T2"_qs}));
     }
 
     void periodIncludesLastDayAndSkipsUnnumbered() {

@@ -8,6 +8,7 @@
 #include "certificate/Prompt.h"
 #include "certificate/SourceTypeSelection.h"
 #include "certificate/UnitConversions.h"
+#include "gui/editor/CertificateListView.h"
 #include "gui/editor/LabelFit.h"
 #include "gui/editor/MeasurementGridView.h"
 #include "gui/widgets/CommandButton.h"
@@ -25,7 +26,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -265,13 +265,10 @@ void CertificateEditor::BuildFields() {
     });
 
     m_listModel = new CertificateListModel(this);
-    m_list = new QListView(this);
+    m_list = new CertificateListView(this);
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setModel(m_listModel);
-    m_list->setUniformItemSizes(true);
-    m_list->setFlow(QListView::TopToBottom);
-    m_list->setWrapping(true);
-    m_list->setResizeMode(QListView::Adjust);
+    m_list->SetColumnsAcross(3);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->installEventFilter(this);
@@ -617,14 +614,18 @@ void CertificateEditor::RebuildCertificateList(bool padShortNumbers, qint64 stor
         ReadRecordSet(true);
 }
 
+bool CertificateEditor::ListIsCurrent() {
+    if (!m_listMark || !m_certificatesDb.IsOpen())
+        return false;
+    const auto mark = m_store.ChangeMark();
+    return mark && mark.value == *m_listMark;
+}
+
 bool CertificateEditor::UpdateRecordSet(const std::vector<PaddedNumber>& padded, qint64 storedRowId,
                                         qint64 deletedRowId) {
     // Only this window's own changes are known: another connection's commit means reading again.
     // (Nothing else writes the table through this window's connection.)
-    if (!m_listMark || !m_certificatesDb.IsOpen())
-        return false;
-    const auto mark = m_store.ChangeMark();
-    if (!mark || mark.value != *m_listMark)
+    if (!ListIsCurrent())
         return false;
     std::optional<CertificateListEntry> stored;
     if (storedRowId) {

@@ -3,6 +3,7 @@
 #include "certificate/Certificate.h"
 #include "certificate/CertificateListModel.h"
 #include "certificate/EditorMode.h"
+#include "gui/editor/CertificateListView.h"
 #include "store/CertificateStore.h"
 #include "store/Database.h"
 #include "store/SourceTypeStore.h"
@@ -21,7 +22,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QTextEdit;
 class QRadioButton;
 class MeasurementGridView;
@@ -111,7 +111,7 @@ public:
     const std::optional<CertificateRecord>& CurrentRecord() const { return m_currentRecord; }
     MeasurementGridView* Grid() const { return m_grid; }
     CommandButton* CommandButtonAt(int index) const;
-    QListView* CertificateList() const { return m_list; }
+    CertificateListView* CertificateList() const { return m_list; }
     CertificateListModel* ListModel() const { return m_listModel; }
     QLabel* RecordCountLabel() const { return m_countLabel; }
     QLabel* RecordNumberDisplay() const { return m_recordNumber; }
@@ -160,6 +160,8 @@ private:
     void Status(const QString& text);
     void ReadRecordSet(bool knownKindsOnly);
     bool UpdateRecordSet(const std::vector<PaddedNumber>& padded, qint64 storedRowId, qint64 deletedRowId);
+    // Whether the list holds the whole table as it is now (nothing else wrote since it was read).
+    bool ListIsCurrent();
     void ShowListEntry(int row);
     void ShowLastRecord();
 
@@ -242,7 +244,7 @@ private:
     bool m_sealedPanelShown = true;
 
     // List, grid, commands
-    QListView* m_list = nullptr;
+    CertificateListView* m_list = nullptr;
     CertificateListModel* m_listModel = nullptr;
     MeasurementGridView* m_grid = nullptr;
     std::array<CommandButton*, 13> m_commands{};

@@ -4,6 +4,7 @@
 #include "certificate/Prompt.h"
 #include "certificate/SaveValidation.h"
 #include "gui/editor/CertificateEditor.h"
+#include "gui/editor/CertificateListView.h"
 #include "gui/editor/MeasurementGridView.h"
 #include "gui/widgets/CommandButton.h"
 #include "gui/widgets/MainFrame.h"
@@ -14,7 +15,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -121,9 +121,12 @@ void CertificateEditor::RunCommand(int index) {
 
 void CertificateEditor::NewCertificate() {
     FillLists(CertificateBinding::kNewCustomerSeparator);
-    // The whole table again (a search may have narrowed it); its last record is current.
-    if (const auto count = m_store.Count())
-        m_recordSetCount = count.value;
+    // The whole table again (a search may have narrowed it); its last record is current. A list of
+    // the whole table that nothing else changed since already holds the count.
+    if (!ListIsCurrent()) {
+        if (const auto count = m_store.Count())
+            m_recordSetCount = count.value;
+    }
     // The last record, read once: it becomes current and gives both proposed numbers.
     const auto last = m_store.LastRecord();
     if (last && last.value)

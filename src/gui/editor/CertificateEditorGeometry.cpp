@@ -1,6 +1,7 @@
 #include "gui/editor/CertificateEditor.h"
 
 #include "certificate/EditorGeometry.h"
+#include "gui/editor/CertificateListView.h"
 #include "gui/editor/LabelFit.h"
 #include "gui/editor/MeasurementGridView.h"
 #include "gui/widgets/ChildWindowFrame.h"
@@ -11,7 +12,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -72,12 +72,20 @@ void CertificateEditor::LayoutWindow() {
         if (label != m_labelsOf.end() && field != m_tolerance && field != m_year && field != m_recordNumber)
             place(label->second, kLabelX, RowY(r), kLabelWidth, kRowHeight);
     };
+    // The record number display has room for "1000000 (1000000)" in the window's font and ends
+    // before the panel on the right; the number field gives up what it needs.
+    const QFontMetrics normal(font());
+    const int recordWidth =
+        qMax(1650, int(std::lround((normal.horizontalAdvance(QStringLiteral("0000000 (0000000)")) +
+                                    normal.averageCharWidth()) /
+                                   scale)));
+    const int recordX = qMin(kFieldX + 2650, kPanelX - 60 - recordWidth);
     place(m_numberLabel, kLabelX, RowY(0), kLabelWidth, kRowHeight);
-    row(m_number, 0, kFieldX, 1500);
-    place(m_labelsOf[m_year], kFieldX + 1550, RowY(0), 150, kRowHeight);
-    row(m_year, 0, kFieldX + 1750, 500);
-    place(m_labelsOf[m_recordNumber], kFieldX + 2350, RowY(0), 300, kRowHeight);
-    row(m_recordNumber, 0, kFieldX + 2650, 1650);
+    row(m_number, 0, kFieldX, qMax(700, recordX - 1150 - kFieldX));
+    place(m_labelsOf[m_year], recordX - 1100, RowY(0), 150, kRowHeight);
+    row(m_year, 0, recordX - 900, 500);
+    place(m_labelsOf[m_recordNumber], recordX - 300, RowY(0), 300, kRowHeight);
+    row(m_recordNumber, 0, recordX, recordWidth);
     FitLabelText(m_recordNumber);
     row(m_order, 1);
     row(m_customer, kCustomerRow);
@@ -136,13 +144,8 @@ void CertificateEditor::LayoutWindow() {
     place(m_creationDate, kListX + listWidth - 3000, kRowTop, 3000, kRowHeight);
     FitLabelText(m_countLabel);
     place(m_list, kListX, kListTop, listWidth, m_largeGrid ? kListLineHeight : kListHeight);
-    // Three columns of entries across the list, each wide enough for the longest entry; when they
-    // do not fit, the list scrolls sideways.
-    const QFontMetrics metrics = m_list->fontMetrics();
-    const int entryWidth =
-        metrics.horizontalAdvance(m_listModel->LongestText()) + 2 * metrics.averageCharWidth() + 8;
-    const int columnWidth = (px(listWidth) - 2 * m_list->frameWidth()) / 3;
-    m_list->setGridSize(QSize(qMax(entryWidth, columnWidth), metrics.height() + 2));
+    // Three columns of entries across the list (set when it was made), each wide enough for the
+    // longest entry; when they do not fit, the list scrolls sideways.
     if (m_list->currentIndex().isValid())
         m_list->scrollTo(m_list->currentIndex());
     const int bandTop = m_largeGrid ? RowY(kCustomerRow) : kBandTop;

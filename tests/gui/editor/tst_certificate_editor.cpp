@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void databaseLockedAtOpenRecovers();
     void refusedPrintDoesNotFinish();
     void noteFieldWrapsAtPrintedWidth();
+    void listEntriesStayWholeWithSevenDigits();
 };
 
 void TestCertificateEditor::opensWithListsAndLastCertificate() {
@@ -651,6 +653,46 @@ void TestCertificateEditor::noteFieldWrapsAtPrintedWidth() {
     QVERIFY(printed.size() >= 5);
     QVERIFY(printed.at(0).startsWith(QStringLiteral("Source is classified")));
     QCOMPARE(printed.at(2), QStringLiteral("Druhá řádka poznámky"));
+}
+
+// Every entry of the list gets room for its whole text, also after a save adds a longer one
+// (a seven-digit record number) in place.
+void TestCertificateEditor::listEntriesStayWholeWithSevenDigits() {
+    EditorFixture f;
+    f.Add(Record(1, QStringLiteral("000124")));
+    f.Add(Record(999999, QStringLiteral("000224")));
+    ScriptedPrompt prompt;
+    CertificateEditor& editor = f.Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    CertificateListView* list = editor.CertificateList();
+    const auto checkWhole = [&] {
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        for (int row = 0; row < editor.ListModel()->Count(); ++row) {
+            const QString text = editor.ListModel()->TextAt(row);
+            const QRect cell = list->visualRect(editor.ListModel()->index(row));
+            QVERIFY2(cell.width() >= list->fontMetrics().horizontalAdvance(text) + margins, qPrintable(text));
+        }
+    };
+    checkWhole();
+    f.Press(0);
+    QCOMPARE(editor.RecordNumberDisplay()->text(), QStringLiteral("1000000"));
+    editor.SealedCountField()->setText(QStringLiteral("1"));
+    f.Press(2);
+    QVERIFY2(prompt.Shown().isEmpty(), qPrintable(prompt.MessageTexts().join(u'|')));
+    QCOMPARE(editor.ListModel()->Count(), 3);
+    QCOMPARE(editor.ListModel()->TextAt(2), QStringLiteral("000324 (1000000)  - CLOSE"));
+    QCOMPARE(f.SelectedRow(), 2);
+    checkWhole();
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    // The record number display holds both seven-digit numbers in the window's font, between the
+    // year field and the panel.
+    QLabel* display = editor.RecordNumberDisplay();
+    QCOMPARE(display->text(), QStringLiteral("1000000 (1000000)"));
+    QCOMPARE(display->font(), editor.font());
+    QVERIFY(display->fontMetrics().horizontalAdvance(display->text()) <= display->contentsRect().width());
+    QVERIFY(display->geometry().left() > editor.YearField()->geometry().right());
+    QVERIFY(display->geometry().right() < editor.SealedPanel()->geometry().left());
+    QCOMPARE(list->indexAt(list->visualRect(list->currentIndex()).center()), list->currentIndex());
 }
 
 #include "tst_certificate_editor.moc"
