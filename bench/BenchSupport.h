@@ -4,9 +4,13 @@
 #include "store/DatabaseCreation.h"
 #include "store/ServerLocation.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
+#include <cstdio>
 
 // Shared pieces of the benchmarks: generated certificate contents and process memory figures.
 namespace BenchSupport {
@@ -17,6 +21,20 @@ inline bool CreateAndOpen(const QString& path, Database& db) {
     if (ServerLocation::IsServerUri(path))
         return db.Open(path);
     return DatabaseCreation::CreateCertificatesDatabase(path).Ok() && db.Open(path);
+}
+
+// Makes the 100,000-certificate file at `path` with bench_store (beside this program) unless it exists.
+inline bool EnsureBenchStoreFile(const QString& path) {
+    if (QFileInfo::exists(path))
+        return true;
+    std::printf("making %s with bench_store ...\n", qPrintable(path));
+    std::fflush(stdout);
+    const QString maker = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_store");
+    if (QProcess::execute(maker, {QStringLiteral("--db"), path}) != 0 || !QFileInfo::exists(path)) {
+        std::fprintf(stderr, "bench_store could not make %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
 }
 
 // Mostly small deliveries, some large ones, up to 200 sources.
