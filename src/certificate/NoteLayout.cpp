@@ -14,7 +14,7 @@ namespace NoteLayout {
 namespace {
 
 // The resolution the lines are computed at, as the editor's field has it on a usual screen.
-constexpr double ScreenDpi = 96.0;
+constexpr double kScreenDpi = 96.0;
 
 } // namespace
 
@@ -39,8 +39,8 @@ QStringList Lines(const QString& note) {
         return {};
 
     QImage screen(1, 1, QImage::Format_RGB32);
-    screen.setDotsPerMeterX(int(std::lround(ScreenDpi / 0.0254)));
-    screen.setDotsPerMeterY(int(std::lround(ScreenDpi / 0.0254)));
+    screen.setDotsPerMeterX(int(std::lround(kScreenDpi / 0.0254)));
+    screen.setDotsPerMeterY(int(std::lround(kScreenDpi / 0.0254)));
     QTextDocument document;
     document.setDefaultFont(PrintedFont());
     document.setDocumentMargin(kDocumentMargin);
@@ -49,7 +49,7 @@ QStringList Lines(const QString& note) {
     document.setDefaultTextOption(option);
     document.documentLayout()->setPaintDevice(&screen);
     document.setPlainText(text);
-    document.setTextWidth(FieldWrapWidth(ScreenDpi));
+    document.setTextWidth(FieldWrapWidth(kScreenDpi));
     document.size(); // lays the document out
 
     QStringList lines;

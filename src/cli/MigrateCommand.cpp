@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -84,22 +84,22 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
     if (!ParseArguments(arguments, options, error)) {
         err << "telvar-cli migrate: " << error << "\n" << Usage();
         err.flush();
-        return ExitUsage;
+        return kExitUsage;
     }
     if (!options.programFolder.isEmpty()) {
         if (!QFileInfo(options.programFolder).isDir()) {
             err << "telvar-cli migrate: program folder \"" << options.programFolder << "\" does not exist"
                 << Qt::endl;
-            return ExitFailed;
+            return kExitFailed;
         }
         AppPaths::SetProgramFolder(options.programFolder);
         if (!QFileInfo::exists(AppPaths::CertiIniPath())) {
             err << "telvar-cli migrate: no CERTI.INI in \"" << options.programFolder << "\"" << Qt::endl;
-            return ExitFailed;
+            return kExitFailed;
         }
         if (!AppPaths::ReadCertiIni(error)) {
             err << "telvar-cli migrate: " << error << Qt::endl;
-            return ExitFailed;
+            return kExitFailed;
         }
         options.toCertificates = AppPaths::CertificatesDatabase();
         options.toSourceTypes = AppPaths::SourceTypesDatabase();
@@ -138,14 +138,14 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
                    {QStringLiteral("PROTOCOL")}) ||
         !addTarget(oldSourceTypes, options.sourceTypes, options.toSourceTypes,
                    {QStringLiteral("SOURCE_O"), QStringLiteral("CUSTOMERS")}))
-        return ExitFailed;
+        return kExitFailed;
 
     const MigrationReport report =
         Migration::Run(targets, [&out](const QString& line) { out << line << Qt::endl; });
     if (!report.committed) {
         err << "telvar-cli migrate: " << report.error << Qt::endl;
         err << "telvar-cli migrate: nothing was written" << Qt::endl;
-        return ExitFailed;
+        return kExitFailed;
     }
 
     out << Qt::endl
@@ -187,5 +187,5 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
     else
         out << report.refused.size() << " rows not taken; the others written to "
             << written.join(QStringLiteral(", ")) << Qt::endl;
-    return report.refused.empty() ? 0 : ExitFailed;
+    return report.refused.empty() ? 0 : kExitFailed;
 }

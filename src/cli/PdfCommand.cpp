@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
 
 QDate ReadDate(const QString& text) {
     return QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
@@ -198,27 +198,27 @@ int PdfCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream&
     if (!ParseArguments(arguments, options, error)) {
         err << "telvar-cli pdf: " << error << "\n" << Usage();
         err.flush();
-        return ExitUsage;
+        return kExitUsage;
     }
     ConsolePrompt prompt(err);
     PdfCommand command;
     if (!command.Open(options.programFolder, error)) {
         err << "telvar-cli pdf: " << error << Qt::endl;
-        return ExitFailed;
+        return kExitFailed;
     }
     if (!QDir().mkpath(options.outFolder)) {
         err << "telvar-cli pdf: cannot create output folder \"" << options.outFolder << "\"" << Qt::endl;
-        return ExitFailed;
+        return kExitFailed;
     }
     const QString problem = CertificatePdf::PdfFolderProblem(options.outFolder);
     if (!problem.isEmpty()) {
         err << "telvar-cli pdf: " << problem << Qt::endl;
-        return ExitFailed;
+        return kExitFailed;
     }
     std::vector<Certificate> certificates;
     if (!command.Certificates(options, certificates, error)) {
         err << "telvar-cli pdf: " << error << Qt::endl;
-        return ExitFailed;
+        return kExitFailed;
     }
 
     int written = 0;
@@ -257,5 +257,5 @@ int PdfCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream&
                .arg(total)
                .arg(options.outFolder)
         << Qt::endl;
-    return failed == 0 ? 0 : ExitFailed;
+    return failed == 0 ? 0 : kExitFailed;
 }

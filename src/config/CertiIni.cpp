@@ -46,7 +46,7 @@ void AppPathValues::SetAt(int index, const QString& value) {
 }
 
 bool AppPathValues::AnyEmpty() const {
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < kCount; ++i)
         if (At(i).isEmpty())
             return true;
     return false;
@@ -69,7 +69,7 @@ bool CertiIni::Read(const QString& path, AppPathValues& values, QString& error) 
         error = QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, why);
         return false;
     }
-    for (int i = 0; i < AppPathValues::Count; ++i) {
+    for (int i = 0; i < AppPathValues::kCount; ++i) {
         const int valueLine = 2 * i + 1;
         if (valueLine < lines.size())
             values.SetAt(i, lines.at(valueLine));
@@ -79,7 +79,7 @@ bool CertiIni::Read(const QString& path, AppPathValues& values, QString& error) 
 
 bool CertiIni::Write(const QString& path, const AppPathValues& values, QString& error) {
     QByteArray content;
-    for (int i = 0; i < AppPathValues::Count; ++i) {
+    for (int i = 0; i < AppPathValues::kCount; ++i) {
         const QString value = values.At(i);
         if (value.contains(u'\r') || value.contains(u'\n')) {
             error = QStringLiteral("Cesta \"%1\" obsahuje konec řádku.").arg(value.simplified());

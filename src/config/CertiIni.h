@@ -11,7 +11,7 @@ struct AppPathValues {
     QString pdfFolder;            // where certificate PDFs are written
     QString filesFolder;          // list files, logos and signatures
 
-    static constexpr int Count = 5;
+    static constexpr int kCount = 5;
     QString At(int index) const;
     void SetAt(int index, const QString& value);
     // True when at least one of the five values is empty.

@@ -17,10 +17,10 @@ int StandardPageCount(const Certificate& certificate) {
         if (IsUnmarkedBatch(grid, ParseCountText(certificate.sealedCount)))
             return 1;
         rows = SealedLayout::MeasuredRowCount(grid);
-        rowsPerPage = SealedLayout::RowsPerPage;
+        rowsPerPage = SealedLayout::kRowsPerPage;
     } else {
         rows = UnsealedLayout::PrintedRowCount(certificate);
-        rowsPerPage = UnsealedLayout::RowsPerPage;
+        rowsPerPage = UnsealedLayout::kRowsPerPage;
     }
     return std::max(1, (rows + rowsPerPage - 1) / rowsPerPage);
 }
@@ -35,7 +35,7 @@ int PageCount(const Certificate& certificate, LayoutChoice choice) {
 }
 
 int PrintedNoteLines(LayoutChoice choice) {
-    return choice == LayoutChoice::PerSource ? PerSourceLayout::NoteLines : SealedLayout::NoteLines;
+    return choice == LayoutChoice::PerSource ? PerSourceLayout::kNoteLines : SealedLayout::kNoteLines;
 }
 
 QString NoteOverflowWarning(const Certificate& certificate, LayoutChoice choice) {

@@ -68,7 +68,7 @@ bool CertificatePdf::RenderPdf(QIODevice& device, Certificate& certificate, cons
                         : PerSourceLayout::PageNumberText(certificate, first));
     PageContext context;
     context.SetPrinter(&writer);
-    if (!context.BeginDocument(nullptr, true, PageContext::SheetWidth, PageContext::SheetHeight)) {
+    if (!context.BeginDocument(nullptr, true, PageContext::kSheetWidth, PageContext::kSheetHeight)) {
         if (error)
             *error = context.LastError();
         return false;

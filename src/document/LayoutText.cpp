@@ -19,22 +19,22 @@
 
 namespace {
 
-constexpr int FormLineLength = 60;
-constexpr int ImpurityLineLength = 68;
+constexpr int kFormLineLength = 60;
+constexpr int kImpurityLineLength = 68;
 
 // Fonts are measured at the resolution of the PDF writer.
-constexpr double MeasureDpi = 1200.0;
+constexpr double kMeasureDpi = 1200.0;
 // Sizes tried below the minimum when wrapped lines need more height than the cell has.
-constexpr double SizeStep = 0.25;
-constexpr double SmallestSize = 1.0;
+constexpr double kSizeStep = 0.25;
+constexpr double kSmallestSize = 1.0;
 // Kept between wrapped lines and the cell's bottom line (mm): glyphs reach a little below their box.
-constexpr double VerticalRoom = 0.1;
+constexpr double kVerticalRoom = 0.1;
 
 const QImage& MeasureDevice() {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(qRound(MeasureDpi / 0.0254));
-        image.setDotsPerMeterY(qRound(MeasureDpi / 0.0254));
+        image.setDotsPerMeterX(qRound(kMeasureDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kMeasureDpi / 0.0254));
         return image;
     }();
     return device;
@@ -47,7 +47,7 @@ QFont PageFont(const QString& fontName, double size, bool bold, bool italic) {
 }
 
 double PixelsToMm(double pixels) {
-    return pixels / MeasureDpi * 25.4;
+    return pixels / kMeasureDpi * 25.4;
 }
 
 // The text broken into lines no wider than `width` mm: at word boundaries, a word longer than a
@@ -59,7 +59,7 @@ QStringList WrapLines(const QString& text, const QFont& font, double width) {
     layout.setTextOption(option);
     layout.beginLayout();
     QStringList lines;
-    const double pixels = width / 25.4 * MeasureDpi;
+    const double pixels = width / 25.4 * kMeasureDpi;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(pixels);
         lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
@@ -100,8 +100,8 @@ QString PrintableLine(const QString& text) {
 QStringList FormLines(const QString& text) {
     if (text.contains(u'\r') || text.contains(u'\n'))
         return text.split(LineBreak()).mid(0, 2);
-    if (text.size() >= FormLineLength)
-        return {text.left(FormLineLength), text.mid(FormLineLength, FormLineLength)};
+    if (text.size() >= kFormLineLength)
+        return {text.left(kFormLineLength), text.mid(kFormLineLength, kFormLineLength)};
     return {text};
 }
 
@@ -114,7 +114,7 @@ QString JoinedDimensionText(const QString& text) {
 
 QList<DimensionPiece> DimensionPieces(const QString& joinedText) {
     static const QString marker = QStringLiteral("'O'");
-    static const QString diameter = QStringLiteral(" ") + QChar(PageFonts::SymbolDiameter) + u' ';
+    static const QString diameter = QStringLiteral(" ") + QChar(PageFonts::kSymbolDiameter) + u' ';
     QList<DimensionPiece> pieces;
     for (int i = 0; i < joinedText.size();) {
         if (QStringView(joinedText).mid(i, 3) == marker) {
@@ -137,14 +137,14 @@ QString SealingTechniqueLine(const QString& text) {
 }
 
 QStringList ImpurityLines(const QString& text) {
-    if (text.size() <= ImpurityLineLength)
+    if (text.size() <= kImpurityLineLength)
         return {text};
     QStringList lines;
     int start = 0;
     for (int i = 1; i < text.size(); ++i) {
         const bool pair = text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n';
         const bool lineFeed = text.at(i) == u'\n' && text.at(i - 1) != u'\r';
-        if (pair || lineFeed || (i + 1) % ImpurityLineLength == 0) {
+        if (pair || lineFeed || (i + 1) % kImpurityLineLength == 0) {
             lines.append(text.mid(start, i - start));
             start = i;
         }
@@ -185,7 +185,7 @@ FittedText FitText(const QString& text, const QString& fontName, double size, bo
     // The largest size at which the text fits between `from` and the right edge.
     auto sizeFor = [&](double from) {
         double points = std::min(size, size * (right - from) / full);
-        while (points > SmallestSize && width(points) > right - from)
+        while (points > kSmallestSize && width(points) > right - from)
             points -= 0.05;
         return points;
     };
@@ -202,7 +202,7 @@ FittedText FitText(const QString& text, const QString& fontName, double size, bo
 
     // Wrapped across the cell; smaller only while the lines need more height than the cell has.
     const double height = cell.bottom - cell.top;
-    for (double points = kMinimumValueSize; points >= SmallestSize; points -= SizeStep) {
+    for (double points = kMinimumValueSize; points >= kSmallestSize; points -= kSizeStep) {
         const QStringList lines = WrapLines(text, PageFont(fontName, points, bold, italic), right - left);
         const double lineHeight = LineHeightMm(fontName, points, bold, italic);
         fit.size = points;
@@ -213,7 +213,7 @@ FittedText FitText(const QString& text, const QString& fontName, double size, bo
             break;
     }
     // The first line where the value stands, moved up as far as the lines need.
-    fit.y = std::max(cell.top, std::min(y, cell.bottom - fit.lines.size() * fit.lineHeight - VerticalRoom));
+    fit.y = std::max(cell.top, std::min(y, cell.bottom - fit.lines.size() * fit.lineHeight - kVerticalRoom));
     return fit;
 }
 
@@ -221,7 +221,7 @@ LayoutPage::LayoutPage(PageContext& context, const DocumentSettings& settings, i
                        QHash<QString, QImage>* pictureCache)
     : m_context(context), m_settings(settings), m_pictureCache(pictureCache) {
     if (!context.Target())
-        m_top = slot * PageContext::SheetHeight * 25.4;
+        m_top = slot * PageContext::kSheetHeight * 25.4;
 }
 
 void LayoutPage::SetFont(const QString& name, double size, bool bold, bool italic) {

@@ -113,8 +113,8 @@ bool PageContext::BeginDocument(QPaintDevice* surface, bool target, double pageW
         return false;
     }
     m_useOffsets = false;
-    m_dpiX = PreviewDpi * m_zoom;
-    m_dpiY = PreviewDpi * m_zoom;
+    m_dpiX = kPreviewDpi * m_zoom;
+    m_dpiY = kPreviewDpi * m_zoom;
     if (auto* image = dynamic_cast<QImage*>(surface)) {
         const int width = std::max(1, int(std::lround(pageWidth * m_dpiX)));
         const int height = std::max(1, int(std::lround(pageHeight * m_dpiY)));
@@ -183,7 +183,7 @@ void PageContext::NewPage(int slot) {
             m_pageBreakPending = true;
         return;
     }
-    FillInches(QRectF(0.0, kSeparatorTop + slot * SheetHeight, SheetWidth, kSeparatorHeight), Qt::black);
+    FillInches(QRectF(0.0, kSeparatorTop + slot * kSheetHeight, kSheetWidth, kSeparatorHeight), Qt::black);
 }
 
 double PageContext::ToInches(double value) const {

@@ -24,10 +24,10 @@ enum class PageUnit { Inch, Millimetre, Point };
 class PageContext {
 public:
     // Screen resolution of the preview at 100 % (a sheet is 1122 pixels high).
-    static constexpr double PreviewDpi = 96.0;
+    static constexpr double kPreviewDpi = 96.0;
     // A certificate sheet (A4) in inches.
-    static constexpr double SheetWidth = 8.26;
-    static constexpr double SheetHeight = 11.69;
+    static constexpr double kSheetWidth = 8.26;
+    static constexpr double kSheetHeight = 11.69;
     static constexpr double Mm(double millimetres) { return millimetres / 25.4; }
 
     PageContext();
@@ -119,14 +119,14 @@ private:
     double m_zoom = 1.0;
     double m_offsetX = 0.0;
     double m_offsetY = 0.0;
-    double m_pageWidth = SheetWidth;
-    double m_pageHeight = SheetHeight;
+    double m_pageWidth = kSheetWidth;
+    double m_pageHeight = kSheetHeight;
     PageUnit m_unit = PageUnit::Inch;
     PageUnit m_savedUnit = PageUnit::Inch;
     PageUnit m_documentUnit = PageUnit::Inch;
     // Device pixels per inch of the open target, and whether positions take the offsets.
-    double m_dpiX = PreviewDpi;
-    double m_dpiY = PreviewDpi;
+    double m_dpiX = kPreviewDpi;
+    double m_dpiY = kPreviewDpi;
     bool m_useOffsets = false;
     // A printer document that EndDocument closed resumes on the next drawing call.
     bool m_resumable = false;

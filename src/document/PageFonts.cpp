@@ -11,7 +11,7 @@ bool HasDiameter(const QString& family) {
     QFont font(family);
     if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0)
         return false; // not installed: fontconfig substituted another face
-    return QRawFont::fromFont(font).supportsCharacter(char32_t(PageFonts::Diameter));
+    return QRawFont::fromFont(font).supportsCharacter(char32_t(PageFonts::kDiameter));
 }
 
 QString FindDiameterFamily() {
@@ -55,7 +55,7 @@ QString PageFonts::DiameterFamily() {
 
 QString PageFonts::MapSymbolText(const QString& text) {
     QString shown = text;
-    shown.replace(QChar(SymbolDiameter), QChar(Diameter));
+    shown.replace(QChar(kSymbolDiameter), QChar(kDiameter));
     return shown;
 }
 

@@ -7,8 +7,8 @@
 class PageFonts {
 public:
     // The diameter sign of the "Symbol" font (character code 198) and its Unicode form.
-    static constexpr char16_t SymbolDiameter = 198;
-    static constexpr char16_t Diameter = 0x2300;
+    static constexpr char16_t kSymbolDiameter = 198;
+    static constexpr char16_t kDiameter = 0x2300;
 
     // "Arial"/"Arial CE" -> Liberation Sans, "Courier New" -> Liberation Mono,
     // "Times New Roman" -> Liberation Serif, "Symbol" -> a face holding the diameter sign.

@@ -14,18 +14,18 @@ namespace {
 constexpr QLatin1StringView ArialCe("Arial CE");
 
 // Grid rows of a source and where they stand.
-constexpr double FirstRowY = 147.15;
-constexpr double SecondRowY = 150.65;
-constexpr double FirstNoteY = 179.65;
-constexpr double NoteStep = 3.6;
-constexpr double RemarkY = 219.25;
-constexpr double RemarkStep = 3.6;
-constexpr double RemarkLeft = 16;
-constexpr double RemarkRight = 193;
+constexpr double kFirstRowY = 147.15;
+constexpr double kSecondRowY = 150.65;
+constexpr double kFirstNoteY = 179.65;
+constexpr double kNoteStep = 3.6;
+constexpr double kRemarkY = 219.25;
+constexpr double kRemarkStep = 3.6;
+constexpr double kRemarkLeft = 16;
+constexpr double kRemarkRight = 193;
 
 // Segments holding one item per source.
-constexpr CustomerTag PerSourceTags[] = {CustomerTag::Kom, CustomerTag::Kpos, CustomerTag::Mat,
-                                         CustomerTag::BestPos};
+constexpr CustomerTag kPerSourceTags[] = {CustomerTag::Kom, CustomerTag::Kpos, CustomerTag::Mat,
+                                          CustomerTag::BestPos};
 
 // Remark lines below the first: which text, and how many leading characters (its tag) are cut.
 struct RemarkSource {
@@ -33,7 +33,7 @@ struct RemarkSource {
     CustomerTag tag;
     int cut;
 };
-constexpr RemarkSource RemarkSources[] = {
+constexpr RemarkSource kRemarkSources[] = {
     {false, CustomerTag::Best, 6}, {true, CustomerTag::Mat, 5},     {true, CustomerTag::Kom, 5},
     {true, CustomerTag::Kpos, 6},  {true, CustomerTag::BestPos, 9},
 };
@@ -96,7 +96,7 @@ TagSegmentList PerSourceLayout::PageParts(Certificate& certificate, int page) {
         MakeTagSegment(CustomerTag::XOrderNoQtv, PageNumberText(certificate, page));
     TagSegmentList parts = segments;
     const int quantity = ParseCountText(certificate.sealedCount);
-    for (CustomerTag tag : PerSourceTags)
+    for (CustomerTag tag : kPerSourceTags)
         parts[size_t(tag)] = SourceItem(page, segments[size_t(tag)], quantity);
     return parts;
 }
@@ -138,13 +138,13 @@ Status PerSourceLayout::CheckPrintable(const Certificate& certificate) {
     Certificate copy = certificate;
     for (int page = 1; page <= pages; ++page) {
         const qsizetype bytes = StrToUtf8(QrText(PageParts(copy, page))).size();
-        if (bytes > MaxQrBytes)
+        if (bytes > kMaxQrBytes)
             return Status::Failure(
                 QStringLiteral("Text QR kódu certifikátu %1 má %2 bajtů, QR kód pojme nejvýše "
                                "%3 bajtů. Zkraťte data zákazníka.")
                     .arg(PageNumberText(certificate, page))
                     .arg(bytes)
-                    .arg(MaxQrBytes));
+                    .arg(kMaxQrBytes));
     }
     return OkStatus();
 }
@@ -152,7 +152,7 @@ Status PerSourceLayout::CheckPrintable(const Certificate& certificate) {
 PerSourceLayout::RemarkLines PerSourceLayout::Remark(const TagSegmentList& segments,
                                                      const TagSegmentList& parts) {
     RemarkLines remark;
-    for (const RemarkSource& source : RemarkSources) {
+    for (const RemarkSource& source : kRemarkSources) {
         const QString& text = Part(source.fromParts ? parts : segments, source.tag);
         if (text.size() < source.cut) {
             remark.complete = false;
@@ -181,8 +181,8 @@ bool PerSourceLayout::DrawPage(LayoutPage& page, Certificate& certificate, int p
     page.SetFont(ArialCe, 9);
     const QList<int> rows = RowsOfSource(certificate, pageNumber);
     for (int i = 0; i < rows.size(); ++i)
-        SealedLayout::DrawGridRow(page, certificate.grid, rows.at(i), i == 0 ? FirstRowY : SecondRowY);
-    SealedLayout::DrawNotes(page, certificate, NoteLines, FirstNoteY, NoteStep);
+        SealedLayout::DrawGridRow(page, certificate.grid, rows.at(i), i == 0 ? kFirstRowY : kSecondRowY);
+    SealedLayout::DrawNotes(page, certificate, kNoteLines, kFirstNoteY, kNoteStep);
 
     const TagSegmentList parts = PageParts(certificate, pageNumber);
     const QString qrText = QrText(parts);
@@ -194,18 +194,18 @@ bool PerSourceLayout::DrawPage(LayoutPage& page, Certificate& certificate, int p
             *error = QStringLiteral("QR kód certifikátu %1 nelze vytvořit (text má %2 bajtů, nejvýše %3).")
                          .arg(number)
                          .arg(StrToUtf8(qrText).size())
-                         .arg(MaxQrBytes);
+                         .arg(kMaxQrBytes);
         return false;
     }
     const double side = picture.SizeTwips();
-    page.Path(picture.Path(), QRectF(0, 0, side, side), QrX, QrY, QrSide, QrSide, picture.Colour());
+    page.Path(picture.Path(), QRectF(0, 0, side, side), kQrX, kQrY, kQrSide, kQrSide, picture.Colour());
 
     page.SetFont(ArialCe, 9);
-    page.Text(19, RemarkY, QStringLiteral("Remark"));
-    page.Line(39, RemarkY, number, RemarkLeft, RemarkRight);
+    page.Text(19, kRemarkY, QStringLiteral("Remark"));
+    page.Line(39, kRemarkY, number, kRemarkLeft, kRemarkRight);
     const RemarkLines remark = Remark(certificate.tagSegments, parts);
     for (int i = 0; i < remark.lines.size(); ++i)
-        page.Line(39, RemarkY + (i + 1) * RemarkStep, remark.lines.at(i), RemarkLeft, RemarkRight);
+        page.Line(39, kRemarkY + (i + 1) * kRemarkStep, remark.lines.at(i), kRemarkLeft, kRemarkRight);
     if (!remark.complete) {
         if (error)
             *error = QStringLiteral("Certifikát %1 nemá úplné údaje zákazníka pro blok Remark.").arg(number);

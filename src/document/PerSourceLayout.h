@@ -25,12 +25,12 @@ QString SourceItem(int page, const QString& segment, int quantity);
 class PerSourceLayout {
 public:
     // The QR picture on the page (mm), not moved by the page body's shift.
-    static constexpr double QrX = 166;
-    static constexpr double QrY = 31;
-    static constexpr double QrSide = 27;
-    static constexpr int NoteLines = 10;
+    static constexpr double kQrX = 166;
+    static constexpr double kQrY = 31;
+    static constexpr double kQrSide = 27;
+    static constexpr int kNoteLines = 10;
     // The longest QR text, in UTF-8 bytes, that a version-40 symbol holds at level M.
-    static constexpr int MaxQrBytes = 2331;
+    static constexpr int kMaxQrBytes = 2331;
 
     // Why the per-source certificate cannot be printed: no sources, no customer data (the QR codes
     // and the "Remark" block would come out empty), or a page whose QR text is too long for a

@@ -11,15 +11,15 @@ struct ZoomEntry {
     double ratio;
 };
 
-constexpr std::array<ZoomEntry, 9> Entries{{{"400 %", 4.0},
-                                            {"200 %", 2.0},
-                                            {"150 %", 1.5},
-                                            {"100 %", 1.0},
-                                            {"75 %", 0.75},
-                                            {"50 %", 0.5},
-                                            {"25 %", 0.25},
-                                            {"Page Width", 0.0},
-                                            {"Whole Page", 0.0}}};
+constexpr std::array<ZoomEntry, 9> kEntries{{{"400 %", 4.0},
+                                             {"200 %", 2.0},
+                                             {"150 %", 1.5},
+                                             {"100 %", 1.0},
+                                             {"75 %", 0.75},
+                                             {"50 %", 0.5},
+                                             {"25 %", 0.25},
+                                             {"Page Width", 0.0},
+                                             {"Whole Page", 0.0}}};
 
 // A number as the counter and the zoom list write it: a leading space before a positive value.
 QString SignedText(double value) {
@@ -31,15 +31,15 @@ QString SignedText(double value) {
 
 QStringList PreviewState::ZoomEntries() {
     QStringList texts;
-    for (const ZoomEntry& entry : Entries)
+    for (const ZoomEntry& entry : kEntries)
         texts.append(QString::fromLatin1(entry.text));
     return texts;
 }
 
 double PreviewState::EntryRatio(int entry) {
-    if (entry < 0 || entry >= int(Entries.size()))
+    if (entry < 0 || entry >= int(kEntries.size()))
         return 0.0;
-    return Entries[size_t(entry)].ratio;
+    return kEntries[size_t(entry)].ratio;
 }
 
 int PreviewState::ZoomInEntry(double zoom) {

@@ -13,13 +13,13 @@ enum class ZoomMode { Fixed, PageWidth, WholePage };
 // The document is N pages stacked downwards; the page surface holds pages First() .. Last()
 // (at most three slots) and the current page P lies between them. Document positions are
 // counted in pages from the top of page 1 (a real number); pixels are screen pixels at
-// PageContext::PreviewDpi.
+// PageContext::kPreviewDpi.
 class PreviewState {
 public:
     static constexpr int kMaxSlots = 3;
-    static constexpr double TwipsPerPixel = 1440.0 / PageContext::PreviewDpi;
+    static constexpr double kTwipsPerPixel = 1440.0 / PageContext::kPreviewDpi;
     // Height of one page on the screen at 100 %.
-    static constexpr double kPagePixels = PageContext::SheetHeight * PageContext::PreviewDpi;
+    static constexpr double kPagePixels = PageContext::kSheetHeight * PageContext::kPreviewDpi;
     // Black gap above page 1 (and below the last page) in the viewport.
     static constexpr double kSurfaceMargin = 22.0;
     // Sheet width and the height the whole-page zoom leaves for one page, in twips.
@@ -28,9 +28,9 @@ public:
     static constexpr double kWholePageReserveTwips = 850.0;
 
     // Zoom list: "400 %" .. "25 %", then "Page Width" and "Whole Page".
-    static constexpr int PageWidthEntry = 7;
-    static constexpr int WholePageEntry = 8;
-    static constexpr int HundredPercentEntry = 3;
+    static constexpr int kPageWidthEntry = 7;
+    static constexpr int kWholePageEntry = 8;
+    static constexpr int kHundredPercentEntry = 3;
     static QStringList ZoomEntries();
     // Ratio of a fixed entry; 0 for "Page Width", "Whole Page" and positions outside the list.
     static double EntryRatio(int entry);
@@ -67,7 +67,7 @@ public:
 
     // Height of one page and width of the surface at the current zoom, in pixels.
     double PageHeightPixels() const { return kPagePixels * m_zoom; }
-    double SurfaceWidthPixels() const { return PageContext::SheetWidth * PageContext::PreviewDpi * m_zoom; }
+    double SurfaceWidthPixels() const { return PageContext::kSheetWidth * PageContext::kPreviewDpi * m_zoom; }
     // Top of the surface in the viewport when `position` is at the viewport's top.
     double SurfaceTop(double position) const;
     // The vertical bar maps linearly onto the document: value 0 is its top, ScrollEnd() its end.

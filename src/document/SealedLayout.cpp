@@ -14,7 +14,7 @@ constexpr QLatin1StringView ArialCe("Arial CE");
 
 using enum TextStyle;
 
-const FixedText FixedTexts[] = {
+const FixedText kFixedTexts[] = {
     {16, 22, ArialCe, 14, B, "Osvědčení uzavřeného radionuklidového zdroje"},
     {16, 28, Arial, 14, BI, "Certificate for sealed radioactive sources"},
     {16, 45.15, Arial, 12, R, "Číslo osvědčení / "},
@@ -86,23 +86,23 @@ const FixedText FixedTexts[] = {
 };
 
 // Centre of each grid column 1 to 9 in the test table, and the lines between the columns.
-constexpr double ColumnCentres[9] = {34, 53.5, 75.5, 102, 115, 132, 146.7, 163, 184};
-constexpr double ColumnEdges[10] = {16, 49, 58, 90, 111, 119, 141.5, 151.5, 172.5, 193};
+constexpr double kColumnCentres[9] = {34, 53.5, 75.5, 102, 115, 132, 146.7, 163, 184};
+constexpr double kColumnEdges[10] = {16, 49, 58, 90, 111, 119, 141.5, 151.5, 172.5, 193};
 // The row of values in the general table, the band of the unit labels above it, and the edges of
 // its columns.
-constexpr double ValueTop = 86.65;
-constexpr double ValueBottom = 96.65;
-constexpr double UnitTop = 75.65;
+constexpr double kValueTop = 86.65;
+constexpr double kValueBottom = 96.65;
+constexpr double kUnitTop = 75.65;
 // Right edge of the certificate number: clear of the QR code of a per-source page.
-constexpr double NumberRight = 164;
-constexpr double PageLeft = 16;
-constexpr double PageRight = 193;
+constexpr double kNumberRight = 164;
+constexpr double kPageLeft = 16;
+constexpr double kPageRight = 193;
 // The result column moves right for a text longer than this.
-constexpr int LongResult = 15;
-constexpr double LongResultCentre = 80.5;
-constexpr double FirstRowY = 143.65;
-constexpr double RowStep = 3.5;
-constexpr double FirstNoteY = 229.65;
+constexpr int kLongResult = 15;
+constexpr double kLongResultCentre = 80.5;
+constexpr double kFirstRowY = 143.65;
+constexpr double kRowStep = 3.5;
+constexpr double kFirstNoteY = 229.65;
 
 bool HasText(const QString& text) {
     return std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return !ch.isSpace(); });
@@ -125,11 +125,11 @@ int SealedLayout::MeasuredRowCount(const MeasurementGrid& grid) {
 }
 
 int SealedLayout::FirstRowOfPage(int measuredRows, int page) {
-    return measuredRows <= RowsPerPage ? 1 : RowsPerPage * (page - 1) + 1;
+    return measuredRows <= kRowsPerPage ? 1 : kRowsPerPage * (page - 1) + 1;
 }
 
 int SealedLayout::RowsOnPage(int measuredRows) {
-    return measuredRows <= RowsPerPage ? measuredRows : RowsPerPage;
+    return measuredRows <= kRowsPerPage ? measuredRows : kRowsPerPage;
 }
 
 bool SealedLayout::DrawPage(LayoutPage& page, const Certificate& certificate, int pageNumber, int pageCount,
@@ -156,7 +156,7 @@ bool SealedLayout::DrawPage(LayoutPage& page, const Certificate& certificate, in
 void SealedLayout::DrawFills(LayoutPage& page, const SealedFrame& frame) {
     page.Fill(16, 86.65, 177, 10);
     page.Fill(16, 101.65, 177, 10);
-    page.Fill(16, TableTop, 177, frame.tableBottom - TableTop);
+    page.Fill(16, kTableTop, 177, frame.tableBottom - kTableTop);
     page.Fill(16, frame.notesFillTop, 177, frame.notesFillHeight);
     page.Fill(52, 266.5, 30, 10);
     page.Fill(101.5, 266.5, 46.5, 10);
@@ -192,25 +192,25 @@ void SealedLayout::DrawFrame(LayoutPage& page, const SealedFrame& frame) {
 }
 
 void SealedLayout::DrawFixedTexts(LayoutPage& page, const SealedFrame& frame) {
-    page.Texts(FixedTexts);
+    page.Texts(kFixedTexts);
     page.SetFont(Arial, 8);
     page.Text(93.5, frame.notesCzechY, QStringLiteral("Poznámky, přílohy"));
     page.SetFont(Arial, 8, false, true);
     page.Text(94, frame.notesEnglishY, QStringLiteral("Notes, annexes"));
     const QStringList& lines = page.Settings().issuerLines;
     page.SetFont(Arial, 8);
-    page.Line(16.5, 281, lines.value(0), PageLeft, PageRight);
-    page.Line(16.5, 284, lines.value(1), PageLeft, PageRight);
+    page.Line(16.5, 281, lines.value(0), kPageLeft, kPageRight);
+    page.Line(16.5, 284, lines.value(1), kPageLeft, kPageRight);
 }
 
 void SealedLayout::DrawGeneralValues(LayoutPage& page, const Certificate& certificate,
                                      const QString& numberText, const QString& quantityText) {
     page.SetFont(ArialCe, 12, true);
-    page.Line(79, 45.15, numberText, 79, NumberRight);
+    page.Line(79, 45.15, numberText, 79, kNumberRight);
 
     page.SetFont(ArialCe, 10);
-    auto value = [](double left, double right) { return Cell{left, ValueTop, right, ValueBottom}; };
-    auto unit = [](double left, double right) { return Cell{left, UnitTop, right, ValueTop}; };
+    auto value = [](double left, double right) { return Cell{left, kValueTop, right, kValueBottom}; };
+    auto unit = [](double left, double right) { return Cell{left, kUnitTop, right, kValueTop}; };
     page.FittedCentred(35, 89.65, SourceTypeText(certificate.sourceType), value(16, 49));
     page.FittedCentred(66, 89.65, certificate.isoClass, value(49, 82));
     page.Fitted(92, 89.65, certificate.nuclide, value(82, 112));
@@ -230,17 +230,17 @@ void SealedLayout::DrawFormsAndDimensions(LayoutPage& page, const Certificate& c
     page.SetFont(ArialCe, 7);
     const QStringList chemical = FormLines(certificate.chemicalForm);
     if (chemical.size() < 2) {
-        page.Line(19, 102.6, chemical.value(0), PageLeft, 112);
+        page.Line(19, 102.6, chemical.value(0), kPageLeft, 112);
     } else {
-        page.Line(19, 101.45, chemical.at(0), PageLeft, 112);
-        page.Line(19, 103.75, chemical.at(1), PageLeft, 112);
+        page.Line(19, 101.45, chemical.at(0), kPageLeft, 112);
+        page.Line(19, 103.75, chemical.at(1), kPageLeft, 112);
     }
     const QStringList physical = FormLines(certificate.physicalForm);
     if (physical.size() < 2) {
-        page.Line(19, 107.2, physical.value(0), PageLeft, 112);
+        page.Line(19, 107.2, physical.value(0), kPageLeft, 112);
     } else {
-        page.Line(19, 106.05, physical.at(0), PageLeft, 112);
-        page.Line(19, 108.35, physical.at(1), PageLeft, 112);
+        page.Line(19, 106.05, physical.at(0), kPageLeft, 112);
+        page.Line(19, 108.35, physical.at(1), kPageLeft, 112);
     }
 
     // Dimensions character by character; the marker "'O'" prints the diameter sign. A line too
@@ -251,7 +251,7 @@ void SealedLayout::DrawFormsAndDimensions(LayoutPage& page, const Certificate& c
     for (const DimensionPiece& piece : pieces)
         width +=
             TextWidthMm(piece.diameter ? symbol : QString(ArialCe), 7, piece.diameter, false, piece.text);
-    const double room = PageRight - kCellPadding - 113;
+    const double room = kPageRight - kCellPadding - 113;
     const double size = width > room ? 7 * room / width * 0.99 : 7;
     page.SetFont(ArialCe, size);
     page.Text(113, 103.15, QString());
@@ -266,7 +266,7 @@ void SealedLayout::DrawFormsAndDimensions(LayoutPage& page, const Certificate& c
     }
 
     page.SetFont(ArialCe, 7);
-    page.Line(113, 106.65, SealingTechniqueLine(certificate.sealingTechnique), 112, PageRight);
+    page.Line(113, 106.65, SealingTechniqueLine(certificate.sealingTechnique), 112, kPageRight);
 }
 
 void SealedLayout::DrawMeasuredRows(LayoutPage& page, const MeasurementGrid& grid, int pageNumber) {
@@ -275,22 +275,22 @@ void SealedLayout::DrawMeasuredRows(LayoutPage& page, const MeasurementGrid& gri
     const int first = FirstRowOfPage(measured, pageNumber);
     const int rows = RowsOnPage(measured);
     for (int i = 0; i < rows; ++i)
-        DrawGridRow(page, grid, first + i, FirstRowY + i * RowStep);
+        DrawGridRow(page, grid, first + i, kFirstRowY + i * kRowStep);
 }
 
 void SealedLayout::DrawGridRow(LayoutPage& page, const MeasurementGrid& grid, int row, double y) {
     for (int column = 1; column <= MeasurementGrid::kStoredColumns; ++column) {
         const QString& text = grid.cell(row, column);
-        double centre = ColumnCentres[column - 1];
-        if (column == 3 && text.size() > LongResult)
-            centre = LongResultCentre;
+        double centre = kColumnCentres[column - 1];
+        if (column == 3 && text.size() > kLongResult)
+            centre = kLongResultCentre;
         page.FittedCentred(centre, y, text,
-                           Cell{ColumnEdges[column - 1], y, ColumnEdges[column], y + RowStep});
+                           Cell{kColumnEdges[column - 1], y, kColumnEdges[column], y + kRowStep});
     }
 }
 
 void SealedLayout::DrawNotes(LayoutPage& page, const Certificate& certificate) {
-    DrawNotes(page, certificate, NoteLines, FirstNoteY, RowStep);
+    DrawNotes(page, certificate, kNoteLines, kFirstNoteY, kRowStep);
 }
 
 void SealedLayout::DrawNotes(LayoutPage& page, const Certificate& certificate, int maxLines, double firstY,
@@ -298,11 +298,11 @@ void SealedLayout::DrawNotes(LayoutPage& page, const Certificate& certificate, i
     page.SetFont(ArialCe, 9);
     const QStringList lines = ConvertText(certificate.note);
     for (int k = 0; k < std::min<int>(maxLines, lines.size()); ++k)
-        page.Line(19, firstY + k * step, lines.at(k), PageLeft, PageRight);
+        page.Line(19, firstY + k * step, lines.at(k), kPageLeft, kPageRight);
 }
 
 void SealedLayout::DrawIssue(LayoutPage& page, const Certificate& certificate) {
     page.SetFont(ArialCe, 9);
     page.Fitted(60, 270, certificate.issueDate, Cell{52, 266.5, 82, 276.5});
-    page.Fitted(165, 270, certificate.signatory, Cell{160, 266.5, PageRight, 276.5});
+    page.Fitted(165, 270, certificate.signatory, Cell{160, 266.5, kPageRight, 276.5});
 }

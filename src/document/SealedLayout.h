@@ -23,13 +23,13 @@ struct SealedFrame {
 class SealedLayout {
 public:
     // The upward shift of the page body against its design grid, in mm.
-    static constexpr double BodyShift = 6.35;
+    static constexpr double kBodyShift = 6.35;
     // Measured rows printed on one page.
-    static constexpr int RowsPerPage = 20;
+    static constexpr int kRowsPerPage = 20;
     // Note lines printed (the unsealed page prints as many).
-    static constexpr int NoteLines = 5;
+    static constexpr int kNoteLines = 5;
     // Top of the shaded measured rows.
-    static constexpr double TableTop = 139.65;
+    static constexpr double kTableTop = 139.65;
     // Signature placements of the four signatories: x, y, width, height (mm).
     static const double SignaturePlaces[4][4];
 

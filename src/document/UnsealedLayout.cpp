@@ -13,7 +13,7 @@ constexpr QLatin1StringView ArialCe("Arial CE");
 
 using enum TextStyle;
 
-const FixedText FixedTexts[] = {
+const FixedText kFixedTexts[] = {
     {16, 22, ArialCe, 14, B, "Osvědčení otevřeného radionuklidového zdroje"},
     {16, 28, Arial, 14, BI, "Certificate for unsealed radioactive material"},
     {96, 39, Arial, 8, R, "Základní údaje"},
@@ -77,22 +77,22 @@ const FixedText FixedTexts[] = {
 
 // Centre of each grid column 1 to 6 in the table of measured containers, and the lines between
 // the columns.
-constexpr double ColumnCentres[6] = {31, 57, 85, 116, 154, 183};
-constexpr double ColumnEdges[7] = {16, 43, 70.5, 98, 134, 170, 193};
-constexpr double PageLeft = 16;
-constexpr double PageRight = 193;
+constexpr double kColumnCentres[6] = {31, 57, 85, 116, 154, 183};
+constexpr double kColumnEdges[7] = {16, 43, 70.5, 98, 134, 170, 193};
+constexpr double kPageLeft = 16;
+constexpr double kPageRight = 193;
 // The row of values of the general table, and the space below the customer's heading.
-constexpr double ValueTop = 90;
-constexpr double ValueBottom = 100;
-constexpr double CustomerTop = 57;
-constexpr double CustomerBottom = 68;
+constexpr double kValueTop = 90;
+constexpr double kValueBottom = 100;
+constexpr double kCustomerTop = 57;
+constexpr double kCustomerBottom = 68;
 // The values of the technical characteristics start at this line.
-constexpr double TechnicalLeft = 70;
-constexpr double FirstRowY = 148;
-constexpr double RowStep = 3.6;
-constexpr int NoteLines = 5;
-constexpr double FirstNoteY = 252;
-constexpr double NoteStep = 3.5;
+constexpr double kTechnicalLeft = 70;
+constexpr double kFirstRowY = 148;
+constexpr double kRowStep = 3.6;
+constexpr int kNoteLines = 5;
+constexpr double kFirstNoteY = 252;
+constexpr double kNoteStep = 3.5;
 
 // Positions of the seven descriptive fields.
 enum Field { Container, PhysicalForm, ChemicalForm, MassConcentration, Purity, Appearance, Impurities };
@@ -107,11 +107,11 @@ int UnsealedLayout::PrintedRowCount(const Certificate& certificate) {
 }
 
 int UnsealedLayout::FirstRowOfPage(int printedRows, int pageNumber) {
-    return printedRows <= RowsPerPage ? 1 : RowsPerPage * (pageNumber - 1) + 1;
+    return printedRows <= kRowsPerPage ? 1 : kRowsPerPage * (pageNumber - 1) + 1;
 }
 
 int UnsealedLayout::LastRowOfPage(int printedRows, int pageNumber) {
-    return printedRows <= RowsPerPage ? printedRows : std::min(printedRows, RowsPerPage * pageNumber);
+    return printedRows <= kRowsPerPage ? printedRows : std::min(printedRows, kRowsPerPage * pageNumber);
 }
 
 bool UnsealedLayout::DrawPage(LayoutPage& page, const Certificate& certificate, int pageNumber, int pageCount,
@@ -168,11 +168,11 @@ void UnsealedLayout::DrawFrame(LayoutPage& page) {
 }
 
 void UnsealedLayout::DrawFixedTexts(LayoutPage& page) {
-    page.Texts(FixedTexts);
+    page.Texts(kFixedTexts);
     const QStringList& lines = page.Settings().issuerLines;
     page.SetFont(Arial, 8);
-    page.Line(16.5, 281, lines.value(0), PageLeft, PageRight);
-    page.Line(16.5, 284, lines.value(1), PageLeft, PageRight);
+    page.Line(16.5, 281, lines.value(0), kPageLeft, kPageRight);
+    page.Line(16.5, 284, lines.value(1), kPageLeft, kPageRight);
 }
 
 void UnsealedLayout::DrawValues(LayoutPage& page, const Certificate& certificate) {
@@ -180,26 +180,26 @@ void UnsealedLayout::DrawValues(LayoutPage& page, const Certificate& certificate
     page.SetFont(Arial, 10);
     page.Fitted(30 - certificate.number.size(), 61,
                 certificate.number + certificate.numberYear + QStringLiteral("00"),
-                Cell{PageLeft, CustomerTop, 48, CustomerBottom});
-    page.Fitted(53, 61, certificate.customer, Cell{48, CustomerTop, PageRight, CustomerBottom});
-    auto value = [](double left, double right) { return Cell{left, ValueTop, right, ValueBottom}; };
-    page.FittedCentred(32, 92, SourceTypeText(certificate.sourceType), value(PageLeft, 48));
+                Cell{kPageLeft, kCustomerTop, 48, kCustomerBottom});
+    page.Fitted(53, 61, certificate.customer, Cell{48, kCustomerTop, kPageRight, kCustomerBottom});
+    auto value = [](double left, double right) { return Cell{left, kValueTop, right, kValueBottom}; };
+    page.FittedCentred(32, 92, SourceTypeText(certificate.sourceType), value(kPageLeft, 48));
     page.FittedCentred(80, 92, fields[Container], value(48, 105));
     page.FittedCentred(113, 92, fields[PhysicalForm], value(105, 121.5));
     page.FittedCentred(140, 92, fields[ChemicalForm], value(121.5, 157));
     page.FittedCentred(165, 92, certificate.unsealedCount, value(157, 172));
-    page.FittedCentred(183, 92, certificate.nuclide, value(172, PageRight));
+    page.FittedCentred(183, 92, certificate.nuclide, value(172, kPageRight));
     page.Fitted(60, 272, certificate.issueDate, Cell{52, 269, 82, 279});
-    page.Fitted(165, 272, certificate.signatory, Cell{160, 269, PageRight, 279});
+    page.Fitted(165, 272, certificate.signatory, Cell{160, 269, kPageRight, 279});
 
-    constexpr double unitX[4] = {54.5, 81.5, 111, 151};
+    constexpr double kUnitX[4] = {54.5, 81.5, 111, 151};
     for (int selection = 0; selection < 4; ++selection)
-        page.Fitted(unitX[selection], 138, UnsealedUnitText(selection, certificate.unsealedUnits[selection]),
-                    Cell{ColumnEdges[selection + 1], 135, ColumnEdges[selection + 2], 145});
+        page.Fitted(kUnitX[selection], 138, UnsealedUnitText(selection, certificate.unsealedUnits[selection]),
+                    Cell{kColumnEdges[selection + 1], 135, kColumnEdges[selection + 2], 145});
 
-    page.Fitted(75, 199, fields[MassConcentration], Cell{TechnicalLeft, 196, PageRight, 206});
-    page.Fitted(75, 209, fields[Purity], Cell{TechnicalLeft, 206, PageRight, 216});
-    page.Fitted(75, 219, fields[Appearance], Cell{TechnicalLeft, 216, PageRight, 226});
+    page.Fitted(75, 199, fields[MassConcentration], Cell{kTechnicalLeft, 196, kPageRight, 206});
+    page.Fitted(75, 209, fields[Purity], Cell{kTechnicalLeft, 206, kPageRight, 216});
+    page.Fitted(75, 219, fields[Appearance], Cell{kTechnicalLeft, 216, kPageRight, 226});
 }
 
 void UnsealedLayout::DrawMeasuredRows(LayoutPage& page, const Certificate& certificate, int pageNumber) {
@@ -208,10 +208,10 @@ void UnsealedLayout::DrawMeasuredRows(LayoutPage& page, const Certificate& certi
     const int first = FirstRowOfPage(rows, pageNumber);
     const int last = LastRowOfPage(rows, pageNumber);
     for (int row = first; row <= last; ++row) {
-        const double y = FirstRowY + (row - first) * RowStep;
+        const double y = kFirstRowY + (row - first) * kRowStep;
         for (int column = 1; column <= 6; ++column)
-            page.FittedCentred(ColumnCentres[column - 1], y, certificate.grid.cell(row, column),
-                               Cell{ColumnEdges[column - 1], y, ColumnEdges[column], y + RowStep});
+            page.FittedCentred(kColumnCentres[column - 1], y, certificate.grid.cell(row, column),
+                               Cell{kColumnEdges[column - 1], y, kColumnEdges[column], y + kRowStep});
     }
 }
 
@@ -219,7 +219,7 @@ void UnsealedLayout::DrawImpurities(LayoutPage& page, const QString& impurities)
     page.SetFont(Arial, 10);
     const QStringList lines = ImpurityLines(impurities);
     if (lines.size() == 1) {
-        page.Fitted(75, 232, lines.at(0), Cell{TechnicalLeft, 226, PageRight, 244});
+        page.Fitted(75, 232, lines.at(0), Cell{kTechnicalLeft, 226, kPageRight, 244});
         return;
     }
     // A line that starts at a line break shows without it.
@@ -230,13 +230,13 @@ void UnsealedLayout::DrawImpurities(LayoutPage& page, const QString& impurities)
             line.remove(0, 1);
         return line;
     };
-    page.Line(75, 229, shown(lines.at(0)), TechnicalLeft, PageRight);
-    page.Line(75, 234, shown(lines.at(1)), TechnicalLeft, PageRight);
+    page.Line(75, 229, shown(lines.at(0)), kTechnicalLeft, kPageRight);
+    page.Line(75, 234, shown(lines.at(1)), kTechnicalLeft, kPageRight);
 }
 
 void UnsealedLayout::DrawNotes(LayoutPage& page, const Certificate& certificate) {
     page.SetFont(Arial, 9);
     const QStringList lines = ConvertText(certificate.note);
-    for (int k = 0; k < std::min<int>(NoteLines, lines.size()); ++k)
-        page.Line(19, FirstNoteY + k * NoteStep, lines.at(k), PageLeft, PageRight);
+    for (int k = 0; k < std::min<int>(kNoteLines, lines.size()); ++k)
+        page.Line(19, kFirstNoteY + k * kNoteStep, lines.at(k), kPageLeft, kPageRight);
 }

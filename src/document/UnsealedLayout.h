@@ -11,7 +11,7 @@ public:
     // Signature placements of the four signatories: x, y, width, height (mm).
     static const double SignaturePlaces[4][4];
     // Measured containers printed on one page: the table holds ten rows above its bottom line.
-    static constexpr int RowsPerPage = 10;
+    static constexpr int kRowsPerPage = 10;
     // Grid rows printed: the number at the start of the quantity field, at most the grid's rows.
     static int PrintedRowCount(const Certificate& certificate);
     // Grid rows of page `pageNumber`: all of them when they fit one page, else ten a page.

@@ -30,7 +30,7 @@ long long Repeat(const QXmlStreamReader& xml, QLatin1String attribute, int limit
 // text elements; notes and drawings are no part of it. Reads to the cell's end element.
 QString ReadCellText(QXmlStreamReader& xml) {
     // A cell holds at most 32767 characters; space counts could claim far more.
-    constexpr qsizetype MaxText = 32767;
+    constexpr qsizetype kMaxText = 32767;
     QString text;
     int paragraphs = 0;
     int depth = 0;
@@ -45,7 +45,7 @@ QString ReadCellText(QXmlStreamReader& xml) {
             continue;
         }
         if (xml.isCharacters()) {
-            if (paragraphDepth >= 0 && text.size() < MaxText)
+            if (paragraphDepth >= 0 && text.size() < kMaxText)
                 text += xml.text();
             continue;
         }
@@ -62,7 +62,7 @@ QString ReadCellText(QXmlStreamReader& xml) {
             } else if (xml.name() == QLatin1String("s")) {
                 const int count =
                     std::clamp(xml.attributes().value(TextNamespace, QLatin1String("c")).toInt(), 1, 1000);
-                if (text.size() < MaxText)
+                if (text.size() < kMaxText)
                     text += QString(count, QLatin1Char(' '));
             } else if (xml.name() == QLatin1String("tab")) {
                 text += QLatin1Char('\t');
@@ -75,7 +75,7 @@ QString ReadCellText(QXmlStreamReader& xml) {
         xml.skipCurrentElement();
         --depth;
     }
-    return text.left(MaxText);
+    return text.left(kMaxText);
 }
 
 // "PT12H30M05S" -> seconds; -1 when not a duration.
@@ -216,7 +216,7 @@ QString OdsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
         WorkbookCell cell;
     };
     std::vector<Span> spans;
-    while (found && !xml.atEnd() && row <= WorkbookSheet::MaxRow) {
+    while (found && !xml.atEnd() && row <= WorkbookSheet::kMaxRow) {
         xml.readNext();
         if (xml.isEndElement()) {
             if (depth-- == 0)
@@ -234,7 +234,7 @@ QString OdsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
             ++depth; // row groups, header rows
             continue;
         }
-        const long long rows = Repeat(xml, QLatin1String("number-rows-repeated"), WorkbookSheet::MaxRow);
+        const long long rows = Repeat(xml, QLatin1String("number-rows-repeated"), WorkbookSheet::kMaxRow);
         long long column = 1;
         spans.clear();
         while (!xml.atEnd()) {
@@ -249,29 +249,29 @@ QString OdsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
                 continue;
             }
             const long long columns =
-                Repeat(xml, QLatin1String("number-columns-repeated"), WorkbookSheet::MaxColumn);
+                Repeat(xml, QLatin1String("number-columns-repeated"), WorkbookSheet::kMaxColumn);
             if (covered) {
                 xml.skipCurrentElement(); // merged away: empty, as in the spreadsheet application
             } else {
                 const WorkbookCell cell = ReadCell(xml);
-                if (!cell.IsEmpty() && column <= WorkbookSheet::MaxColumn)
-                    spans.push_back(
-                        Span{int(column),
-                             int(std::min<long long>(column + columns - 1, WorkbookSheet::MaxColumn)), cell});
+                if (!cell.IsEmpty() && column <= WorkbookSheet::kMaxColumn)
+                    spans.push_back(Span{
+                        int(column),
+                        int(std::min<long long>(column + columns - 1, WorkbookSheet::kMaxColumn)), cell});
             }
             column += columns;
         }
         for (const Span& span : spans) {
-            if (!sheet.Add(int(row), int(std::min<long long>(row + rows - 1, WorkbookSheet::MaxRow)),
+            if (!sheet.Add(int(row), int(std::min<long long>(row + rows - 1, WorkbookSheet::kMaxRow)),
                            span.first, span.last, span.cell))
                 return WorkbookErrorText(WorkbookError::TooLarge, m_path,
                                          QStringLiteral("list „%1“ má více než %2 vyplněných buněk")
                                              .arg(m_sheetNames.value(index))
-                                             .arg(WorkbookSheet::MaxCells));
+                                             .arg(WorkbookSheet::kMaxCells));
         }
         row += rows;
     }
-    if (!xml.hasError() && row > WorkbookSheet::MaxRow)
+    if (!xml.hasError() && row > WorkbookSheet::kMaxRow)
         return QString(); // the rest lies beyond the last row
     error = m_zip->XmlError(entry.get(), xml, kContentPart, detail);
     return error == WorkbookError::None ? QString() : WorkbookErrorText(error, m_path, detail);

@@ -42,7 +42,7 @@ QString Workbook::LoadSheet(int sheet) {
 }
 
 WorkbookCell Workbook::Cell(int sheet, int row, int column) {
-    if (row < 1 || column < 1 || row > WorkbookSheet::MaxRow || column > WorkbookSheet::MaxColumn)
+    if (row < 1 || column < 1 || row > WorkbookSheet::kMaxRow || column > WorkbookSheet::kMaxColumn)
         return WorkbookCell{};
     if (!LoadSheet(sheet).isEmpty())
         return WorkbookCell{};

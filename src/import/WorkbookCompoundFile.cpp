@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr quint32 EndOfChain = 0xFFFFFFFE;
-constexpr quint32 MaxRegular = 0xFFFFFFFA;
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr quint32 kMaxRegular = 0xFFFFFFFA;
 
 quint32 U32(const char* p) {
     return qFromLittleEndian<quint32>(p);
@@ -21,7 +21,7 @@ quint16 U16(const char* p) {
 const char* WorkbookCompoundFile::Sector(quint32 id) const {
     const quint64 size = quint64(1) << m_sectorShift;
     const quint64 offset = (quint64(id) + 1) << m_sectorShift;
-    if (id > MaxRegular || offset + size > quint64(m_file.size()))
+    if (id > kMaxRegular || offset + size > quint64(m_file.size()))
         return nullptr;
     return m_file.constData() + offset;
 }
@@ -32,7 +32,7 @@ bool WorkbookCompoundFile::ReadChain(quint32 start, const std::vector<quint32>& 
     const quint64 sectorSize = quint64(1) << shift;
     quint32 id = start;
     size_t steps = 0;
-    while (id != EndOfChain && quint64(data.size()) < size) {
+    while (id != kEndOfChain && quint64(data.size()) < size) {
         if (id >= fat.size() || ++steps > fat.size())
             return false; // out of the table, or a loop
         if (&source == &m_file) {
@@ -70,7 +70,7 @@ bool WorkbookCompoundFile::Open(const QByteArray& file, QString& detail) {
     m_miniCutoff = U32(header + 0x38);
     const quint32 firstMiniFat = U32(header + 0x3C);
     const quint32 miniFatSectors = U32(header + 0x40);
-    quint32 difat = U32(header + 0x48) ? U32(header + 0x44) : EndOfChain;
+    quint32 difat = U32(header + 0x48) ? U32(header + 0x44) : kEndOfChain;
     const quint64 sectorSize = quint64(1) << m_sectorShift;
     const quint64 sectorsInFile = quint64(m_file.size()) / sectorSize;
     if (fatSectors > sectorsInFile)
@@ -81,7 +81,7 @@ bool WorkbookCompoundFile::Open(const QByteArray& file, QString& detail) {
     for (int i = 0; i < 109 && fatIds.size() < fatSectors; ++i)
         fatIds.push_back(U32(header + 0x4C + 4 * i));
     quint64 steps = 0;
-    while (fatIds.size() < fatSectors && difat != EndOfChain) {
+    while (fatIds.size() < fatSectors && difat != kEndOfChain) {
         const char* sector = Sector(difat);
         if (!sector || ++steps > sectorsInFile)
             return false;
@@ -106,7 +106,7 @@ bool WorkbookCompoundFile::Open(const QByteArray& file, QString& detail) {
     QByteArray directory;
     quint32 id = firstDirectory;
     size_t count = 0;
-    while (id != EndOfChain) {
+    while (id != kEndOfChain) {
         const char* sector = Sector(id);
         if (!sector || id >= m_fat.size() || ++count > m_fat.size())
             return false;

@@ -4,13 +4,13 @@
 
 bool WorkbookSheet::Add(int firstRow, int lastRow, int firstColumn, int lastColumn,
                         const WorkbookCell& cell) {
-    if ((cell.IsEmpty() && !cell.uncalculated) || firstRow < 1 || firstColumn < 1 || firstRow > MaxRow ||
-        firstColumn > MaxColumn)
+    if ((cell.IsEmpty() && !cell.uncalculated) || firstRow < 1 || firstColumn < 1 || firstRow > kMaxRow ||
+        firstColumn > kMaxColumn)
         return true;
-    if (m_cellRuns >= MaxCells)
+    if (m_cellRuns >= kMaxCells)
         return false;
-    lastRow = std::clamp(lastRow, firstRow, MaxRow);
-    lastColumn = std::clamp(lastColumn, firstColumn, MaxColumn);
+    lastRow = std::clamp(lastRow, firstRow, kMaxRow);
+    lastColumn = std::clamp(lastColumn, firstColumn, kMaxColumn);
     if (m_rows.empty() || m_rows.back().firstRow != firstRow || m_rows.back().lastRow != lastRow)
         m_rows.push_back(RowBlock{firstRow, lastRow, {}});
     m_rows.back().spans.push_back(Span{firstColumn, lastColumn, cell});

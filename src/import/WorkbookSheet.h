@@ -9,13 +9,13 @@
 class WorkbookSheet {
 public:
     // The largest sheet the readers address; cells beyond it are ignored.
-    static constexpr int MaxRow = 1048576;
-    static constexpr int MaxColumn = 16384;
+    static constexpr int kMaxRow = 1048576;
+    static constexpr int kMaxColumn = 16384;
     // Filled cell runs kept per sheet before the sheet counts as too large.
-    static constexpr int MaxCells = 2000000;
+    static constexpr int kMaxCells = 2000000;
 
     // Adds a run of equal cells over rows firstRow..lastRow, columns firstColumn..lastColumn
-    // (1-based). Returns false when the sheet already holds MaxCells runs.
+    // (1-based). Returns false when the sheet already holds kMaxCells runs.
     bool Add(int firstRow, int lastRow, int firstColumn, int lastColumn, const WorkbookCell& cell);
     // Sorts what was added; call once after the last Add.
     void Finish();

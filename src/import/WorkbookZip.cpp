@@ -36,9 +36,9 @@ protected:
             return -1;
         }
         m_total += read;
-        if (m_total > WorkbookZip::MaxEntrySize)
+        if (m_total > WorkbookZip::kMaxEntrySize)
             return Fail(WorkbookError::TooLarge, QStringLiteral("část sešitu se rozbalí na více než %1 MB")
-                                                     .arg(WorkbookZip::MaxEntrySize / (1024 * 1024)));
+                                                     .arg(WorkbookZip::kMaxEntrySize / (1024 * 1024)));
         return read;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -75,7 +75,7 @@ bool WorkbookZip::Open(const QString& path) {
     m_zip = zip;
     int status = unzGoToFirstFile(zip);
     char name[1024];
-    while (status == UNZ_OK && m_entries.size() < MaxEntries) {
+    while (status == UNZ_OK && m_entries.size() < kMaxEntries) {
         unz_file_info64 info;
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
             return false;

@@ -9,11 +9,11 @@
 
 #include <memory>
 
-// A zip package (.xlsx, .ods) read entry by entry; no entry may unpack to more than MaxEntrySize.
+// A zip package (.xlsx, .ods) read entry by entry; no entry may unpack to more than kMaxEntrySize.
 class WorkbookZip {
 public:
-    static constexpr qint64 MaxEntrySize = 200LL * 1024 * 1024;
-    static constexpr int MaxEntries = 100000;
+    static constexpr qint64 kMaxEntrySize = 200LL * 1024 * 1024;
+    static constexpr int kMaxEntries = 100000;
 
     WorkbookZip() = default;
     ~WorkbookZip();

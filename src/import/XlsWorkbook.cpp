@@ -142,7 +142,7 @@ WorkbookOpenResult XlsWorkbook::Open(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return WorkbookOpenFailure(WorkbookError::Unreadable, path, file.errorString());
-    if (file.size() > WorkbookZip::MaxEntrySize)
+    if (file.size() > WorkbookZip::kMaxEntrySize)
         return WorkbookOpenFailure(WorkbookError::TooLarge, path);
     WorkbookCompoundFile container;
     QString detail;
@@ -439,6 +439,6 @@ QString XlsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
         return WorkbookErrorText(WorkbookError::TooLarge, m_path,
                                  QStringLiteral("list „%1“ má více než %2 vyplněných buněk")
                                      .arg(sheetName)
-                                     .arg(WorkbookSheet::MaxCells));
+                                     .arg(WorkbookSheet::kMaxCells));
     return QString();
 }

@@ -105,13 +105,13 @@ void ParseReference(QStringView reference, int& row, int& column) {
     long long c = 0;
     for (; i < reference.size() && reference.at(i).isLetter(); ++i) {
         c = c * 26 + (reference.at(i).toUpper().unicode() - 'A' + 1);
-        if (c > WorkbookSheet::MaxColumn)
+        if (c > WorkbookSheet::kMaxColumn)
             return;
     }
     long long r = 0;
     for (; i < reference.size() && reference.at(i).isDigit(); ++i) {
         r = r * 10 + reference.at(i).digitValue();
-        if (r > WorkbookSheet::MaxRow)
+        if (r > WorkbookSheet::kMaxRow)
             return;
     }
     if (i != reference.size())
@@ -357,7 +357,7 @@ QString XlsxWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
             return WorkbookErrorText(WorkbookError::TooLarge, m_path,
                                      QStringLiteral("list „%1“ má více než %2 vyplněných buněk")
                                          .arg(m_sheetNames.at(index))
-                                         .arg(WorkbookSheet::MaxCells));
+                                         .arg(WorkbookSheet::kMaxCells));
     }
     error = m_zip->XmlError(entry.get(), xml, part, detail);
     return error == WorkbookError::None ? QString() : WorkbookErrorText(error, m_path, detail);

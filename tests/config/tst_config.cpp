@@ -34,7 +34,7 @@ AppPathValues Values(const QStringList& list) {
 
 QStringList List(const AppPathValues& values) {
     QStringList list;
-    for (int i = 0; i < AppPathValues::Count; ++i)
+    for (int i = 0; i < AppPathValues::kCount; ++i)
         list << values.At(i);
     return list;
 }

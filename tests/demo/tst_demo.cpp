@@ -41,7 +41,7 @@ private Q_SLOTS:
         AppPathValues paths;
         QVERIFY(CertiIni::Read(folder + QStringLiteral("/CERTI.INI"), paths, error));
         QVERIFY(!paths.AnyEmpty());
-        for (int i = 0; i < AppPathValues::Count; ++i)
+        for (int i = 0; i < AppPathValues::kCount; ++i)
             QVERIFY2(QFileInfo::exists(paths.At(i)), qPrintable(paths.At(i)));
 
         ScriptedPrompt prompt;
@@ -88,8 +88,8 @@ private Q_SLOTS:
             const int pages = StandardPageCount(c);
             QImage surface;
             PageContext context;
-            QVERIFY(context.BeginDocument(&surface, false, PageContext::SheetWidth,
-                                          PageContext::SheetHeight * pages));
+            QVERIFY(context.BeginDocument(&surface, false, PageContext::kSheetWidth,
+                                          PageContext::kSheetHeight * pages));
             QVERIFY2(Testtext_new(context, c, document, 1, pages), qPrintable(c.number));
         }
         QCOMPARE(prompt.Shown().size(), 0);

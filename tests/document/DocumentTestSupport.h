@@ -14,7 +14,7 @@
 
 namespace DocumentTestSupport {
 
-constexpr double MmPerPoint = 25.4 / 72.0;
+constexpr double kMmPerPoint = 25.4 / 72.0;
 
 // One word of a PDF page; its box in mm from the sheet's top-left corner.
 struct Word {
@@ -57,9 +57,9 @@ inline QList<Word> ReadWords(const QString& pdf) {
         auto it = wordTag.globalMatch(pages[page]);
         while (it.hasNext()) {
             const auto m = it.next();
-            words.append({page, Unescape(m.captured(5)), m.captured(1).toDouble() * MmPerPoint,
-                          m.captured(2).toDouble() * MmPerPoint, m.captured(3).toDouble() * MmPerPoint,
-                          m.captured(4).toDouble() * MmPerPoint});
+            words.append({page, Unescape(m.captured(5)), m.captured(1).toDouble() * kMmPerPoint,
+                          m.captured(2).toDouble() * kMmPerPoint, m.captured(3).toDouble() * kMmPerPoint,
+                          m.captured(4).toDouble() * kMmPerPoint});
         }
     }
     return words;

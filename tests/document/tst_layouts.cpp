@@ -26,7 +26,7 @@ namespace {
 
 using namespace DocumentTestSupport;
 
-constexpr double Tolerance = 0.3; // mm
+constexpr double kTolerance = 0.3; // mm
 const QColor Shade(190, 225, 250);
 const QColor LogoColour(0, 90, 200);
 const QColor MarkColour(0, 150, 60);
@@ -185,7 +185,7 @@ bool TestLayouts::DrawPdf(const QString& pdf, const Certificate& certificate,
     writer.setResolution(1200);
     PageContext context;
     context.SetPrinter(&writer);
-    if (!context.BeginDocument(nullptr, true, PageContext::SheetWidth, PageContext::SheetHeight))
+    if (!context.BeginDocument(nullptr, true, PageContext::kSheetWidth, PageContext::kSheetHeight))
         return false;
     const bool drawn = Testtext_new(context, certificate, settings, first, last);
     return drawn && !context.IsActive();
@@ -369,7 +369,7 @@ void TestLayouts::placesTexts() {
     const QList<Word> found = FindWords(words, page, text, x, y);
     QVERIFY2(!found.isEmpty(), qPrintable(text));
     const Word& word = found.first();
-    QVERIFY2(qAbs(word.xMin - x) < Tolerance && qAbs(word.yMin - y) < Tolerance,
+    QVERIFY2(qAbs(word.xMin - x) < kTolerance && qAbs(word.yMin - y) < kTolerance,
              qPrintable(QString("%1 at (%2, %3)").arg(text).arg(word.xMin).arg(word.yMin)));
 }
 
@@ -391,13 +391,13 @@ void TestLayouts::printsDimensionsAndSealing() {
     // " 'O' 10 x 5 mm": a space, then space-diameter-space in place of the marker and the space
     // after it, then the size.
     const QList<Word> diameter =
-        FindWords(m_sealedWords, 1, QString(QChar(PageFonts::Diameter)), 113, 103.15);
+        FindWords(m_sealedWords, 1, QString(QChar(PageFonts::kDiameter)), 113, 103.15);
     const QList<Word> size = FindWords(m_sealedWords, 1, "10", 120, 103.15);
     QVERIFY(!diameter.isEmpty() && !size.isEmpty());
     QVERIFY(qAbs(diameter.first().yMin - 103.15) < 0.6);
     QVERIFY(diameter.first().xMin > 113.5 && diameter.first().xMin < 116);
     QVERIFY(size.first().xMin > diameter.first().xMax && size.first().xMin < diameter.first().xMax + 2.0);
-    QVERIFY(qAbs(size.first().yMin - 103.15) < Tolerance);
+    QVERIFY(qAbs(size.first().yMin - 103.15) < kTolerance);
     // The apostrophes and the O are not printed.
     for (const Word& word : m_sealedWords)
         QVERIFY2(!word.text.contains("'O"), qPrintable(word.text));
@@ -406,7 +406,7 @@ void TestLayouts::printsDimensionsAndSealing() {
     const Word sealed = FindWords(m_sealedWords, 1, QString::fromUtf8("svařeno")).value(0);
     const Word welded = FindWords(m_sealedWords, 1, "welded").value(0);
     const Word twice = FindWords(m_sealedWords, 1, "twice").value(0);
-    QVERIFY(qAbs(welded.yMin - 106.65) < Tolerance && qAbs(twice.yMin - 106.65) < Tolerance);
+    QVERIFY(qAbs(welded.yMin - 106.65) < kTolerance && qAbs(twice.yMin - 106.65) < kTolerance);
     QVERIFY(welded.xMin > sealed.xMax + 0.5 && twice.xMin > welded.xMax);
 }
 
@@ -425,7 +425,7 @@ void TestLayouts::usesFontsAndStyles() {
                           Size{"více", 6}, Size{"A1001", 9}, Size{"chlorid", 7}, Size{"BGS-1", 10}}) {
         const Word word = FindWords(m_sealedWords, 1, QString::fromUtf8(s.text)).value(0);
         const double height = word.yMax - word.yMin;
-        QVERIFY2(qAbs(height - 1.117 * s.points * MmPerPoint) < 0.2,
+        QVERIFY2(qAbs(height - 1.117 * s.points * kMmPerPoint) < 0.2,
                  qPrintable(QString("%1 %2").arg(s.text).arg(height)));
     }
 }
@@ -498,7 +498,7 @@ void TestLayouts::multiPageSealed() {
     for (int page = 1; page <= 3; ++page) {
         QString label;
         for (const Word& word : m_longWords)
-            if (word.page == page && qAbs(word.yMin - 58.15) < Tolerance && word.xMin > 160)
+            if (word.page == page && qAbs(word.yMin - 58.15) < kTolerance && word.xMin > 160)
                 label += word.text + ' ';
         QCOMPARE(label.trimmed(), QStringLiteral("Strana / Page %1 / 3").arg(page));
     }
@@ -514,7 +514,7 @@ void TestLayouts::multiPageSealed() {
     QVERIFY(DrawPdf(pdf, LongSealedCertificate(12), m_settings, 1, 1));
     const QList<Word> words = ReadWords(pdf);
     QVERIFY(FindWords(words, 1, "Strana").isEmpty());
-    QVERIFY(qAbs(FindWords(words, 1, "S012").value(0).yMin - (143.65 + 11 * 3.5)) < Tolerance);
+    QVERIFY(qAbs(FindWords(words, 1, "S012").value(0).yMin - (143.65 + 11 * 3.5)) < kTolerance);
 }
 
 void TestLayouts::previewStacksPagesInSlots() {
@@ -522,7 +522,7 @@ void TestLayouts::previewStacksPagesInSlots() {
     PageContext context;
     context.SetZoom(0.5);
     QImage surface;
-    QVERIFY(context.BeginDocument(&surface, false, PageContext::SheetWidth, 2 * PageContext::SheetHeight));
+    QVERIFY(context.BeginDocument(&surface, false, PageContext::kSheetWidth, 2 * PageContext::kSheetHeight));
     QVERIFY(Testtext_new(context, LongSealedCertificate(45), m_settings, 2, 3));
     QVERIFY(!context.IsActive());
     const double dpi = 48;
@@ -530,7 +530,7 @@ void TestLayouts::previewStacksPagesInSlots() {
         return surface.pixel(int(xMm / 25.4 * dpi), int(yInches * dpi));
     };
     for (int slot = 0; slot < 2; ++slot) {
-        const double top = slot * PageContext::SheetHeight;
+        const double top = slot * PageContext::kSheetHeight;
         QVERIFY(Near(at(20, top + PageContext::Mm(218)), Shade));
         QVERIFY(Near(at(140, top + PageContext::Mm(15)), LogoColour, 8));
         QVERIFY(Near(at(100, top + 11.65), Qt::black, 40)); // page separator
@@ -609,7 +609,7 @@ void TestLayouts::missingPictureStopsDrawing() {
     writer.setPageSize(QPageSize(QPageSize::A4));
     PageContext context;
     context.SetPrinter(&writer);
-    QVERIFY(context.BeginDocument(nullptr, true, PageContext::SheetWidth, PageContext::SheetHeight));
+    QVERIFY(context.BeginDocument(nullptr, true, PageContext::kSheetWidth, PageContext::kSheetHeight));
     QVERIFY(
         !Testtext_new(context, sealed ? LongSealedCertificate(45) : UnsealedCertificate(), settings, 1, 3));
     QVERIFY(!context.IsActive());
@@ -642,7 +642,7 @@ void TestLayouts::textRules() {
     QCOMPARE(pieces.size(), 4);
     QVERIFY(!pieces.at(0).diameter && pieces.at(0).text == " ");
     QVERIFY(pieces.at(1).diameter &&
-            pieces.at(1).text == QString(" ") + QChar(PageFonts::SymbolDiameter) + " ");
+            pieces.at(1).text == QString(" ") + QChar(PageFonts::kSymbolDiameter) + " ");
     QCOMPARE(pieces.at(2).text + pieces.at(3).text, QString("10"));
     QCOMPARE(DimensionPieces("a'o'b").size(), 5); // a small o is no marker
 
@@ -691,7 +691,7 @@ void TestLayouts::wrapsNotesAtThePrintedWidth() {
     QVERIFY2(CertificatePdf::WritePdf(pdf, c, m_settings, LayoutChoice::Standard, 1, 1, &error),
              qPrintable(error));
     const QList<Word> words = ReadWords(pdf);
-    QVERIFY(qAbs(FindWords(words, 1, "L5").value(0).yMin - (229.65 + 4 * 3.5)) < Tolerance);
+    QVERIFY(qAbs(FindWords(words, 1, "L5").value(0).yMin - (229.65 + 4 * 3.5)) < kTolerance);
 
     // More lines than the certificate prints: the warning names them; the per-source page prints ten.
     c.note += "\r\nL6\r\nL7";
@@ -742,7 +742,7 @@ void TestLayouts::printsEveryFilledRow() {
         const QStringList part = expected.split(' ');
         const QList<Word> found = FindWords(words, part.at(1).toInt(), part.at(0), 0, part.at(2).toDouble());
         QVERIFY2(!found.isEmpty(), qPrintable(expected));
-        QVERIFY2(qAbs(found.first().yMin - part.at(2).toDouble()) < Tolerance,
+        QVERIFY2(qAbs(found.first().yMin - part.at(2).toDouble()) < kTolerance,
                  qPrintable(QStringLiteral("%1 at %2").arg(expected).arg(found.first().yMin)));
     }
     if (pages > 1)
@@ -770,7 +770,7 @@ void TestLayouts::unsealedRowsContinueOnFurtherPages() {
         const double y = 148 + ((row - 1) % 10) * 3.6;
         const QString serial = QStringLiteral("L-%1").arg(row, 2, 10, QChar('0'));
         const QList<Word> found = FindWords(words, page, serial, 28, y);
-        QVERIFY2(found.size() == 1 && qAbs(found.first().yMin - y) < Tolerance, qPrintable(serial));
+        QVERIFY2(found.size() == 1 && qAbs(found.first().yMin - y) < kTolerance, qPrintable(serial));
     }
     // Nothing of the table reaches the heading below it, and each page has its label.
     for (const Word& word : words) {
@@ -780,7 +780,7 @@ void TestLayouts::unsealedRowsContinueOnFurtherPages() {
     for (int page = 1; page <= 3; ++page) {
         QString label;
         for (const Word& word : words)
-            if (word.page == page && qAbs(word.yMin - 40.5) < Tolerance && word.xMin > 160)
+            if (word.page == page && qAbs(word.yMin - 40.5) < kTolerance && word.xMin > 160)
                 label += word.text + ' ';
         QCOMPARE(label.trimmed(), QStringLiteral("Strana / Page %1 / 3").arg(page));
     }
@@ -862,7 +862,7 @@ void TestLayouts::longValuesStayInTheirCells() {
                                 .arg(word.yMin)
                                 .arg(word.xMax)
                                 .arg(word.yMax)));
-        QVERIFY2((word.yMax - word.yMin) >= 1.117 * minimumSize * MmPerPoint - 0.05, qPrintable(word.text));
+        QVERIFY2((word.yMax - word.yMin) >= 1.117 * minimumSize * kMmPerPoint - 0.05, qPrintable(word.text));
     }
     QCOMPARE(read.join(' '), expected.join(' '));
     QVERIFY(lines.size() >= minimumLines);

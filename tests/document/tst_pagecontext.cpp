@@ -24,7 +24,7 @@ namespace {
 
 using namespace DocumentTestSupport;
 
-constexpr double Tolerance = 0.3; // mm
+constexpr double kTolerance = 0.3; // mm
 const QColor Shade(255, 200, 200);
 
 // Bounding box of the pixels of one colour in a preview image.
@@ -50,7 +50,7 @@ struct TextItem {
     const char* text;
 };
 
-const TextItem SampleTexts[] = {
+const TextItem kSampleTexts[] = {
     {"Arial CE", 14, true, false, 16, 22, "Osvědčení uzavřeného"},
     {"Arial", 14, true, true, 16, 28, "Certificate"},
     {"Arial", 8, false, false, 27, 70.65, "typ"},
@@ -62,7 +62,7 @@ const TextItem SampleTexts[] = {
 // Draws the sample page through the context: texts, a run of texts on one line, the diameter
 // sign, a filled box, a line, and a second page; ends with a page break that must add no sheet.
 void DrawSample(PageContext& context, double* runEndMm) {
-    for (const TextItem& item : SampleTexts) {
+    for (const TextItem& item : kSampleTexts) {
         context.SetFontName(item.font);
         context.SetFontSize(item.size);
         context.SetFontBold(item.bold);
@@ -87,7 +87,7 @@ void DrawSample(PageContext& context, double* runEndMm) {
     context.PrintText(" 10");
     context.SetFontName("Symbol");
     context.SetFontBold(true);
-    context.PrintText(QString(" ") + QChar(PageFonts::SymbolDiameter) + " ");
+    context.PrintText(QString(" ") + QChar(PageFonts::kSymbolDiameter) + " ");
     context.SetFontName("Arial CE");
     context.SetFontBold(false);
     context.PrintText("4x5");
@@ -148,7 +148,7 @@ void TestPageContext::initTestCase() {
         writer.setResolution(1200);
         PageContext context;
         context.SetPrinter(&writer);
-        QVERIFY2(context.BeginDocument(nullptr, true, PageContext::SheetWidth, PageContext::SheetHeight),
+        QVERIFY2(context.BeginDocument(nullptr, true, PageContext::kSheetWidth, PageContext::kSheetHeight),
                  qPrintable(context.LastError()));
         DrawSample(context, &m_writerRunEnd);
         QVERIFY(context.EndDocument());
@@ -165,7 +165,7 @@ void TestPageContext::initTestCase() {
         printer.setPageMargins(QMarginsF(9, 10, 10, 11), QPageLayout::Point);
         PageContext context;
         context.SetPrinter(&printer);
-        QVERIFY2(context.BeginDocument(nullptr, true, PageContext::SheetWidth, PageContext::SheetHeight),
+        QVERIFY2(context.BeginDocument(nullptr, true, PageContext::kSheetWidth, PageContext::kSheetHeight),
                  qPrintable(context.LastError()));
         m_printerOffsetX = context.OffsetX();
         m_printerOffsetY = context.OffsetY();
@@ -193,7 +193,7 @@ void TestPageContext::resolvesFonts() {
     const QFont font = PageFonts::MakeFont(name, true, false);
     QCOMPARE(QFontInfo(font).family(), family);
     if (PageFonts::IsSymbolFont(name))
-        QVERIFY(QRawFont::fromFont(font).supportsCharacter(char32_t(PageFonts::Diameter)));
+        QVERIFY(QRawFont::fromFont(font).supportsCharacter(char32_t(PageFonts::kDiameter)));
 }
 
 void TestPageContext::placesTextsInPdf_data() {
@@ -215,32 +215,32 @@ void TestPageContext::placesTextsInPdf() {
         return Word();
     };
 
-    for (const TextItem& item : SampleTexts) {
+    for (const TextItem& item : kSampleTexts) {
         const QString first = QString::fromUtf8(item.text).section(' ', 0, 0);
         const Word word = find(first);
         QVERIFY2(word.page == 1, qPrintable(first));
-        QVERIFY2(qAbs(word.xMin - item.x) < Tolerance,
+        QVERIFY2(qAbs(word.xMin - item.x) < kTolerance,
                  qPrintable(QString("%1 x %2").arg(first).arg(word.xMin)));
-        QVERIFY2(qAbs(word.yMin - item.y) < Tolerance,
+        QVERIFY2(qAbs(word.yMin - item.y) < kTolerance,
                  qPrintable(QString("%1 y %2").arg(first).arg(word.yMin)));
         // Line box height of the size in points (ascent + descent of Liberation: 1.117 em, Mono 1.133).
-        const double em = item.size * MmPerPoint;
+        const double em = item.size * kMmPerPoint;
         const double height = word.yMax - word.yMin;
         QVERIFY2(height > 1.08 * em && height < 1.16 * em,
                  qPrintable(QString("%1 h %2").arg(first).arg(height)));
     }
     // Courier New is monospaced at 0.6 em: four characters.
     const Word ref = find("REF.");
-    QVERIFY(qAbs(ref.xMax - ref.xMin - 4 * 0.6 * 8 * MmPerPoint) < Tolerance);
+    QVERIFY(qAbs(ref.xMax - ref.xMin - 4 * 0.6 * 8 * kMmPerPoint) < kTolerance);
 
     // Texts printed without moving continue the line.
     const Word run = find("HelloWorld");
     QCOMPARE(run.page, 1);
-    QVERIFY(qAbs(run.xMin - 30) < Tolerance);
-    QVERIFY2(qAbs(run.xMax - runEnd) < Tolerance, qPrintable(QString("%1 vs %2").arg(run.xMax).arg(runEnd)));
+    QVERIFY(qAbs(run.xMin - 30) < kTolerance);
+    QVERIFY2(qAbs(run.xMax - runEnd) < kTolerance, qPrintable(QString("%1 vs %2").arg(run.xMax).arg(runEnd)));
 
     // The Symbol diameter sign arrives as U+2300, between the texts around it.
-    const Word diameter = find(QString(QChar(PageFonts::Diameter)));
+    const Word diameter = find(QString(QChar(PageFonts::kDiameter)));
     QCOMPARE(diameter.page, 1);
     QVERIFY(diameter.xMin > find("10").xMax && diameter.xMax < find("4x5").xMin);
     QVERIFY(qAbs(diameter.yMin - find("10").yMin) < 1.0);
@@ -248,7 +248,7 @@ void TestPageContext::placesTextsInPdf() {
     // The second page holds its text; the closing page break adds no blank sheet.
     const Word second = find(QString::fromUtf8("Druhá"));
     QCOMPARE(second.page, 2);
-    QVERIFY(qAbs(second.xMin - 50) < Tolerance && qAbs(second.yMin - 40) < Tolerance);
+    QVERIFY(qAbs(second.xMin - 50) < kTolerance && qAbs(second.yMin - 40) < kTolerance);
     QCOMPARE(PdfPageCount(pdf), 2);
 }
 
@@ -310,7 +310,7 @@ void TestPageContext::previewScalesWithZoom() {
     context.SetPrinter(&writer);
     context.SetZoom(zoom);
     QImage surface;
-    QVERIFY(context.BeginDocument(&surface, false, PageContext::SheetWidth, 2 * PageContext::SheetHeight));
+    QVERIFY(context.BeginDocument(&surface, false, PageContext::kSheetWidth, 2 * PageContext::kSheetHeight));
     QCOMPARE(surface.size(), QSize(qRound(8.26 * dpi), qRound(23.38 * dpi)));
 
     const QColor red(255, 0, 0), green(0, 160, 0), blue(0, 0, 255);
@@ -388,13 +388,13 @@ void TestPageContext::printerDocumentsEndedPageByPage() {
     context.SetPrinter(&printer);
     const QStringList files = {m_dir.filePath("source01.pdf"), m_dir.filePath("source02.pdf")};
     SetOutputFile(printer, files[0]);
-    QVERIFY(context.BeginDocument(nullptr, true, PageContext::SheetWidth, 3 * PageContext::SheetHeight));
+    QVERIFY(context.BeginDocument(nullptr, true, PageContext::kSheetWidth, 3 * PageContext::kSheetHeight));
     for (int source = 0; source < files.size(); ++source) {
         SetOutputFile(printer, files[source]);
         context.SetFontName("Arial");
         context.SetFontSize(12);
         context.SetX(PageContext::Mm(79));
-        context.SetY(PageContext::Mm(45.15) + PageContext::SheetHeight); // page slot 1
+        context.SetY(PageContext::Mm(45.15) + PageContext::kSheetHeight); // page slot 1
         context.PrintText(QString("Zdroj%1").arg(source + 1));
         QVERIFY(context.EndDocument());
     }
@@ -403,7 +403,7 @@ void TestPageContext::printerDocumentsEndedPageByPage() {
         const QList<Word> words = ReadWords(files[source]);
         QCOMPARE(words.size(), 1);
         QCOMPARE(words[0].text, QString("Zdroj%1").arg(source + 1));
-        QVERIFY(qAbs(words[0].xMin - 79) < Tolerance && qAbs(words[0].yMin - 45.15) < Tolerance);
+        QVERIFY(qAbs(words[0].xMin - 79) < kTolerance && qAbs(words[0].yMin - 45.15) < kTolerance);
     }
 }
 

@@ -222,7 +222,7 @@ void PerSourceTest::pdfPagesCarryTheirOwnQrCodeAndValues() {
     QVERIFY(dir.isValid());
     const DocumentSettings settings = MakeSettings(dir.filePath("files"));
     Certificate c = Batch();
-    constexpr int Dpi = 300;
+    constexpr int kDpi = 300;
     for (int page = 1; page <= 3; ++page) {
         const QString pdf = dir.filePath(CertificatePdf::PerSourceFileName(c, page));
         QString error;
@@ -230,18 +230,18 @@ void PerSourceTest::pdfPagesCarryTheirOwnQrCodeAndValues() {
                  qPrintable(error));
         QCOMPARE(PdfPageCount(pdf), 1);
 
-        const QImage image = RenderPage(pdf, 1, Dpi);
+        const QImage image = RenderPage(pdf, 1, kDpi);
         QVERIFY(!image.isNull());
         // The symbol stands in its 27 mm square at (166, 31) mm.
-        const QRect qrArea(int(160 / 25.4 * Dpi), int(27 / 25.4 * Dpi), int(38 / 25.4 * Dpi),
-                           int(35 / 25.4 * Dpi));
+        const QRect qrArea(int(160 / 25.4 * kDpi), int(27 / 25.4 * kDpi), int(38 / 25.4 * kDpi),
+                           int(35 / 25.4 * kDpi));
         QCOMPARE(QString::fromUtf8(DecodeQr(image.copy(qrArea))), ExpectedQrText(page));
         QVERIFY(DecodeQr(image.copy(0, 0, qrArea.left(), qrArea.bottom())).isNull());
 
         // Measured rows shaded down to 169.65 mm, a white band with the notes heading, notes shaded.
-        QVERIFY(Near(PixelAtMm(image, 40, 160, Dpi), Shade));
-        QVERIFY(Near(PixelAtMm(image, 40, 174, Dpi), Qt::white));
-        QVERIFY(Near(PixelAtMm(image, 40, 230, Dpi), Shade));
+        QVERIFY(Near(PixelAtMm(image, 40, 160, kDpi), Shade));
+        QVERIFY(Near(PixelAtMm(image, 40, 174, kDpi), Qt::white));
+        QVERIFY(Near(PixelAtMm(image, 40, 230, kDpi), Shade));
 
         const QString text = PageText(pdf, 1);
         const QString number = PerSourceLayout::PageNumberText(c, page);
@@ -321,7 +321,7 @@ void PerSourceTest::previewDrawsPerSourcePages() {
     for (int slot = 0; slot < 3; ++slot) {
         const QImage page = preview.SlotImage(slot);
         QVERIFY(!page.isNull());
-        const double pixelsPerMm = 2 * PageContext::PreviewDpi / 25.4;
+        const double pixelsPerMm = 2 * PageContext::kPreviewDpi / 25.4;
         const QRect qrArea(int(160 * pixelsPerMm), int(27 * pixelsPerMm), int(38 * pixelsPerMm),
                            int(35 * pixelsPerMm));
         QCOMPARE(QString::fromUtf8(DecodeQr(page.copy(qrArea))), ExpectedQrText(slot + 1));
@@ -408,11 +408,11 @@ void PerSourceTest::refusesWhatCannotBePrintedWhole() {
                                       LayoutChoice::PerSource, 2, 2, &error),
              qPrintable(error));
     // The version-40 symbol, rendered finely around its square.
-    constexpr int Dpi = 1200;
+    constexpr int kDpi = 1200;
     const QString png = dir.filePath("limit");
-    Run("pdftoppm", {"-r", QString::number(Dpi), "-x", QString::number(int(160 / 25.4 * Dpi)), "-y",
-                     QString::number(int(25 / 25.4 * Dpi)), "-W", QString::number(int(40 / 25.4 * Dpi)), "-H",
-                     QString::number(int(40 / 25.4 * Dpi)), "-png", "-singlefile", pdf, png});
+    Run("pdftoppm", {"-r", QString::number(kDpi), "-x", QString::number(int(160 / 25.4 * kDpi)), "-y",
+                     QString::number(int(25 / 25.4 * kDpi)), "-W", QString::number(int(40 / 25.4 * kDpi)),
+                     "-H", QString::number(int(40 / 25.4 * kDpi)), "-png", "-singlefile", pdf, png});
     QCOMPARE(DecodeQr(QImage(png + ".png")).size(), 2331);
 }
 

@@ -22,7 +22,7 @@ QString Fixture(const QString& name) {
     return QStringLiteral(TELVAR_TEST_DATA "/imports/") + name;
 }
 
-const char* const Formats[] = {"xlsx", "xls", "ods"};
+const char* const kFormats[] = {"xlsx", "xls", "ods"};
 
 // A certificate being edited before the import: fields the import must keep or overwrite.
 Certificate Edited() {
@@ -83,7 +83,7 @@ const std::vector<GridCell> kBqRow1 = {
     {3, 3, "370 GBq"},  {3, 9, "04.02.24"}, {4, 0, ""},         {4, 1, ""}};
 
 // The sheets of production.*; the certificate starts as Edited().
-const ProductionCase ProductionCases[] = {
+const ProductionCase kProductionCases[] = {
     {"kBq, one row each", 2, "CSK.2 -> A", "OBJ-15/2024", "370 ", 5, "3", false, {}, kBqRow1},
     {"Bq, H7 switches two rows on",
      3,
@@ -152,7 +152,7 @@ struct CustomerCase {
 };
 
 // The sheets of customer.*; the certificate starts as Edited().
-const CustomerCase CustomerCases[] = {
+const CustomerCase kCustomerCases[] = {
     {"three sources, blank G",
      1,
      "CSK.2",
@@ -279,7 +279,7 @@ QList<ImportStep> Steps(const std::vector<ImportStep>& steps) {
 template <typename Case, size_t N> void AddCaseRows(const QString& stem, const Case (&cases)[N]) {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("index");
-    for (const char* format : Formats)
+    for (const char* format : kFormats)
         for (int i = 0; i < int(N); ++i)
             QTest::addRow("%s: %s", format, cases[i].name) << Fixture(stem + QLatin1String(format)) << i;
 }
@@ -349,14 +349,14 @@ private Q_SLOTS:
 };
 
 void TestImports::production_data() {
-    AddCaseRows(QStringLiteral("production."), ProductionCases);
+    AddCaseRows(QStringLiteral("production."), kProductionCases);
 }
 
 void TestImports::production() {
     ScriptedPrompt prompt;
     Certificate c;
     ImportResult result;
-    const ProductionCase& expected = ImportRow(ProductionCases, &ImportProductionData, prompt, c, result);
+    const ProductionCase& expected = ImportRow(kProductionCases, &ImportProductionData, prompt, c, result);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(result.complete, expected.failed.empty());
@@ -378,14 +378,14 @@ void TestImports::production() {
 }
 
 void TestImports::customer_data() {
-    AddCaseRows(QStringLiteral("customer."), CustomerCases);
+    AddCaseRows(QStringLiteral("customer."), kCustomerCases);
 }
 
 void TestImports::customer() {
     ScriptedPrompt prompt;
     Certificate c;
     ImportResult result;
-    const CustomerCase& expected = ImportRow(CustomerCases, &ImportCustomerData, prompt, c, result);
+    const CustomerCase& expected = ImportRow(kCustomerCases, &ImportCustomerData, prompt, c, result);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(c.tolerance, QString::fromUtf8(expected.tolerance));
@@ -438,7 +438,7 @@ void TestImports::activityUnits_data() {
                           {"370 kB", "", -1},
                           {"kBq alone", "", -1},
                           {"370 Ci!", "", -1}};
-    for (const char* format : Formats)
+    for (const char* format : kFormats)
         for (int i = 0; i < int(std::size(cases)); ++i)
             QTest::addRow("%s: %s", format, cases[i].text)
                 << Fixture(QStringLiteral("production-units.") + QLatin1String(format)) << i + 1
@@ -488,7 +488,7 @@ void TestImports::stops_data() {
             << Fixture(QStringLiteral("customer-formulas.") + f) << 1 << true
             << QStringList{QStringLiteral("I2, G8"), vzorce};
     }
-    for (const char* format : Formats) {
+    for (const char* format : kFormats) {
         const QString f = QLatin1String(format);
         QTest::addRow("%s: wrong sheet", format)
             << Fixture(QStringLiteral("production.") + f) << 1 << false
@@ -531,7 +531,7 @@ void TestImports::stops() {
 
 void TestImports::leftoverRowsAreCleared_data() {
     QTest::addColumn<QString>("format");
-    for (const char* format : Formats)
+    for (const char* format : kFormats)
         QTest::newRow(format) << QString::fromLatin1(format);
 }
 

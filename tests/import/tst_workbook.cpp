@@ -34,7 +34,7 @@ struct ExpectedCell {
 using T = WorkbookCellType;
 
 // The cells every basic workbook holds, whichever program wrote it.
-const ExpectedCell CommonCells[] = {
+const ExpectedCell kCommonCells[] = {
     {1, "A1", T::Text, "Typ zářiče"},
     {1, "B2", T::Text, "ČŘŽ-Co60 ±10 %"},
     {1, "E2", T::Text, "370 kBq"},
@@ -70,7 +70,7 @@ struct FileCells {
     const char* file;
     std::vector<ExpectedCell> cells;
 };
-const FileCells ExtraCells[] = {
+const FileCells kExtraCells[] = {
     // openpyxl stores formulas without a calculated value
     {"basic.xlsx",
      {{1, "B8", T::Empty, ""},
@@ -103,10 +103,10 @@ const FileCells ExtraCells[] = {
     {"basic-lo.xls", {{1, "B8", T::Number, "740"}, {1, "G5", T::Error, "#DIV/0!"}}},
 };
 
-const QStringList BasicFiles = {QStringLiteral("basic.xlsx"),    QStringLiteral("basic-inline.xlsx"),
-                                QStringLiteral("basic.xls"),     QStringLiteral("basic.ods"),
-                                QStringLiteral("basic-lo.xlsx"), QStringLiteral("basic-lo.xls"),
-                                QStringLiteral("stored.xlsx"),   QStringLiteral("stored.ods")};
+const QStringList kBasicFiles = {QStringLiteral("basic.xlsx"),    QStringLiteral("basic-inline.xlsx"),
+                                 QStringLiteral("basic.xls"),     QStringLiteral("basic.ods"),
+                                 QStringLiteral("basic-lo.xlsx"), QStringLiteral("basic-lo.xls"),
+                                 QStringLiteral("stored.xlsx"),   QStringLiteral("stored.ods")};
 
 } // namespace
 
@@ -126,10 +126,10 @@ private Q_SLOTS:
                 << file << cell.sheet << QString::fromLatin1(cell.reference) << cell.type
                 << QString::fromUtf8(cell.text);
         };
-        for (const QString& file : BasicFiles)
-            for (const ExpectedCell& cell : CommonCells)
+        for (const QString& file : kBasicFiles)
+            for (const ExpectedCell& cell : kCommonCells)
                 add(file, cell);
-        for (const FileCells& extra : ExtraCells)
+        for (const FileCells& extra : kExtraCells)
             for (const ExpectedCell& cell : extra.cells)
                 add(QString::fromLatin1(extra.file), cell);
     }
@@ -154,7 +154,7 @@ private Q_SLOTS:
     void sheetNamesInWorkbookOrder() {
         const QStringList expected = {QStringLiteral("Výroba"), QStringLiteral("Data 2024"),
                                       QStringLiteral("Prázdný list")};
-        for (const QString& file : BasicFiles) {
+        for (const QString& file : kBasicFiles) {
             WorkbookOpenResult opened = OpenWorkbook(Fixture(file));
             QVERIFY2(opened.Ok(), qPrintable(opened.errorText));
             QCOMPARE(opened.workbook->SheetNames(), expected);

@@ -80,11 +80,11 @@ QString Repeat(const QString& unit, int count) {
     return unit.repeated(count);
 }
 
-const QString CzechText = QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy: ř ů Ř Ů");
-const QString TagText = QStringLiteral("|KOM|4711|KPOS|10|MAT|CS-137 ř|X_PNO|KJ 123|X_DNO||X_DAT1|"
-                                       "|X_DAT2||X_SFORM||X_STYP||X_AKT||BEST|B-1|BESTPOS|2|"
-                                       "X_PRODUCTCODE|X|X_ORDER_NO_QTV|0123/26/01");
-const int ByteMode = 0b0100;
+const QString kCzechText = QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy: ř ů Ř Ů");
+const QString kTagText = QStringLiteral("|KOM|4711|KPOS|10|MAT|CS-137 ř|X_PNO|KJ 123|X_DNO||X_DAT1|"
+                                        "|X_DAT2||X_SFORM||X_STYP||X_AKT||BEST|B-1|BESTPOS|2|"
+                                        "X_PRODUCTCODE|X|X_ORDER_NO_QTV|0123/26/01");
+const int kByteMode = 0b0100;
 
 } // namespace
 
@@ -131,8 +131,8 @@ void TestQr::decodesToSameBytes_data() {
     QTest::newRow("20 bytes, version 2") << Repeat(QStringLiteral("x"), 20) << 2;
     // A mode-choosing encoder would put 50 digits into version 2 (numeric mode).
     QTest::newRow("digits only stay bytes") << Repeat(QStringLiteral("0123456789"), 5) << 4;
-    QTest::newRow("czech letters") << CzechText << 0;
-    QTest::newRow("customer tag text") << TagText << 0;
+    QTest::newRow("czech letters") << kCzechText << 0;
+    QTest::newRow("customer tag text") << kTagText << 0;
     QTest::newRow("2331 ascii bytes") << Repeat(QStringLiteral("Aa0-"), 583).left(2331) << 40;
     QTest::newRow("2331 bytes of czech letters")
         << Repeat(QStringLiteral("ř"), 1165) + QStringLiteral("a") << 40;
@@ -151,7 +151,7 @@ void TestQr::decodesToSameBytes() {
     QCOMPARE(picture.Modules(), 17 + 4 * picture.Version());
     QCOMPARE(picture.SizeTwips(), (picture.Modules() + 1) * 120);
     QVERIFY(picture.Ecl() >= 1); // level M at least, raised when it fits
-    QCOMPARE(FirstModeIndicator(picture), ByteMode);
+    QCOMPARE(FirstModeIndicator(picture), kByteMode);
     QCOMPARE(Decode(picture), StrToUtf8(text));
 }
 
@@ -215,7 +215,7 @@ void TestQr::sameTextTwiceGivesSamePicture() {
     const QImage firstImage = first.ToImage(300);
 
     // Settings changed in between are not carried into the next text.
-    gen.SetText1(CzechText);
+    gen.SetText1(kCzechText);
     gen.Settings().xEcl = 0;
     gen.Settings().xMask = 0;
     gen.Settings().xBoostEcl = false;
@@ -236,7 +236,7 @@ void TestQr::sameTextTwiceGivesSamePicture() {
 void TestQr::outlinesMatchMatrix_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("version 1") << QStringLiteral("A");
-    QTest::newRow("czech") << CzechText;
+    QTest::newRow("czech") << kCzechText;
     QTest::newRow("version 10") << Repeat(QStringLiteral("Telvar "), 30);
 }
 
@@ -349,7 +349,7 @@ void TestQr::colours() {
 
 void TestQr::drawStaysInsideTarget() {
     // As on a page: a box at an odd position and size, the picture stretched into it.
-    const QRPicture picture = QrGenerator().QRCodegenBarcode(CzechText);
+    const QRPicture picture = QrGenerator().QRCodegenBarcode(kCzechText);
     QImage page(600, 500, QImage::Format_RGB32);
     page.fill(QColor(255, 200, 200));
     const QRectF box(103.5, 77.25, 321.7, 321.7);
@@ -362,7 +362,7 @@ void TestQr::drawStaysInsideTarget() {
     QCOMPARE(page.pixel(200, 400), QColor(255, 200, 200).rgb());
     QCOMPARE(page.pixel(105, 79), qRgb(255, 255, 255)); // the white margin inside the box
 
-    QCOMPARE(DecodeImage(page), StrToUtf8(CzechText));
+    QCOMPARE(DecodeImage(page), StrToUtf8(kCzechText));
 }
 
 QTEST_MAIN(TestQr)

@@ -16,7 +16,7 @@ namespace PdfWords {
 
 using namespace Qt::Literals::StringLiterals;
 
-constexpr double MmPerPoint = 25.4 / 72.0;
+constexpr double kMmPerPoint = 25.4 / 72.0;
 
 struct Word {
     int page = 0;
@@ -50,8 +50,8 @@ inline QList<Word> ReadWords(const QString& pdf) {
         while (it.hasNext()) {
             const auto m = it.next();
             words.append({page, m.captured(5).replace(u"&amp;"_s, u"&"_s),
-                          m.captured(1).toDouble() * MmPerPoint, m.captured(2).toDouble() * MmPerPoint,
-                          m.captured(3).toDouble() * MmPerPoint, m.captured(4).toDouble() * MmPerPoint});
+                          m.captured(1).toDouble() * kMmPerPoint, m.captured(2).toDouble() * kMmPerPoint,
+                          m.captured(3).toDouble() * kMmPerPoint, m.captured(4).toDouble() * kMmPerPoint});
         }
     }
     return words;

@@ -20,7 +20,7 @@ struct FieldSpec {
     const char* filter; // empty for the folder choosers
 };
 
-const FieldSpec kFields[AppPathValues::Count] = {
+const FieldSpec kFields[AppPathValues::kCount] = {
     {"Databáze certifikátů :", "Nastavení cesty k databázi certifikátů",
      "Databáze certifikátů (*.MDB)|*.MDB|Všechny soubory (*.*)|*.*"},
     {"Databáze typů zářičů :", "Nastavení cesty k databázi typů zářičů",
@@ -39,7 +39,7 @@ PathsDialog::PathsDialog(QWidget* parent) : QDialog(parent) {
     setModal(true);
 
     auto* grid = new QGridLayout;
-    for (int i = 0; i < AppPathValues::Count; ++i) {
+    for (int i = 0; i < AppPathValues::kCount; ++i) {
         auto* label = new QLabel(QString::fromUtf8(kFields[i].label));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* field = new QLineEdit;
@@ -70,13 +70,13 @@ PathsDialog::PathsDialog(QWidget* parent) : QDialog(parent) {
     QString error;
     if (!AppPaths::ReadCertiIni(error))
         Prompt::Current().Message(error, QStringLiteral("Cesty"), PromptIcon::Error);
-    for (int i = 0; i < AppPathValues::Count; ++i)
+    for (int i = 0; i < AppPathValues::kCount; ++i)
         m_fields[i]->setText(AppPaths::Values().At(i));
 }
 
 AppPathValues PathsDialog::FieldValues() const {
     AppPathValues values;
-    for (int i = 0; i < AppPathValues::Count; ++i)
+    for (int i = 0; i < AppPathValues::kCount; ++i)
         values.SetAt(i, m_fields[i]->text());
     return values;
 }
@@ -95,7 +95,7 @@ QString PathsDialog::QtFilter(const QString& pairs) {
 }
 
 void PathsDialog::ChooseField(int index) {
-    if (index < 0 || index >= AppPathValues::Count)
+    if (index < 0 || index >= AppPathValues::kCount)
         return;
     const QString title = QString::fromUtf8(kFields[index].chooserTitle);
     const QString start = AppPaths::Values().At(index);

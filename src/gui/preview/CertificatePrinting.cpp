@@ -233,7 +233,7 @@ bool CertificatePrinting::PrintPages(QPrinter& printer, Certificate& certificate
                            : PerSourceLayout::PageNumberText(certificate, first));
     PageContext context;
     context.SetPrinter(&printer);
-    bool drawn = context.BeginDocument(nullptr, true, PageContext::SheetWidth, PageContext::SheetHeight);
+    bool drawn = context.BeginDocument(nullptr, true, PageContext::kSheetWidth, PageContext::kSheetHeight);
     if (!drawn) {
         if (error)
             *error = context.LastError();

@@ -22,24 +22,24 @@
 namespace {
 
 // Scroll steps of the bars, pixels.
-constexpr int VerticalSmallStep = 100;
-constexpr int VerticalLargeStep = 300;
-constexpr int HorizontalSmallStep = 15;
-constexpr int HorizontalLargeStep = 50;
+constexpr int kVerticalSmallStep = 100;
+constexpr int kVerticalLargeStep = 300;
+constexpr int kHorizontalSmallStep = 15;
+constexpr int kHorizontalLargeStep = 50;
 // The horizontal bar shows only when the surface is wider than the viewport by more than this.
-constexpr int HorizontalSlack = 30;
+constexpr int kHorizontalSlack = 30;
 // The vertical bar stops this far above the bottom of the viewport.
-constexpr int VerticalBarShortfall = 30;
+constexpr int kVerticalBarShortfall = 30;
 // Page pictures kept beyond those in view stay under this size.
-constexpr qsizetype PageCacheBudget = qsizetype(128) * 1024 * 1024;
+constexpr qsizetype kPageCacheBudget = qsizetype(128) * 1024 * 1024;
 
 // Opening geometry, twips.
-constexpr double OpeningTop = 600.0;
-constexpr double OpeningWidth = 11900.0;
-constexpr double OpeningHeightReserve = 2000.0;
+constexpr double kOpeningTop = 600.0;
+constexpr double kOpeningWidth = 11900.0;
+constexpr double kOpeningHeightReserve = 2000.0;
 
 int TwipsToPixels(double twips) {
-    return int(std::lround(twips / PreviewState::TwipsPerPixel));
+    return int(std::lround(twips / PreviewState::kTwipsPerPixel));
 }
 
 // The black area the page surface moves in; the window paints it.
@@ -106,15 +106,15 @@ Preview::Preview(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     m_verticalBar = new QScrollBar(Qt::Vertical, this);
     m_verticalBar->setObjectName(QStringLiteral("VScroll1"));
-    m_verticalBar->setSingleStep(VerticalSmallStep);
-    m_verticalBar->setPageStep(VerticalLargeStep);
+    m_verticalBar->setSingleStep(kVerticalSmallStep);
+    m_verticalBar->setPageStep(kVerticalLargeStep);
     m_verticalBar->installEventFilter(this);
     connect(m_verticalBar, &QScrollBar::valueChanged, this, &Preview::OnVerticalScroll);
 
     m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
     m_horizontalBar->setObjectName(QStringLiteral("HScroll1"));
-    m_horizontalBar->setSingleStep(HorizontalSmallStep);
-    m_horizontalBar->setPageStep(HorizontalLargeStep);
+    m_horizontalBar->setSingleStep(kHorizontalSmallStep);
+    m_horizontalBar->setPageStep(kHorizontalLargeStep);
     m_horizontalBar->installEventFilter(this);
     connect(m_horizontalBar, &QScrollBar::valueChanged, this, &Preview::OnHorizontalScroll);
 
@@ -176,7 +176,7 @@ void Preview::BuildToolbar() {
     m_zoomList->setEditable(true);
     m_zoomList->lineEdit()->setReadOnly(true);
     m_zoomList->setInsertPolicy(QComboBox::NoInsert);
-    m_zoomList->setCurrentIndex(PreviewState::HundredPercentEntry);
+    m_zoomList->setCurrentIndex(PreviewState::kHundredPercentEntry);
     m_zoomList->setMinimumContentsLength(10);
     m_zoomList->installEventFilter(this);
     connect(m_zoomList, &QComboBox::activated, this, &Preview::OnZoomEntry);
@@ -191,9 +191,9 @@ void Preview::PlaceAtOpening() {
     QRect screenArea(0, 0, 1024, 768);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         screenArea = screen->availableGeometry();
-    const int height = std::max(minimumHeight(), screenArea.height() - TwipsToPixels(OpeningHeightReserve));
-    setGeometry(screenArea.left(), screenArea.top() + TwipsToPixels(OpeningTop), TwipsToPixels(OpeningWidth),
-                height);
+    const int height = std::max(minimumHeight(), screenArea.height() - TwipsToPixels(kOpeningHeightReserve));
+    setGeometry(screenArea.left(), screenArea.top() + TwipsToPixels(kOpeningTop),
+                TwipsToPixels(kOpeningWidth), height);
 }
 
 void Preview::Open(const Certificate& certificate, LayoutChoice choice, const DocumentSettings& settings) {
@@ -293,11 +293,11 @@ void Preview::OnZoomEntry(int entry) {
         m_zoomList->setCurrentIndex(m_zoomEntry);
         return;
     }
-    const double widthTwips = width() * PreviewState::TwipsPerPixel;
-    const double heightTwips = height() * PreviewState::TwipsPerPixel;
-    if (entry == PreviewState::PageWidthEntry)
+    const double widthTwips = width() * PreviewState::kTwipsPerPixel;
+    const double heightTwips = height() * PreviewState::kTwipsPerPixel;
+    if (entry == PreviewState::kPageWidthEntry)
         m_state.SetZoom(PreviewState::PageWidthZoom(widthTwips), ZoomMode::PageWidth);
-    else if (entry == PreviewState::WholePageEntry)
+    else if (entry == PreviewState::kWholePageEntry)
         m_state.SetZoom(PreviewState::WholePageZoom(widthTwips, heightTwips), ZoomMode::WholePage);
     else if (PreviewState::EntryRatio(entry) > 0)
         m_state.SetZoom(PreviewState::EntryRatio(entry), ZoomMode::Fixed);
@@ -435,8 +435,8 @@ void Preview::changeEvent(QEvent* event) {
 
 void Preview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const double widthTwips = width() * PreviewState::TwipsPerPixel;
-    const double heightTwips = height() * PreviewState::TwipsPerPixel;
+    const double widthTwips = width() * PreviewState::kTwipsPerPixel;
+    const double heightTwips = height() * PreviewState::kTwipsPerPixel;
     if (m_state.Mode() == ZoomMode::PageWidth) {
         m_state.SetZoom(PreviewState::PageWidthZoom(widthTwips), ZoomMode::PageWidth);
         m_zoomList->setEditText(PreviewState::ZoomText(m_state.Zoom()));
@@ -461,7 +461,7 @@ void Preview::LayOut() {
     const int viewHeight = std::max(1, height() - toolbarHeight - barHeight);
     m_viewport->setGeometry(0, toolbarHeight, viewWidth, viewHeight);
     m_verticalBar->setGeometry(viewWidth, toolbarHeight, barWidth,
-                               std::max(1, viewHeight - VerticalBarShortfall));
+                               std::max(1, viewHeight - kVerticalBarShortfall));
     m_horizontalBar->setGeometry(0, toolbarHeight + viewHeight, viewWidth, barHeight);
 }
 
@@ -476,7 +476,7 @@ void Preview::UpdateScrollBars() {
     m_verticalBar->setVisible(documentHeight > viewHeight);
 
     const int surfaceWidth = int(std::lround(m_state.SurfaceWidthPixels()));
-    const bool wide = m_state.PageCount() > 0 && surfaceWidth > viewWidth + HorizontalSlack;
+    const bool wide = m_state.PageCount() > 0 && surfaceWidth > viewWidth + kHorizontalSlack;
     m_horizontalBar->setRange(0, wide ? surfaceWidth - viewWidth : 0);
     m_horizontalBar->setVisible(wide);
     m_left = m_horizontalBar->value();
@@ -538,7 +538,7 @@ const QImage& Preview::EnsureSlot(int slot) {
     qsizetype held = pageBytes;
     for (const QImage& image : std::as_const(m_pages))
         held += image.sizeInBytes();
-    if (held > PageCacheBudget) {
+    if (held > kPageCacheBudget) {
         const QRect view = m_viewport->rect();
         for (auto it = m_pages.begin(); it != m_pages.end();) {
             if (!SlotRect(it.key() - m_state.First()).intersects(view))
@@ -554,7 +554,7 @@ QImage Preview::RenderPage(int page) {
     QImage image;
     m_context.SetTarget(false);
     m_context.SetZoom(m_state.Zoom());
-    if (!m_context.BeginDocument(&image, false, PageContext::SheetWidth, PageContext::SheetHeight))
+    if (!m_context.BeginDocument(&image, false, PageContext::kSheetWidth, PageContext::kSheetHeight))
         return QImage();
     const bool standard = m_choice == LayoutChoice::Standard;
     const LayoutHook& layout = standard ? m_standardLayout : m_perSourceLayout;

@@ -137,7 +137,7 @@ private:
 
     // State
     PreviewState m_state;
-    int m_zoomEntry = PreviewState::HundredPercentEntry;
+    int m_zoomEntry = PreviewState::kHundredPercentEntry;
     bool m_updating = false;
     bool m_resetPending = false;
     bool m_printing = false;

@@ -29,7 +29,8 @@ Preview::LayoutHook ColourPages(QList<QPair<int, int>>* ranges) {
     return [ranges](PageContext& context, const Certificate&, const DocumentSettings&, int first, int last) {
         ranges->append({first, last});
         for (int page = first; page <= last; ++page) {
-            context.FillBox(1.0, 1.0 + (page - first) * PageContext::SheetHeight, 2.0, 2.0, PageColour(page));
+            context.FillBox(1.0, 1.0 + (page - first) * PageContext::kSheetHeight, 2.0, 2.0,
+                            PageColour(page));
             context.NewPage(page - first);
         }
         context.EndDocument();
@@ -363,7 +364,7 @@ void PreviewTest::windowZoomButtonsAndWholePage() {
     QCOMPARE(zoomList->currentText(), QStringLiteral("400 %"));
     viewport->grab();
     QCOMPARE(preview.RenderedPages(), rendered + 1);
-    QCOMPARE(preview.SurfaceRect().width(), int(std::lround(PageContext::SheetWidth * 96 * 4)));
+    QCOMPARE(preview.SurfaceRect().width(), int(std::lround(PageContext::kSheetWidth * 96 * 4)));
     QVERIFY(preview.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->isVisibleTo(&preview));
 
     const QList<double> zoomingOut{2.0, 1.5, 1.0, 0.75, 0.5, 0.25, 0.25};
@@ -375,8 +376,8 @@ void PreviewTest::windowZoomButtonsAndWholePage() {
     QVERIFY(!preview.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->isVisibleTo(&preview));
 
     // Whole page follows the window's size, and the list shows the percentage after a resize.
-    Q_EMIT zoomList->activated(PreviewState::WholePageEntry);
-    const double twips = PreviewState::TwipsPerPixel;
+    Q_EMIT zoomList->activated(PreviewState::kWholePageEntry);
+    const double twips = PreviewState::kTwipsPerPixel;
     QCOMPARE(preview.State().Mode(), ZoomMode::WholePage);
     QCOMPARE(preview.State().Zoom(), PreviewState::WholePageZoom(800 * twips, 600 * twips));
     preview.resize(700, 1000);
@@ -385,7 +386,7 @@ void PreviewTest::windowZoomButtonsAndWholePage() {
     QCOMPARE(preview.State().Zoom(), resized);
     QCOMPARE(zoomList->currentText(), PreviewState::ZoomText(resized));
 
-    Q_EMIT zoomList->activated(PreviewState::PageWidthEntry);
+    Q_EMIT zoomList->activated(PreviewState::kPageWidthEntry);
     QCOMPARE(preview.State().Zoom(), PreviewState::PageWidthZoom(700 * twips));
     Q_EMIT zoomList->activated(1);
     QCOMPARE(preview.State().Zoom(), 2.0);
@@ -482,13 +483,13 @@ void PreviewTest::windowDrawsStandardPagesAsOneRange() {
     PageContext context;
     context.SetZoom(1.0);
     QImage together;
-    QVERIFY(context.BeginDocument(&together, false, PageContext::SheetWidth, 3 * PageContext::SheetHeight));
+    QVERIFY(context.BeginDocument(&together, false, PageContext::kSheetWidth, 3 * PageContext::kSheetHeight));
     QVERIFY(Testtext_new(context, certificate, settings, 1, 3));
     const QImage first = preview.SlotImage(0);
     QCOMPARE(first, together.copy(0, 0, first.width(), first.height()));
 
     QImage alone;
-    QVERIFY(context.BeginDocument(&alone, false, PageContext::SheetWidth, PageContext::SheetHeight));
+    QVERIFY(context.BeginDocument(&alone, false, PageContext::kSheetWidth, PageContext::kSheetHeight));
     QVERIFY(Testtext_new(context, certificate, settings, 1, 1));
     QVERIFY(alone != first); // the fixture does show the page label
 }
