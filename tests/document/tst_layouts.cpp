@@ -8,7 +8,7 @@
 #include "document/PageFonts.h"
 #include "store/Windows1250.h"
 
-#include "document/DocumentTestSupport.h"
+#include "support/PdfReadBack.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,7 @@ Q_DECLARE_METATYPE(Certificate)
 
 namespace {
 
-using namespace DocumentTestSupport;
+using namespace PdfReadBack;
 
 constexpr double kTolerance = 0.3; // mm
 const QColor Shade(190, 225, 250);

@@ -4,7 +4,7 @@
 #include "document/PageFonts.h"
 #include "gui/preview/PrinterSetup.h"
 
-#include "document/DocumentTestSupport.h"
+#include "support/PdfReadBack.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace DocumentTestSupport;
+using namespace PdfReadBack;
 
 constexpr double kTolerance = 0.3; // mm
 const QColor Shade(255, 200, 200);

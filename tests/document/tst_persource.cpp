@@ -7,7 +7,7 @@
 #include "gui/preview/Preview.h"
 #include "qr/QrGenerator.h"
 
-#include "document/DocumentTestSupport.h"
+#include "support/PdfReadBack.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(Certificate)
 
 namespace {
 
-using namespace DocumentTestSupport;
+using namespace PdfReadBack;
 
 const QColor Shade(200, 230, 250);
 

@@ -1,12 +1,12 @@
 #include "reports/PackageLabel.h"
-#include "reports/PdfWords.h"
+#include "support/PdfReadBack.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-namespace Pdf = PdfWords;
+namespace Pdf = PdfReadBack;
 
 namespace {
 

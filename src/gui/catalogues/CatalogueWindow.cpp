@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -59,11 +60,10 @@ CommandButtonsHidden CatalogueWindow::HideCommands() const {
 }
 
 void CatalogueWindow::ShowLines(const QStringList& lines, int selected) {
-    m_filling = true;
+    const QScopedValueRollback filling(m_filling, true);
     m_list->clear();
     m_list->addItems(lines);
     m_list->setCurrentRow(selected);
-    m_filling = false;
 }
 
 void CatalogueWindow::ShowButtons(const CatalogueButtons& buttons, const QString& newCaption) {
@@ -113,6 +113,20 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
         FitSubWindowIntoArea(frame, sizeHint().expandedTo(minimumSizeHint()));
         m_placed = true;
     }
+}
+
+void CatalogueWindow::ChangeClicked() {
+    const auto hidden = HideCommands();
+    ReportFailure(BeginChange());
+    ShowState(true);
+}
+
+void CatalogueWindow::DeleteClicked() {
+    const auto hidden = HideCommands();
+    if (!ConfirmDelete())
+        return;
+    ReportFailure(DeleteCurrent());
+    ShowState(true);
 }
 
 void CatalogueWindow::CloseClicked() {

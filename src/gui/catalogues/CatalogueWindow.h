@@ -73,8 +73,13 @@ protected:
 private:
     virtual void NewClicked() = 0;
     virtual void SaveClicked() = 0;
-    virtual void ChangeClicked() = 0;
-    virtual void DeleteClicked() = 0;
     virtual void LineSelected(int row) = 0;
+    // The catalogue's steps behind "Změnit" and "Zrušit".
+    virtual Status BeginChange() = 0;
+    virtual Status DeleteCurrent() = 0;
+    // Shows the catalogue's mode, list and buttons; `showEntry` also shows the current entry.
+    virtual void ShowState(bool showEntry) = 0;
+    void ChangeClicked();
+    void DeleteClicked();
     void CloseClicked();
 };

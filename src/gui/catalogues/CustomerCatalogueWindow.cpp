@@ -94,20 +94,6 @@ void CustomerCatalogueWindow::SaveClicked() {
     ShowState(m_catalogue.Mode() == CatalogueMode::Browse);
 }
 
-void CustomerCatalogueWindow::ChangeClicked() {
-    const auto hidden = HideCommands();
-    ReportFailure(m_catalogue.BeginChange());
-    ShowState(true);
-}
-
-void CustomerCatalogueWindow::DeleteClicked() {
-    const auto hidden = HideCommands();
-    if (!ConfirmDelete())
-        return;
-    ReportFailure(m_catalogue.Delete());
-    ShowState(true);
-}
-
 void CustomerCatalogueWindow::ImportClicked() {
     using Outcome = CustomerCatalogue::ImportResult::Outcome;
     const auto hidden = HideCommands();

@@ -35,12 +35,12 @@ protected:
 
 private:
     void BuildControls();
-    void ShowState(bool showName);
+    void ShowState(bool showName) override;
 
     void NewClicked() override;
     void SaveClicked() override;
-    void ChangeClicked() override;
-    void DeleteClicked() override;
+    Status BeginChange() override { return m_catalogue.BeginChange(); }
+    Status DeleteCurrent() override { return m_catalogue.Delete(); }
     void ImportClicked();
     void LineSelected(int row) override;
 

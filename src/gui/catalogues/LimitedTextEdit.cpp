@@ -1,6 +1,7 @@
 #include "gui/catalogues/LimitedTextEdit.h"
 
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 
 LimitedTextEdit::LimitedTextEdit(int maxLength, QWidget* parent)
@@ -10,10 +11,9 @@ LimitedTextEdit::LimitedTextEdit(int maxLength, QWidget* parent)
 }
 
 void LimitedTextEdit::SetText(const QString& text) {
-    m_setting = true;
+    const QScopedValueRollback setting(m_setting, true);
     setPlainText(text);
     m_accepted = toPlainText();
-    m_setting = false;
 }
 
 void LimitedTextEdit::Enforce() {
@@ -26,12 +26,11 @@ void LimitedTextEdit::Enforce() {
     }
     // Too long: go back to the last accepted text, the cursor where the refused input began.
     const int position = std::max(0, int(textCursor().position() - (now.size() - m_accepted.size())));
-    m_setting = true;
+    const QScopedValueRollback setting(m_setting, true);
     setPlainText(m_accepted);
     QTextCursor cursor = textCursor();
     cursor.setPosition(std::min(position, int(m_accepted.size())));
     setTextCursor(cursor);
-    m_setting = false;
 }
 
 void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,12 +136,13 @@ void SourceTypeCatalogueWindow::BuildControls() {
 }
 
 void SourceTypeCatalogueWindow::Load() {
-    m_filling = true;
-    m_nuclides->clear();
-    m_nuclides->addItems(SourceTypeCatalogue::NuclideChoices(m_auxiliaryFolder));
-    if (m_nuclides->count() > 0)
-        m_nuclides->setCurrentIndex(0);
-    m_filling = false;
+    {
+        const QScopedValueRollback filling(m_filling, true);
+        m_nuclides->clear();
+        m_nuclides->addItems(SourceTypeCatalogue::NuclideChoices(m_auxiliaryFolder));
+        if (m_nuclides->count() > 0)
+            m_nuclides->setCurrentIndex(0);
+    }
     m_catalogue.Load();
     ShowState(true);
 }
@@ -227,20 +229,6 @@ void SourceTypeCatalogueWindow::SaveClicked() {
     ReportFailure(m_catalogue.Save(asNew, TypedTexts(), m_nuclides->currentText()));
     // After a failed save the typed texts stay in the fields.
     ShowState(m_catalogue.Mode() == CatalogueMode::Browse);
-}
-
-void SourceTypeCatalogueWindow::ChangeClicked() {
-    const auto hidden = HideCommands();
-    ReportFailure(m_catalogue.BeginChange());
-    ShowState(true);
-}
-
-void SourceTypeCatalogueWindow::DeleteClicked() {
-    const auto hidden = HideCommands();
-    if (!ConfirmDelete())
-        return;
-    ReportFailure(m_catalogue.Delete());
-    ShowState(true);
 }
 
 void SourceTypeCatalogueWindow::LineSelected(int row) {

@@ -35,15 +35,15 @@ public:
 
 private:
     void BuildControls();
-    void ShowState(bool showFields);
+    void ShowState(bool showFields) override;
     void ShowFields();
     QStringList TypedTexts() const;
 
     void SearchClicked();
     void NewClicked() override;
     void SaveClicked() override;
-    void ChangeClicked() override;
-    void DeleteClicked() override;
+    Status BeginChange() override { return m_catalogue.BeginChange(); }
+    Status DeleteCurrent() override { return m_catalogue.Delete(); }
     void LineSelected(int row) override;
 
     SourceTypeCatalogue m_catalogue;

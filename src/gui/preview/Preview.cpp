@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
@@ -359,10 +360,8 @@ void Preview::OnLast() {
 // Scrolling
 
 void Preview::SetVerticalValue(int value) {
-    const bool wasUpdating = m_updating;
-    m_updating = true;
+    const QScopedValueRollback updating(m_updating, true);
     m_verticalBar->setValue(value);
-    m_updating = wasUpdating;
 }
 
 void Preview::ShowCurrentPageAtTop() {
@@ -466,8 +465,7 @@ void Preview::LayOut() {
 }
 
 void Preview::UpdateScrollBars() {
-    const bool wasUpdating = m_updating;
-    m_updating = true;
+    const QScopedValueRollback updating(m_updating, true);
     const int viewHeight = m_viewport->height();
     const int viewWidth = m_viewport->width();
     m_state.SetViewportHeight(viewHeight);
@@ -480,7 +478,6 @@ void Preview::UpdateScrollBars() {
     m_horizontalBar->setRange(0, wide ? surfaceWidth - viewWidth : 0);
     m_horizontalBar->setVisible(wide);
     m_left = m_horizontalBar->value();
-    m_updating = wasUpdating;
 }
 
 // The page surface

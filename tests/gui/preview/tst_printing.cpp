@@ -6,7 +6,7 @@
 #include "gui/preview/CertificatePrinting.h"
 #include "gui/preview/Preview.h"
 
-#include "document/DocumentTestSupport.h"
+#include "support/PdfReadBack.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace DocumentTestSupport;
+using namespace PdfReadBack;
 
 // Top-left corner (mm) of the first word `text` on the page, or (-1, -1).
 QPointF WordAt(const QString& pdf, int page, const QString& text) {

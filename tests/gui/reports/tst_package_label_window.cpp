@@ -1,7 +1,7 @@
 #include "certificate/ScriptedPrompt.h"
 #include "gui/reports/PackageLabelWindow.h"
 #include "gui/widgets/CommandButton.h"
-#include "reports/PdfWords.h"
+#include "support/PdfReadBack.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +11,7 @@
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-namespace Pdf = PdfWords;
+namespace Pdf = PdfReadBack;
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace DocumentTestSupport {
+namespace PdfReadBack {
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
 
@@ -92,4 +92,4 @@ inline bool Near(QRgb pixel, const QColor& colour, int tolerance = 4) {
            qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
 }
 
-} // namespace DocumentTestSupport
+} // namespace PdfReadBack
