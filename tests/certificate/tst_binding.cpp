@@ -347,6 +347,7 @@ void TestBinding::listEntries() {
     QCOMPARE(CertificateListModel::IdMOfText(QStringLiteral("000124 ()  - ?")), std::nullopt);
 
     CertificateListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     std::vector<CertificateListEntry> entries(3, entry);
     entries[0].P_S_CO = 0;
     entries[1].P_S_CO.reset();

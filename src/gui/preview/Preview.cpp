@@ -318,42 +318,46 @@ void Preview::ZoomChanged() {
 }
 
 void Preview::OnFirst() {
-    m_updating = true;
-    m_state.GoFirst();
-    DropPagesOffSurface();
-    // Page 1 from the top, with the bar at its start so that the two agree.
-    SetVerticalValue(0);
-    MoveSurfaceTo(0.0);
-    m_updating = false;
+    {
+        const QScopedValueRollback updating(m_updating, true);
+        m_state.GoFirst();
+        DropPagesOffSurface();
+        // Page 1 from the top, with the bar at its start so that the two agree.
+        SetVerticalValue(0);
+        MoveSurfaceTo(0.0);
+    }
     RefreshCounter();
 }
 
 void Preview::OnPrevious() {
-    m_updating = true;
-    if (m_state.GoPrevious()) {
-        DropPagesOffSurface();
-        ShowCurrentPageAtTop();
+    {
+        const QScopedValueRollback updating(m_updating, true);
+        if (m_state.GoPrevious()) {
+            DropPagesOffSurface();
+            ShowCurrentPageAtTop();
+        }
     }
-    m_updating = false;
     RefreshCounter();
 }
 
 void Preview::OnNext() {
-    m_updating = true;
-    if (m_state.GoNext()) {
-        DropPagesOffSurface();
-        ShowCurrentPageAtTop();
+    {
+        const QScopedValueRollback updating(m_updating, true);
+        if (m_state.GoNext()) {
+            DropPagesOffSurface();
+            ShowCurrentPageAtTop();
+        }
     }
-    m_updating = false;
     RefreshCounter();
 }
 
 void Preview::OnLast() {
-    m_updating = true;
-    m_state.GoLast();
-    DropPagesOffSurface();
-    ShowCurrentPageAtTop();
-    m_updating = false;
+    {
+        const QScopedValueRollback updating(m_updating, true);
+        m_state.GoLast();
+        DropPagesOffSurface();
+        ShowCurrentPageAtTop();
+    }
     RefreshCounter();
 }
 

@@ -21,6 +21,8 @@ namespace {
 // An editable sealed grid on screen, wide enough for every caption control.
 struct GridFixture {
     MeasurementGridView view;
+    QAbstractItemModelTester tester{view.Table()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     GridFixture() {
         view.resize(1100, 600);

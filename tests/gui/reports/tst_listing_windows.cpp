@@ -8,6 +8,7 @@
 #include "store/CustomerStore.h"
 #include "store/DatabaseCreation.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -148,6 +149,8 @@ private Q_SLOTS:
         QCOMPARE(window.Grid()->columnWidth(1), 3000 / 15);
         QCOMPARE(window.Grid()->columnWidth(3), 2250 / 15);
         QCOMPARE(window.Model()->rowCount(), 0);
+        QAbstractItemModelTester tester(window.Model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         m_frame.texts.clear();
         m_frame.waiting.clear();
