@@ -3,7 +3,7 @@
 #include "certificate/Prompt.h"
 #include "config/AdminMode.h"
 #include "config/SettingsStore.h"
-#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/DialogButtons.h"
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>
@@ -35,14 +35,10 @@ AdminLoginDialog::AdminLoginDialog(QWidget* parent) : QDialog(parent) {
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
     m_password->setMinimumWidth(180);
     label->setBuddy(m_password);
-    m_ok = new CommandButton(QStringLiteral("OK"));
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setMinimumWidth(90);
+    m_ok = DialogButtons::Create(QStringLiteral("OK"), QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
-    m_cancel = new CommandButton(QStringLiteral("Storno"));
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cancel->setMinimumWidth(90);
+    m_cancel = DialogButtons::Create(QStringLiteral("Storno"), QStringLiteral("cmdCancel"));
     m_cancel->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &AdminLoginDialog::Ok);
     connect(m_cancel, &QPushButton::clicked, this, &AdminLoginDialog::Cancel);
@@ -50,10 +46,7 @@ AdminLoginDialog::AdminLoginDialog(QWidget* parent) : QDialog(parent) {
     auto* row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(m_password, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    auto* buttons = DialogButtons::Row({m_ok, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);

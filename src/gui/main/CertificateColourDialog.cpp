@@ -1,6 +1,6 @@
 #include "gui/main/CertificateColourDialog.h"
 
-#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/DialogButtons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,22 +45,15 @@ CertificateColourDialog::CertificateColourDialog(QWidget* parent) : QDialog(pare
     m_preview->setMinimumSize(120, 90);
     m_preview->setAutoFillBackground(true);
 
-    m_set = new CommandButton(QStringLiteral("Nastav"));
-    m_set->setObjectName(QStringLiteral("cmdNastav"));
-    m_set->setMinimumWidth(90);
-    m_close = new CommandButton(QStringLiteral("Zavřít"));
-    m_close->setObjectName(QStringLiteral("cmdZavrit"));
-    m_close->setMinimumWidth(90);
+    m_set = DialogButtons::Create(QStringLiteral("Nastav"), QStringLiteral("cmdNastav"));
+    m_close = DialogButtons::Create(QStringLiteral("Zavřít"), QStringLiteral("cmdZavrit"));
     connect(m_set, &QPushButton::clicked, this, &CertificateColourDialog::Apply);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* top = new QHBoxLayout;
     top->addLayout(grid, 1);
     top->addWidget(m_preview);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_set);
-    buttons->addWidget(m_close);
+    auto* buttons = DialogButtons::Row({m_set, m_close});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);

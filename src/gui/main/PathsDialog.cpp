@@ -2,7 +2,7 @@
 
 #include "certificate/Prompt.h"
 #include "config/AppPaths.h"
-#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/DialogButtons.h"
 
 #include <QDir>
 #include <QEvent>
@@ -50,18 +50,11 @@ PathsDialog::PathsDialog(QWidget* parent) : QDialog(parent) {
         grid->addWidget(field, i, 1);
         m_fields.append(field);
     }
-    m_set = new CommandButton(QStringLiteral("Nastav"));
-    m_set->setObjectName(QStringLiteral("cmdNastav"));
-    m_set->setMinimumWidth(90);
-    m_cancel = new CommandButton(QStringLiteral("Storno"));
-    m_cancel->setObjectName(QStringLiteral("cmdStorno"));
-    m_cancel->setMinimumWidth(90);
+    m_set = DialogButtons::Create(QStringLiteral("Nastav"), QStringLiteral("cmdNastav"));
+    m_cancel = DialogButtons::Create(QStringLiteral("Storno"), QStringLiteral("cmdStorno"));
     connect(m_set, &QPushButton::clicked, this, &PathsDialog::Apply);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_set);
-    buttons->addWidget(m_cancel);
+    auto* buttons = DialogButtons::Row({m_set, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
