@@ -3,9 +3,13 @@
 #include "store/Database.h"
 #include "store/DatabaseCreation.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
+#include <cstdio>
 
 // Shared pieces of the benchmarks: generated certificate contents and process memory figures.
 namespace BenchSupport {
@@ -13,6 +17,20 @@ namespace BenchSupport {
 // Creates a new certificates file at `path` and opens it in `db`.
 inline bool CreateAndOpen(const QString& path, Database& db) {
     return DatabaseCreation::CreateCertificatesDatabase(path).Ok() && db.Open(path);
+}
+
+// Makes the 100,000-certificate file at `path` with bench_store (beside this program) unless it exists.
+inline bool EnsureBenchStoreFile(const QString& path) {
+    if (QFileInfo::exists(path))
+        return true;
+    std::printf("making %s with bench_store ...\n", qPrintable(path));
+    std::fflush(stdout);
+    const QString maker = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_store");
+    if (QProcess::execute(maker, {QStringLiteral("--db"), path}) != 0 || !QFileInfo::exists(path)) {
+        std::fprintf(stderr, "bench_store could not make %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
 }
 
 // Mostly small deliveries, some large ones, up to 200 sources.

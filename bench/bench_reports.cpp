@@ -4,6 +4,7 @@
 //   bench_reports [--db FILE]
 // Without --db the file lives in a temporary folder; a missing file is made by bench_store.
 
+#include "BenchSupport.h"
 #include "gui/reports/ReportListingWindow.h"
 #include "gui/widgets/CommandButton.h"
 #include "reports/ListingWorkbook.h"
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -35,15 +35,8 @@ int main(int argc, char** argv) {
     QTemporaryDir temp;
     if (path.isEmpty())
         path = temp.filePath(u"CERTIFIKATY.MDB"_s);
-    if (!QFileInfo::exists(path)) {
-        const QString maker = QDir(QCoreApplication::applicationDirPath()).filePath(u"bench_store"_s);
-        std::printf("making %s with bench_store\n", qPrintable(path));
-        std::fflush(stdout);
-        if (QProcess::execute(maker, {u"--db"_s, path}) != 0) {
-            std::fprintf(stderr, "bench_store failed\n");
-            return 1;
-        }
-    }
+    if (!BenchSupport::EnsureBenchStoreFile(path))
+        return 1;
 
     Database db;
     if (!db.Open(path, DatabaseAccess::ReadOnly)) {

@@ -5,6 +5,7 @@
 // Without --db the file lives in a temporary folder; a missing file is made by bench_store
 // (next to this program). Each figure is the median of N runs (5 by default) after one warm-up.
 
+#include "BenchSupport.h"
 #include "reports/PeriodExtract.h"
 #include "reports/QueryConditionBuilder.h"
 #include "reports/QuickSearch.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -70,15 +70,8 @@ int main(int argc, char** argv) {
     QTemporaryDir temp;
     if (path.isEmpty())
         path = temp.filePath(u"CERTIFIKATY.MDB"_qs);
-    if (!QFileInfo::exists(path)) {
-        std::printf("making %s with bench_store ...\n", qPrintable(path));
-        std::fflush(stdout);
-        const QString maker = QCoreApplication::applicationDirPath() + u"/bench_store"_qs;
-        if (QProcess::execute(maker, {u"--db"_qs, path}) != 0 || !QFileInfo::exists(path)) {
-            std::fprintf(stderr, "bench_store could not make %s\n", qPrintable(path));
-            return 1;
-        }
-    }
+    if (!BenchSupport::EnsureBenchStoreFile(path))
+        return 1;
 
     Database db;
     if (!db.Open(path, DatabaseAccess::ReadOnly)) {

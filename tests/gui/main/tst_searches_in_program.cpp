@@ -1,3 +1,4 @@
+#include "ProgramTestSupport.h"
 #include "certificate/EditorMode.h"
 #include "certificate/ScriptedPrompt.h"
 #include "config/AdminMode.h"
@@ -36,24 +37,6 @@ template <class T> void WhenShown(std::function<void(T*)> act) {
     });
 }
 
-CertificateRecord Record(int id, int idM, const QString& number, const QString& nuclide, int kind) {
-    CertificateRecord r;
-    r.ID = id;
-    r.ID_m = idM;
-    r.P_Year = 2024;
-    r.P_Number = number;
-    r.P_date = u"15.03.24"_qs;
-    r.P_datum = QDateTime(QDate(2024, 3, 15), QTime(0, 0));
-    r.P_Order = u"OBJ-"_qs + number;
-    r.P_Customer = u"Zákazník "_qs + number;
-    r.P_S_type = u"BEBIG"_qs;
-    r.P_Nuclide = nuclide;
-    r.P_Count = 1;
-    r.P_S_CO = kind;
-    r.P_Data = u"SN-"_qs + number + u"\t1\t1 MBq\t14.03.24\t"_qs;
-    return r;
-}
-
 QStringList ListTexts(const CertificateEditor& editor) {
     QStringList texts;
     for (int row = 0; row < editor.ListModel()->Count(); ++row)
@@ -64,64 +47,38 @@ QStringList ListTexts(const CertificateEditor& editor) {
 } // namespace
 
 // The searches opened from the program's own commands, acting on the certificate editor.
-class TestSearchesInProgram : public QObject {
+class TestSearchesInProgram : public QObject, private ProgramFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_configHome;
-    QTemporaryDir m_program;
-    std::unique_ptr<MainWindow> m_frame;
-
-    CertificateEditor* Editor() const {
-        return qobject_cast<CertificateEditor*>(m_frame->LoadedWindow(WindowKind::CertificateEditor));
-    }
     QuickSearchWindow* OpenQuickSearch() {
         QTest::mouseClick(Editor()->CommandButtonAt(EditorModes::kFind), Qt::LeftButton);
-        return m_frame->findChild<QuickSearchWindow*>();
+        return frame->findChild<QuickSearchWindow*>();
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configHome.path()));
-        AppPaths::SetProgramFolder(m_program.path());
-        QVERIFY(QDir(m_program.path()).mkpath(u"DATABASE"_qs));
-    }
+    void initTestCase() { QVERIFY(SetUpProgramFolder()); }
 
     void init() {
-        const QString certificates = m_program.filePath(u"data/CERTIFIKATY.MDB"_qs);
-        QDir(m_program.filePath(u"data"_qs)).removeRecursively();
-        QVERIFY(QDir(m_program.path()).mkpath(u"data"_qs));
-        QVERIFY(DatabaseCreation::CreateCertificatesDatabase(certificates).Ok());
-        {
-            Database db;
-            QVERIFY(db.Open(certificates));
-            CertificateStore store(db);
-            // ID_m order 000124, 000224, 000324, 000424; ID order 000424, 000324, 000224, 000124.
-            QVERIFY(store.Insert(Record(4, 1, u"000124"_qs, u"Co-60"_qs, 1)).Ok());
-            QVERIFY(store.Insert(Record(3, 2, u"000224"_qs, u"Cs-137"_qs, 0)).Ok());
-            QVERIFY(store.Insert(Record(2, 3, u"000324"_qs, u"co-57"_qs, 1)).Ok());
-            QVERIFY(store.Insert(Record(1, 4, u"000424"_qs, u"Ir-192"_qs, 1)).Ok());
-        }
-        const QString data = m_program.filePath(u"data"_qs);
-        AppPaths::SetValues({certificates, data + u"/TYPE_of_SOURCE.MDB"_qs, data, data, data});
-        AdminMode::SetEnabled(true);
-        m_frame = std::make_unique<MainWindow>();
-        RegisterProgramWindows(*m_frame);
-        m_frame->SetAdminMenuVisible(true);
-        m_frame->show();
-        m_frame->ShowWindow(WindowKind::CertificateEditor, MainWindow::WindowSize::Maximized);
-        m_frame->LockEditor();
+        // ID_m order 000124, 000224, 000324, 000424; ID order 000424, 000324, 000224, 000124.
+        QVERIFY(FillCertificates({ProgramRecord(4, 1, u"000124"_qs, u"Co-60"_qs, 1),
+                                  ProgramRecord(3, 2, u"000224"_qs, u"Cs-137"_qs, 0),
+                                  ProgramRecord(2, 3, u"000324"_qs, u"co-57"_qs, 1),
+                                  ProgramRecord(1, 4, u"000424"_qs, u"Ir-192"_qs, 1)}));
+        OpenMainWindow();
+        frame->ShowWindow(WindowKind::CertificateEditor, MainWindow::WindowSize::Maximized);
+        frame->LockEditor();
         QVERIFY(Editor());
         QCOMPARE(Editor()->ListModel()->Count(), 4);
     }
 
-    void cleanup() { m_frame.reset(); }
+    void cleanup() { frame.reset(); }
 
     void quickSearchNarrowsTheEditor() {
         ScriptedPrompt prompt;
         QuickSearchWindow* search = OpenQuickSearch();
         QVERIFY(search && search->isVisible());
-        QCOMPARE(m_frame->StatusMessage(), u"Hotovo..."_qs);
+        QCOMPARE(frame->StatusMessage(), u"Hotovo..."_qs);
 
         search->CriterionList()->setCurrentText(u"Nuklid"_qs);
         QTest::keyClicks(search->ValueField(), u"co"_qs);
@@ -139,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(Editor()->ListModel()->Count(), 2);
         QCOMPARE(Editor()->RecordCountLabel()->text(), u"Počet záznamů :2"_qs);
         QCOMPARE(Editor()->CurrentRecord()->P_Number, u"000124"_qs);
-        QCOMPARE(m_frame->StatusMessage(), u"Nic nenalezeno"_qs);
+        QCOMPARE(frame->StatusMessage(), u"Nic nenalezeno"_qs);
 
         // Serial number with an apostrophe-free pattern, then all again in ID_m order.
         search->CriterionList()->setCurrentText(u"Výrobní číslo zářiče"_qs);
@@ -155,13 +112,13 @@ private Q_SLOTS:
 
         // Closing forgets the criterion; "Najdi" opens the window anew.
         QTest::mouseClick(search->CloseButton(), Qt::LeftButton);
-        QTRY_VERIFY(!m_frame->findChild<QuickSearchWindow*>());
+        QTRY_VERIFY(!frame->findChild<QuickSearchWindow*>());
         QuickSearchWindow* again = OpenQuickSearch();
         QVERIFY(again && again->isVisible());
         QCOMPARE(again->CriterionList()->currentText(), u"Číslo osvědčení"_qs);
         // Closing the editor closes its quick search.
-        QVERIFY(m_frame->CloseWindow(WindowKind::CertificateEditor));
-        QTRY_VERIFY(!m_frame->findChild<QuickSearchWindow*>());
+        QVERIFY(frame->CloseWindow(WindowKind::CertificateEditor));
+        QTRY_VERIFY(!frame->findChild<QuickSearchWindow*>());
         QVERIFY(prompt.Shown().isEmpty());
     }
 
@@ -176,15 +133,15 @@ private Q_SLOTS:
         QCOMPARE(Editor()->Mode(), EditorMode::New);
         QCOMPARE(Editor()->NumberField()->text(), number);
         QCOMPARE(Editor()->ListModel()->Count(), 4);
-        QVERIFY(m_frame->StatusMessage().startsWith(u"Nejdříve"_qs));
+        QVERIFY(frame->StatusMessage().startsWith(u"Nejdříve"_qs));
     }
 
     void querySearchShowsInTheEditor() {
         ScriptedPrompt prompt;
-        m_frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
-        QTest::keyClick(m_frame.get(), Qt::Key_F, Qt::ControlModifier);
-        auto* query = qobject_cast<QuerySearchWindow*>(m_frame->LoadedWindow(WindowKind::Query));
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        QTest::keyClick(frame.get(), Qt::Key_F, Qt::ControlModifier);
+        auto* query = qobject_cast<QuerySearchWindow*>(frame->LoadedWindow(WindowKind::Query));
         QVERIFY(query);
         QTRY_VERIFY(query->isVisible());
         QVERIFY(QFile::exists(AppPaths::InProgramFolder(u"\\FIELD.TAB"_qs)));
@@ -214,12 +171,12 @@ private Q_SLOTS:
             dialog->ToDate()->setDate(QDate(2024, 3, 15));
             QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
         });
-        m_frame->Action(u"period"_qs)->trigger();
+        frame->Action(u"period"_qs)->trigger();
         QVERIFY(started);
         QCOMPARE(prompt.MessageTexts(), QStringList{u"Databáze je vytvořena ."_qs});
-        QVERIFY(!m_frame->LoadedWindow(WindowKind::Period));
+        QVERIFY(!frame->LoadedWindow(WindowKind::Period));
         Database extract;
-        QVERIFY(extract.Open(PeriodExtract::ExtractPath(m_program.path()), DatabaseAccess::ReadOnly));
+        QVERIFY(extract.Open(PeriodExtract::ExtractPath(program.path()), DatabaseAccess::ReadOnly));
         QCOMPARE(CertificateStore(extract).Count().value, 4);
     }
 };
