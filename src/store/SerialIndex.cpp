@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr int kVersion = 2; // 2: serials kept with letter case folded
+constexpr int kVersion = 3; // 2: serials kept with letter case folded; 3: kept in certificate order
 constexpr int kColumns = 9;
 constexpr int kLastRow = 500;
 constexpr int kHeaderLength = 9;
 constexpr int kChunk = 400; // serials bound per look-up statement
 
 const char* const kCreateTables[] = {
-    "CREATE TABLE IF NOT EXISTS SERIALS (serial TEXT NOT NULL, ref INTEGER NOT NULL, "
-    "PRIMARY KEY (serial, ref)) WITHOUT ROWID",
-    "CREATE INDEX IF NOT EXISTS SERIALS_ref ON SERIALS (ref)",
+    "CREATE TABLE IF NOT EXISTS SERIALS (ref INTEGER NOT NULL, serial TEXT NOT NULL, "
+    "PRIMARY KEY (ref, serial)) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS SERIALS_serial ON SERIALS (serial)",
     "CREATE TABLE IF NOT EXISTS SERIALS_PENDING (ref INTEGER PRIMARY KEY)",
     "CREATE TABLE IF NOT EXISTS SERIALS_META (version INTEGER, row_count INTEGER)",
 };
@@ -124,33 +124,6 @@ QString LastError(const Database& db, sqlite3* h) {
     return db.Describe(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::StatementError,
                                  QString::number(sqlite3_extended_errcode(h))));
 }
-
-// A larger page cache for the main and the temporary database while it lives.
-class CacheSize {
-public:
-    explicit CacheSize(sqlite3* h) : m_h(h) {
-        Statement main(h, "PRAGMA main.cache_size");
-        Statement temp(h, "PRAGMA temp.cache_size");
-        if (main.Ok() && main.Step() == SQLITE_ROW)
-            m_main = main.Int(0);
-        if (temp.Ok() && temp.Step() == SQLITE_ROW)
-            m_temp = temp.Int(0);
-        sqlite3_exec(h, "PRAGMA main.cache_size = -131072; PRAGMA temp.cache_size = -131072", nullptr,
-                     nullptr, nullptr);
-    }
-    ~CacheSize() {
-        const QByteArray sql = "PRAGMA main.cache_size = " + QByteArray::number(m_main) +
-                               "; PRAGMA temp.cache_size = " + QByteArray::number(m_temp);
-        sqlite3_exec(m_h, sql.constData(), nullptr, nullptr, nullptr);
-    }
-    CacheSize(const CacheSize&) = delete;
-    CacheSize& operator=(const CacheSize&) = delete;
-
-private:
-    sqlite3* m_h;
-    qint64 m_main = -2000;
-    qint64 m_temp = -2000;
-};
 
 // Ends the progress report of a long step however the step ends.
 struct ProgressEnd {
@@ -434,38 +407,40 @@ Status SerialIndex::RebuildLocked() {
         total = count.Int(0);
     }
 
-    // One pass over the table appends every serial to a scratch table; SQLite then sorts them and
-    // fills the index in key order, and the second index is made last: time grows with the table,
-    // not faster.
+    // One pass over the table in storing order appends each certificate's serials to the table,
+    // which is kept in that order, so every insert lands at its end; the index by serial is made
+    // last, by one sort: time grows with the table, not faster.
     const QString text = QStringLiteral("Vytvářím rejstřík výrobních čísel, čekejte prosím...");
     const ProgressEnd progressEnd;
-    // A larger page cache while the tables are filled, so that sorting and the B-tree stay in memory.
-    const CacheSize cache(h);
     StoreProgress::Report(text, 0, total);
-    if (!exec("DROP INDEX IF EXISTS SERIALS_ref") || !exec("DROP TABLE IF EXISTS temp.SERIALS_LOAD") ||
-        !exec("CREATE TEMP TABLE SERIALS_LOAD (serial TEXT, ref INTEGER)"))
+    if (!exec("DROP INDEX IF EXISTS SERIALS_serial"))
         return fail();
     bool failed = false;
     {
-        Statement rows(h, "SELECT rowid, P_S_CO, P_Data FROM PROTOCOL");
-        Statement insert(h, "INSERT INTO temp.SERIALS_LOAD (serial, ref) VALUES (?, ?)");
+        Statement rows(h, "SELECT rowid, P_S_CO, P_Data FROM PROTOCOL ORDER BY rowid");
+        Statement insert(h, "INSERT OR IGNORE INTO SERIALS (ref, serial) VALUES (?, ?)");
         if (!rows.Ok() || !insert.Ok())
             return fail();
+        std::vector<QByteArray> keys;
         int rc;
         qint64 done = 0;
         while (!failed && (rc = rows.Step()) == SQLITE_ROW) {
             const qint64 ref = rows.Int(0);
             int length = 0;
             const char* data = rows.Bytes(2, length);
-            ForEachSerial(data, length, DecodesUnsealed(rows.Value(1)), [&](const char* p, int n) {
-                if (failed)
-                    return;
-                const QByteArray key = SerialKey(p, n);
-                insert.BindText(1, key);
-                insert.BindInt(2, ref);
+            keys.clear();
+            ForEachSerial(data, length, DecodesUnsealed(rows.Value(1)),
+                          [&](const char* p, int n) { keys.push_back(SerialKey(p, n)); });
+            std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+            for (const QByteArray& key : keys) {
+                insert.BindInt(1, ref);
+                insert.BindText(2, key);
                 failed = !insert.Run();
                 insert.Reset();
-            });
+                if (failed)
+                    break;
+            }
             if (++done % 2000 == 0)
                 StoreProgress::Report(text, done, total);
         }
@@ -473,10 +448,7 @@ Status SerialIndex::RebuildLocked() {
             return fail();
     }
     StoreProgress::Report(text, total, total);
-    const bool filled = exec("INSERT OR IGNORE INTO SERIALS (serial, ref) "
-                             "SELECT serial, ref FROM temp.SERIALS_LOAD ORDER BY serial, ref");
-    const bool dropped = exec("DROP TABLE temp.SERIALS_LOAD");
-    if (!filled || !dropped || !exec("CREATE INDEX IF NOT EXISTS SERIALS_ref ON SERIALS (ref)"))
+    if (!exec("CREATE INDEX IF NOT EXISTS SERIALS_serial ON SERIALS (serial)"))
         return fail();
     return OkStatus();
 }
@@ -509,7 +481,7 @@ Status SerialIndex::ApplyPending() {
     if (changed.empty())
         return OkStatus();
     Statement remove(h, "DELETE FROM SERIALS WHERE ref = ?");
-    Statement insert(h, "INSERT OR IGNORE INTO SERIALS (serial, ref) VALUES (?, ?)");
+    Statement insert(h, "INSERT OR IGNORE INTO SERIALS (ref, serial) VALUES (?, ?)");
     if (!remove.Ok() || !insert.Ok())
         return fail();
     bool failed = false;
@@ -525,8 +497,8 @@ Status SerialIndex::ApplyPending() {
             if (failed)
                 return;
             const QByteArray key = SerialKey(p, n);
-            insert.BindText(1, key);
-            insert.BindInt(2, c.ref);
+            insert.BindInt(1, c.ref);
+            insert.BindText(2, key);
             failed = !insert.Run();
             insert.Reset();
         });

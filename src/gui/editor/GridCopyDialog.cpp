@@ -1,6 +1,6 @@
 #include "gui/editor/GridCopyDialog.h"
 
-#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -22,10 +22,7 @@ GridCopyDialog::GridCopyDialog(int row, int column, QWidget* parent) : QDialog(p
     m_cancel = new CommandButton(QStringLiteral("Storno"), this);
     m_copy->setDefault(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_copy);
-    buttons->addWidget(m_cancel);
+    auto* buttons = DialogButtons::Row({m_copy, m_cancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_firstRow);

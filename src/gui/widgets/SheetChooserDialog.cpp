@@ -1,7 +1,7 @@
 #include "gui/widgets/SheetChooserDialog.h"
 
 #include "certificate/Prompt.h"
-#include "gui/widgets/CommandButton.h"
+#include "gui/widgets/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -25,10 +25,7 @@ SheetChooserDialog::SheetChooserDialog(const QStringList& items, int current, QW
     m_cancel = new CommandButton(QStringLiteral("Storno"), this);
     m_load->setDefault(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_load);
-    buttons->addWidget(m_cancel);
+    auto* buttons = DialogButtons::Row({m_load, m_cancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
