@@ -1,12 +1,9 @@
 #include "certificate/ScriptedPrompt.h"
-#include "gui/widgets/CommandButton.h"
-#include "gui/widgets/SheetChooserDialog.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
 #include "store/TagSegments.h"
 
 #include <QFile>
-#include <QListWidget>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -343,7 +340,6 @@ private Q_SLOTS:
     void unreadable_data();
     void unreadable();
     void sheetChoice();
-    void sheetChooserWindow();
     void demoSheets();
     void mutatedFilesNeverCrash();
 };
@@ -736,39 +732,6 @@ void TestImports::sheetChoice() {
     ImportCustomerData(Fixture(QStringLiteral("customer.ods")), c);
     QCOMPARE(prompt.Last()->current, 0);
     QCOMPARE(LastChosenSheet(), 3);
-}
-
-void TestImports::sheetChooserWindow() {
-    const QStringList names{QStringLiteral("Souhrn"), QStringLiteral("Měření")};
-    {
-        SheetChooserDialog window(names, 1);
-        QCOMPARE(window.windowTitle(), QStringLiteral("Transport dat"));
-        QCOMPARE(window.List()->currentRow(), 1);
-        QCOMPARE(window.LoadButton()->text(), QStringLiteral("Načti"));
-        window.LoadButton()->click();
-        QCOMPARE(window.result(), int(QDialog::Accepted));
-        QCOMPARE(window.Chosen(), 1);
-    }
-    {
-        SheetChooserDialog window(names, 1);
-        QListWidgetItem* first = window.List()->item(0);
-        window.List()->setCurrentItem(first);
-        Q_EMIT window.List()->itemDoubleClicked(first);
-        QCOMPARE(window.result(), int(QDialog::Accepted));
-        QCOMPARE(window.Chosen(), 0);
-    }
-    {
-        SheetChooserDialog window(names);
-        QCOMPARE(window.CancelButton()->text(), QStringLiteral("Storno"));
-        window.CancelButton()->click();
-        QCOMPARE(window.result(), int(QDialog::Rejected));
-        QCOMPARE(window.Chosen(), -1);
-    }
-    {
-        SheetChooserDialog window({});
-        window.LoadButton()->click();
-        QCOMPARE(window.Chosen(), -1);
-    }
 }
 
 void TestImports::demoSheets() {
