@@ -142,13 +142,7 @@ private:
     const std::vector<quint32>& m_table;
 };
 
-// One element of a compiled Like pattern.
-struct LikeToken {
-    enum Kind { Literal, AnyOne, AnyRun, Digit, Set } kind = Literal;
-    char32_t ch = 0;
-    bool negate = false;
-    std::vector<std::pair<char32_t, char32_t>> ranges;
-};
+using CzechText::LikePart;
 
 void FoldedCodePoints(const char* text, int length, std::vector<char32_t>& out) {
     out.clear();
@@ -159,21 +153,76 @@ void FoldedCodePoints(const char* text, int length, std::vector<char32_t>& out) 
         out.push_back(Fold(NextCodePoint(p, end)));
 }
 
-std::vector<LikeToken> CompilePattern(const char* pattern, int length) {
+std::vector<LikePart> CompilePattern(const char* pattern, int length) {
     std::vector<char32_t> cps;
     FoldedCodePoints(pattern, length, cps);
-    std::vector<LikeToken> tokens;
+    return CzechText::ParseLike(cps);
+}
+
+bool TokenMatches(const LikePart& t, char32_t c) {
+    switch (t.kind) {
+    case LikePart::Literal:
+        return t.ch == c;
+    case LikePart::AnyOne:
+        return true;
+    case LikePart::Digit:
+        return c >= U'0' && c <= U'9';
+    case LikePart::Set: {
+        bool in = false;
+        for (const auto& [lo, hi] : t.ranges) {
+            if (c >= lo && c <= hi) {
+                in = true;
+                break;
+            }
+        }
+        return in != t.negate;
+    }
+    case LikePart::AnyRun:
+        return true;
+    }
+    return false;
+}
+
+// Matching with one backtrack point per '*', linear in practice.
+bool Match(const std::vector<LikePart>& tokens, const std::vector<char32_t>& text) {
+    size_t ti = 0, si = 0;
+    size_t starToken = SIZE_MAX, starText = 0;
+    while (si < text.size()) {
+        if (ti < tokens.size() && tokens[ti].kind == LikePart::AnyRun) {
+            starToken = ti++;
+            starText = si;
+        } else if (ti < tokens.size() && TokenMatches(tokens[ti], text[si])) {
+            ++ti;
+            ++si;
+        } else if (starToken != SIZE_MAX) {
+            ti = starToken + 1;
+            si = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (ti < tokens.size() && tokens[ti].kind == LikePart::AnyRun)
+        ++ti;
+    return ti == tokens.size();
+}
+
+} // namespace
+
+namespace CzechText {
+
+std::vector<LikePart> ParseLike(const std::vector<char32_t>& cps) {
+    std::vector<LikePart> tokens;
     for (size_t i = 0; i < cps.size(); ++i) {
-        LikeToken t;
+        LikePart t;
         const char32_t c = cps[i];
         if (c == U'*') {
-            if (!tokens.empty() && tokens.back().kind == LikeToken::AnyRun)
+            if (!tokens.empty() && tokens.back().kind == LikePart::AnyRun)
                 continue;
-            t.kind = LikeToken::AnyRun;
+            t.kind = LikePart::AnyRun;
         } else if (c == U'?') {
-            t.kind = LikeToken::AnyOne;
+            t.kind = LikePart::AnyOne;
         } else if (c == U'#') {
-            t.kind = LikeToken::Digit;
+            t.kind = LikePart::Digit;
         } else if (c == U'[') {
             size_t close = i + 1;
             if (close < cps.size() && cps[close] == U'!')
@@ -190,7 +239,7 @@ std::vector<LikeToken> CompilePattern(const char* pattern, int length) {
                     t.negate = true;
                     ++j;
                 }
-                t.kind = LikeToken::Set;
+                t.kind = LikePart::Set;
                 for (; j < close; ++j) {
                     if (j + 2 < close && cps[j + 1] == U'-')
                         t.ranges.emplace_back(cps[j], cps[j + 2]), j += 2;
@@ -207,59 +256,8 @@ std::vector<LikeToken> CompilePattern(const char* pattern, int length) {
     return tokens;
 }
 
-bool TokenMatches(const LikeToken& t, char32_t c) {
-    switch (t.kind) {
-    case LikeToken::Literal:
-        return t.ch == c;
-    case LikeToken::AnyOne:
-        return true;
-    case LikeToken::Digit:
-        return c >= U'0' && c <= U'9';
-    case LikeToken::Set: {
-        bool in = false;
-        for (const auto& [lo, hi] : t.ranges) {
-            if (c >= lo && c <= hi) {
-                in = true;
-                break;
-            }
-        }
-        return in != t.negate;
-    }
-    case LikeToken::AnyRun:
-        return true;
-    }
-    return false;
-}
-
-// Matching with one backtrack point per '*', linear in practice.
-bool Match(const std::vector<LikeToken>& tokens, const std::vector<char32_t>& text) {
-    size_t ti = 0, si = 0;
-    size_t starToken = SIZE_MAX, starText = 0;
-    while (si < text.size()) {
-        if (ti < tokens.size() && tokens[ti].kind == LikeToken::AnyRun) {
-            starToken = ti++;
-            starText = si;
-        } else if (ti < tokens.size() && TokenMatches(tokens[ti], text[si])) {
-            ++ti;
-            ++si;
-        } else if (starToken != SIZE_MAX) {
-            ti = starToken + 1;
-            si = ++starText;
-        } else {
-            return false;
-        }
-    }
-    while (ti < tokens.size() && tokens[ti].kind == LikeToken::AnyRun)
-        ++ti;
-    return ti == tokens.size();
-}
-
-} // namespace
-
-namespace CzechText {
-
 struct CompiledLike {
-    std::vector<LikeToken> tokens;
+    std::vector<LikePart> tokens;
 };
 
 std::shared_ptr<const CompiledLike> CompileLike(const char* pattern, int patternLength) {

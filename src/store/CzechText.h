@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Text comparison as the certificate database has always behaved: letter case is ignored, Czech
 // letters included (Č = č), and texts sort in Czech alphabetical order (ch after h, letters with
@@ -21,6 +23,17 @@ int CompareUtf8(const char* a, int lengthA, const char* b, int lengthB);
 // [!abc]; letter case ignored.
 bool Like(const QString& text, const QString& pattern);
 bool LikeUtf8(const char* text, int textLength, const char* pattern, int patternLength);
+
+// One element of a Like pattern with the old engine's wildcards.
+struct LikePart {
+    enum Kind { Literal, AnyOne, AnyRun, Digit, Set } kind = Literal;
+    char32_t ch = 0;                                   // Literal
+    bool negate = false;                               // Set: [!...]
+    std::vector<std::pair<char32_t, char32_t>> ranges; // Set: single characters as lo == hi
+};
+// The elements of a pattern given as code points, already in the letter case the caller compares
+// in: runs of * are one AnyRun, an unclosed [ is an ordinary character.
+std::vector<LikePart> ParseLike(const std::vector<char32_t>& codePoints);
 
 // A Like pattern compiled once for matching many texts.
 struct CompiledLike;

@@ -1,5 +1,6 @@
 #include "store/ServerSchema.h"
 
+#include "store/CzechText.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -128,44 +129,28 @@ Status CheckConnection(const QString& uri, const QString& table) {
 }
 
 QString LikeRegex(const QString& pattern) {
+    // Lowered as the server lowers the column it is matched against.
     std::vector<char32_t> cps;
     for (const char32_t c : pattern.toUcs4())
         cps.push_back(Lowered(c));
     QString re = QStringLiteral("\\A");
-    for (size_t i = 0; i < cps.size(); ++i) {
-        const char32_t c = cps[i];
-        if (c == U'*') {
-            if (!re.endsWith(QLatin1String(".*")))
-                re += QStringLiteral(".*");
-        } else if (c == U'?') {
+    for (const CzechText::LikePart& part : CzechText::ParseLike(cps)) {
+        switch (part.kind) {
+        case CzechText::LikePart::Literal:
+            re += Atom(part.ch);
+            break;
+        case CzechText::LikePart::AnyOne:
             re += QLatin1Char('.');
-        } else if (c == U'#') {
+            break;
+        case CzechText::LikePart::AnyRun:
+            re += QStringLiteral(".*");
+            break;
+        case CzechText::LikePart::Digit:
             re += QStringLiteral("[0-9]");
-        } else if (c == U'[') {
-            size_t close = i + 1;
-            if (close < cps.size() && cps[close] == U'!')
-                ++close;
-            if (close < cps.size() && cps[close] == U']')
-                ++close; // a leading ] belongs to the set
-            while (close < cps.size() && cps[close] != U']')
-                ++close;
-            if (close >= cps.size()) {
-                re += Atom(c); // an unclosed bracket is an ordinary character
-                continue;
-            }
-            size_t j = i + 1;
-            bool negate = false;
-            if (cps[j] == U'!' && j + 1 < close) {
-                negate = true;
-                ++j;
-            }
+            break;
+        case CzechText::LikePart::Set: {
             QString set;
-            for (; j < close; ++j) {
-                char32_t lo = cps[j], hi = cps[j];
-                if (j + 2 < close && cps[j + 1] == U'-') {
-                    hi = cps[j + 2];
-                    j += 2;
-                }
+            for (const auto& [lo, hi] : part.ranges) {
                 if (lo > hi)
                     continue; // an empty range holds nothing
                 set += Atom(lo);
@@ -173,12 +158,11 @@ QString LikeRegex(const QString& pattern) {
                     set += QLatin1Char('-') + Atom(hi);
             }
             if (set.isEmpty())
-                re += negate ? QStringLiteral(".") : QStringLiteral("(?!)");
+                re += part.negate ? QStringLiteral(".") : QStringLiteral("(?!)");
             else
-                re += (negate ? QStringLiteral("[^") : QStringLiteral("[")) + set + QLatin1Char(']');
-            i = close;
-        } else {
-            re += Atom(c);
+                re += (part.negate ? QStringLiteral("[^") : QStringLiteral("[")) + set + QLatin1Char(']');
+            break;
+        }
         }
     }
     return re + QStringLiteral("\\Z");
