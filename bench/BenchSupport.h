@@ -23,6 +23,18 @@ inline bool CreateAndOpen(const QString& path, Database& db) {
     return DatabaseCreation::CreateCertificatesDatabase(path).Ok() && db.Open(path);
 }
 
+// Copies a certificates file with its write-ahead log, if any, so the copy holds every commit.
+inline bool CopyDatabase(const QString& from, const QString& to) {
+    if (!QFile::copy(from, to))
+        return false;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString side = from + QLatin1String(suffix);
+        if (QFileInfo::exists(side) && !QFile::copy(side, to + QLatin1String(suffix)))
+            return false;
+    }
+    return true;
+}
+
 // Makes the 100,000-certificate file at `path` with bench_store (beside this program) unless it exists.
 inline bool EnsureBenchStoreFile(const QString& path) {
     if (QFileInfo::exists(path))

@@ -76,17 +76,6 @@ bool ResetPeak() {
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-bool CopyDatabase(const QString& from, const QString& to) {
-    if (!QFile::copy(from, to))
-        return false;
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const QString side = from + QLatin1String(suffix);
-        if (QFileInfo::exists(side) && !QFile::copy(side, to + QLatin1String(suffix)))
-            return false;
-    }
-    return true;
-}
-
 bool Exec(Database& db, const QString& sql) {
     QSqlQuery q(db.Connection());
     if (q.exec(sql))
@@ -244,7 +233,7 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("CERTIFIKATY.MDB"));
-    if (!CopyDatabase(source, path) || (withoutIndexes && !DropProgramIndexes(path))) {
+    if (!BenchSupport::CopyDatabase(source, path) || (withoutIndexes && !DropProgramIndexes(path))) {
         std::fprintf(stderr, "copying %s failed\n", qPrintable(source));
         return 1;
     }

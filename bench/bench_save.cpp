@@ -155,17 +155,6 @@ Figures Measure(const QString& path, int runs) {
     return f;
 }
 
-bool CopyDatabase(const QString& from, const QString& to) {
-    if (!QFile::copy(from, to))
-        return false;
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const QString side = from + QLatin1String(suffix);
-        if (QFileInfo::exists(side) && !QFile::copy(side, to + QLatin1String(suffix)))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,7 +176,7 @@ int main(int argc, char** argv) {
     QTemporaryDir temp;
     const QString big = temp.filePath(u"CERTIFIKATY_100k.MDB"_qs);
     const QString small = temp.filePath(u"CERTIFIKATY_1k.MDB"_qs);
-    if (!CopyDatabase(source, big) || !Fill(small, 1000)) {
+    if (!BenchSupport::CopyDatabase(source, big) || !Fill(small, 1000)) {
         std::fprintf(stderr, "preparing the files failed\n");
         return 1;
     }
