@@ -7,23 +7,28 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
 
 namespace {
 
-constexpr int kVersion = 3; // 2: serials kept with letter case folded; 3: kept in certificate order
+// 2: serials kept with letter case folded; 3: kept in certificate order; 4: one table in serial
+// order, the log keeps a changed row's old data
+constexpr int kVersion = 4;
 constexpr int kColumns = 9;
 constexpr int kLastRow = 500;
 constexpr int kHeaderLength = 9;
 constexpr int kChunk = 400; // serials bound per look-up statement
 
 const char* const kCreateTables[] = {
-    "CREATE TABLE IF NOT EXISTS SERIALS (ref INTEGER NOT NULL, serial TEXT NOT NULL, "
-    "PRIMARY KEY (ref, serial)) WITHOUT ROWID",
-    "CREATE INDEX IF NOT EXISTS SERIALS_serial ON SERIALS (serial)",
-    "CREATE TABLE IF NOT EXISTS SERIALS_PENDING (ref INTEGER PRIMARY KEY)",
+    "CREATE TABLE IF NOT EXISTS SERIALS (serial TEXT NOT NULL, ref INTEGER NOT NULL, "
+    "PRIMARY KEY (serial, ref)) WITHOUT ROWID",
+    "CREATE TABLE IF NOT EXISTS SERIALS_PENDING (ref INTEGER PRIMARY KEY, had_old INTEGER, old_kind, "
+    "old_data)",
     "CREATE TABLE IF NOT EXISTS SERIALS_META (version INTEGER, row_count INTEGER)",
 };
 
@@ -38,18 +43,21 @@ struct TriggerSql {
     const char* sql;
 };
 
-// Written as sqlite_master keeps them, so an intact trigger compares equal.
+// Written as sqlite_master keeps them, so an intact trigger compares equal. The log keeps a row's
+// first old state since it was last applied (what the index holds for that row); a new row has none.
 const TriggerSql kTriggers[] = {
     {"SERIALS_PROTOCOL_INSERT", "CREATE TRIGGER SERIALS_PROTOCOL_INSERT AFTER INSERT ON PROTOCOL BEGIN "
                                 "INSERT OR IGNORE INTO SERIALS_PENDING (ref) VALUES (new.rowid); "
                                 "UPDATE SERIALS_META SET row_count = row_count + 1; END"},
     {"SERIALS_PROTOCOL_DELETE", "CREATE TRIGGER SERIALS_PROTOCOL_DELETE AFTER DELETE ON PROTOCOL BEGIN "
-                                "INSERT OR IGNORE INTO SERIALS_PENDING (ref) VALUES (old.rowid); "
+                                "INSERT OR IGNORE INTO SERIALS_PENDING (ref, had_old, old_kind, old_data) "
+                                "VALUES (old.rowid, 1, old.P_S_CO, old.P_Data); "
                                 "UPDATE SERIALS_META SET row_count = row_count - 1; END"},
     {"SERIALS_PROTOCOL_UPDATE",
      "CREATE TRIGGER SERIALS_PROTOCOL_UPDATE AFTER UPDATE ON PROTOCOL "
      "WHEN old.rowid IS NOT new.rowid OR old.P_Data IS NOT new.P_Data OR old.P_S_CO IS NOT new.P_S_CO "
-     "BEGIN INSERT OR IGNORE INTO SERIALS_PENDING (ref) VALUES (old.rowid); "
+     "BEGIN INSERT OR IGNORE INTO SERIALS_PENDING (ref, had_old, old_kind, old_data) "
+     "VALUES (old.rowid, 1, old.P_S_CO, old.P_Data); "
      "INSERT OR IGNORE INTO SERIALS_PENDING (ref) VALUES (new.rowid); END"},
 };
 
@@ -204,28 +212,40 @@ bool SerialIndex::DecodesUnsealed(const QVariant& kind) {
     return !kind.isNull() && kind.isValid() && kind.toLongLong() != 1;
 }
 
-void SerialIndex::ForEachSerial(const char* data, int length, bool unsealed,
-                                const std::function<void(const char*, int)>& found) {
+namespace {
+
+// The walk of ForEachSerial without a function object per serial. Cells are short, so the TABs are
+// looked for byte by byte rather than by a library call per cell.
+template <typename Found> void WalkSerials(const char* data, int length, bool unsealed, Found&& found) {
     if (!data || length <= 0)
         return;
-    int start = 0;
+    const char* p = data;
+    const char* const end = data + length;
     if (unsealed) {
         const char* bar = static_cast<const char*>(memchr(data, '|', size_t(length)));
         if (bar && Utf16Length(data, int(bar - data)) == kHeaderLength - 1)
-            start = int(bar - data) + 1;
+            p = bar + 1;
     }
     // Each TAB ends a cell; characters after the last TAB are dropped; rows beyond 500 too.
-    int cell = 0;
-    while (start <= length && cell < kLastRow * kColumns) {
-        const char* tab = static_cast<const char*>(memchr(data + start, '\t', size_t(length - start)));
-        if (!tab)
-            break;
-        const int end = int(tab - data);
-        if (cell % kColumns == 0 && !IsBlankBytes(data + start, end - start))
-            found(data + start, end - start);
-        start = end + 1;
-        ++cell;
+    for (int row = 0; row < kLastRow; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const char* tab = p;
+            while (tab != end && *tab != '\t')
+                ++tab;
+            if (tab == end)
+                return;
+            if (column == 0 && !IsBlankBytes(p, int(tab - p)))
+                found(p, int(tab - p));
+            p = tab + 1;
+        }
     }
+}
+
+} // namespace
+
+void SerialIndex::ForEachSerial(const char* data, int length, bool unsealed,
+                                const std::function<void(const char*, int)>& found) {
+    WalkSerials(data, length, unsealed, found);
 }
 
 QStringList SerialIndex::SerialsOf(const QString& pData, bool unsealed) {
@@ -245,7 +265,7 @@ public:
     void Collect(const char* data, int length, bool unsealed) {
         m_text.clear();
         m_keys.clear();
-        SerialIndex::ForEachSerial(data, length, unsealed, [this](const char* p, int n) {
+        WalkSerials(data, length, unsealed, [this](const char* p, int n) {
             const size_t start = m_text.size();
             AppendKey(p, n);
             m_keys.push_back({start, m_text.size() - start});
@@ -287,159 +307,337 @@ private:
     std::vector<Span> m_keys;
 };
 
-// A table-valued function for one SQL statement of the build: keys(P_S_CO, P_Data) gives the keys
-// of that certificate's serials, so the whole table is indexed by one INSERT … SELECT.
-constexpr char kKeysFunction[] = "telvar_serial_keys";
+// Every (serial key, ref) pair of the table in the index's order (keys compared bytewise as SQLite
+// compares text, then ref). Pairs are sorted here in runs of bounded size; runs beyond the first are
+// kept in temporary files and merged, so memory stays bounded whatever the table's size.
+class SortedPairs {
+public:
+    SortedPairs() {
+        // Address space only: pages are touched as pairs arrive, never moved by growing.
+        m_entries.reserve(kRunEntries);
+        m_text.reserve(kRunText);
+    }
+    ~SortedPairs() {
+        for (Run& run : m_runs) {
+            if (run.file)
+                std::fclose(run.file);
+        }
+    }
+    SortedPairs(const SortedPairs&) = delete;
+    SortedPairs& operator=(const SortedPairs&) = delete;
 
-struct KeysTable : sqlite3_vtab {
-    std::function<void()>* eachCertificate = nullptr;
+    // Called in ascending ref order.
+    bool Add(std::string_view key, qint64 ref) {
+        if ((m_entries.size() >= kRunEntries || m_text.size() + key.size() > kRunText) && !Spill())
+            return false;
+        Entry e;
+        e.prefix = Prefix(key);
+        e.offset = m_text.size();
+        e.length = quint32(key.size());
+        e.ref = ref;
+        m_text.append(key);
+        m_entries.push_back(e);
+        ++m_total;
+        return true;
+    }
+    qint64 Total() const { return m_total; }
+
+    // Ends the adding; the pairs can then be read in order.
+    bool Finish() {
+        if (m_runs.empty())
+            SortEntries();
+        else if (!m_entries.empty() && !Spill())
+            return false;
+        for (Run& run : m_runs) {
+            if (std::fflush(run.file) != 0 || std::fseek(run.file, 0, SEEK_SET) != 0)
+                return false;
+            run.left = run.count;
+            if (!ReadNext(run))
+                return false;
+            if (run.valid)
+                m_heap.push_back(&run);
+        }
+        std::make_heap(m_heap.begin(), m_heap.end(), After);
+        m_at = 0;
+        Pick();
+        return true;
+    }
+    bool AtEnd() const { return m_current == nullptr; }
+    std::string_view Key() const { return m_currentKey; }
+    qint64 Ref() const { return m_currentRef; }
+    bool Next() {
+        if (m_runs.empty()) {
+            ++m_at;
+        } else {
+            std::pop_heap(m_heap.begin(), m_heap.end(), After);
+            Run* run = m_heap.back();
+            if (!ReadNext(*run))
+                return false;
+            if (run->valid)
+                std::push_heap(m_heap.begin(), m_heap.end(), After);
+            else
+                m_heap.pop_back();
+        }
+        Pick();
+        return true;
+    }
+
+private:
+    static constexpr size_t kRunEntries = size_t(1) << 20;
+    static constexpr size_t kRunText = size_t(16) << 20;
+
+    struct Entry {
+        quint64 prefix; // first 8 bytes, big-endian, zero-padded: orders most keys without a memcmp
+        size_t offset;
+        quint32 length;
+        qint64 ref;
+    };
+    struct Run {
+        std::FILE* file = nullptr;
+        qint64 count = 0;
+        qint64 left = 0;
+        bool valid = false;
+        std::string key;
+        qint64 ref = 0;
+        std::vector<char> buffer; // read ahead from the file
+        size_t at = 0;
+        size_t end = 0;
+    };
+    static constexpr size_t kIoBlock = 256u << 10;
+
+    static quint64 Prefix(std::string_view key) {
+        quint64 p = 0;
+        for (size_t i = 0; i < 8; ++i)
+            p = (p << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        return p;
+    }
+    std::string_view View(const Entry& e) const {
+        return std::string_view(m_text).substr(e.offset, e.length);
+    }
+
+    void SortEntries() {
+        std::sort(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) {
+            if (a.prefix != b.prefix)
+                return a.prefix < b.prefix;
+            const int c = View(a).compare(View(b));
+            return c != 0 ? c < 0 : a.ref < b.ref;
+        });
+    }
+
+    bool Spill() {
+        SortEntries();
+        Run run;
+        run.file = std::tmpfile();
+        if (!run.file)
+            return false;
+        m_runs.push_back(std::move(run));
+        Run& r = m_runs.back();
+        std::string& out = m_io;
+        out.clear();
+        for (const Entry& e : m_entries) {
+            const quint32 length = e.length;
+            out.append(reinterpret_cast<const char*>(&length), sizeof length);
+            out.append(m_text, e.offset, length);
+            out.append(reinterpret_cast<const char*>(&e.ref), sizeof e.ref);
+            if (out.size() >= kIoBlock) {
+                if (std::fwrite(out.data(), out.size(), 1, r.file) != 1)
+                    return false;
+                out.clear();
+            }
+        }
+        if (!out.empty() && std::fwrite(out.data(), out.size(), 1, r.file) != 1)
+            return false;
+        r.count = qint64(m_entries.size());
+        m_entries.clear();
+        m_text.clear();
+        return true;
+    }
+
+    bool ReadNext(Run& run) {
+        run.valid = run.left > 0;
+        if (!run.valid)
+            return true;
+        --run.left;
+        quint32 length = 0;
+        if (!Read(run, reinterpret_cast<char*>(&length), sizeof length))
+            return false;
+        run.key.resize(length);
+        return Read(run, run.key.data(), length) &&
+               Read(run, reinterpret_cast<char*>(&run.ref), sizeof run.ref);
+    }
+
+    static bool Read(Run& run, char* to, size_t length) {
+        while (length > 0) {
+            if (run.at == run.end) {
+                run.buffer.resize(kIoBlock);
+                run.end = std::fread(run.buffer.data(), 1, kIoBlock, run.file);
+                run.at = 0;
+                if (run.end == 0)
+                    return false;
+            }
+            const size_t n = std::min(length, run.end - run.at);
+            std::memcpy(to, run.buffer.data() + run.at, n);
+            run.at += n;
+            to += n;
+            length -= n;
+        }
+        return true;
+    }
+
+    // The smallest pair left; runs hold ascending refs, so equal keys come out in ref order.
+    void Pick() {
+        m_current = nullptr;
+        if (m_runs.empty()) {
+            if (m_at < m_entries.size()) {
+                m_current = &m_entries; // any non-null mark
+                m_currentKey = View(m_entries[m_at]);
+                m_currentRef = m_entries[m_at].ref;
+            }
+            return;
+        }
+        if (!m_heap.empty()) {
+            const Run* best = m_heap.front();
+            m_current = best;
+            m_currentKey = best->key;
+            m_currentRef = best->ref;
+        }
+    }
+    // Heap order of the runs being merged: the smallest pair on top.
+    static bool After(const Run* a, const Run* b) {
+        const int c = a->key.compare(b->key);
+        return c != 0 ? c > 0 : a->ref > b->ref;
+    }
+
+    std::string m_text;
+    std::vector<Entry> m_entries;
+    std::vector<Run> m_runs;
+    std::vector<Run*> m_heap;
+    std::string m_io;
+    qint64 m_total = 0;
+    size_t m_at = 0;
+    const void* m_current = nullptr;
+    std::string_view m_currentKey;
+    qint64 m_currentRef = 0;
 };
 
-struct KeysCursor : sqlite3_vtab_cursor {
-    CertificateKeys keys;
-    size_t at = 0;
+// A table-valued function for the one INSERT … SELECT of the build: gives the sorted pairs, so
+// SQLite appends them to SERIALS in key order without a sort of its own.
+constexpr char kPairsFunction[] = "telvar_serial_pairs";
+
+struct PairsAux {
+    SortedPairs* pairs = nullptr;
+    std::function<void(qint64)> progress;
+    qint64 given = 0;
+    bool failed = false;
 };
 
-QVariant ValueOf(sqlite3_value* v) {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        return QVariant();
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_value_double(v));
-    default: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return QVariant(p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString());
-    }
-    }
-}
+struct PairsTable : sqlite3_vtab {
+    PairsAux* aux = nullptr;
+};
 
-int KeysConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** table, char**) {
-    const int rc = sqlite3_declare_vtab(db, "CREATE TABLE x(serial TEXT, kind HIDDEN, data HIDDEN)");
+struct PairsCursor : sqlite3_vtab_cursor {};
+
+int PairsConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** table, char**) {
+    const int rc = sqlite3_declare_vtab(db, "CREATE TABLE x(serial TEXT, ref INTEGER)");
     if (rc != SQLITE_OK)
         return rc;
-    auto* t = new KeysTable();
-    t->eachCertificate = static_cast<std::function<void()>*>(aux);
+    auto* t = new PairsTable();
+    t->aux = static_cast<PairsAux*>(aux);
     *table = t;
     return SQLITE_OK;
 }
 
-int KeysDisconnect(sqlite3_vtab* table) {
-    delete static_cast<KeysTable*>(table);
+int PairsDisconnect(sqlite3_vtab* table) {
+    delete static_cast<PairsTable*>(table);
     return SQLITE_OK;
 }
 
-int KeysBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
-    int kind = -1;
-    int data = -1;
-    for (int i = 0; i < info->nConstraint; ++i) {
-        const auto& c = info->aConstraint[i];
-        if (c.op != SQLITE_INDEX_CONSTRAINT_EQ || (c.iColumn != 1 && c.iColumn != 2))
-            continue;
-        if (!c.usable)
-            return SQLITE_CONSTRAINT;
-        (c.iColumn == 1 ? kind : data) = i;
+int PairsBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
+    info->estimatedCost = 1e6;
+    return SQLITE_OK;
+}
+
+int PairsOpen(sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
+    *cursor = new PairsCursor();
+    return SQLITE_OK;
+}
+
+int PairsClose(sqlite3_vtab_cursor* cursor) {
+    delete static_cast<PairsCursor*>(cursor);
+    return SQLITE_OK;
+}
+
+PairsAux& AuxOf(sqlite3_vtab_cursor* cursor) {
+    return *static_cast<PairsTable*>(cursor->pVtab)->aux;
+}
+
+// The pairs can be read once: a second scan finds none.
+int PairsFilter(sqlite3_vtab_cursor*, int, const char*, int, sqlite3_value**) {
+    return SQLITE_OK;
+}
+
+int PairsNext(sqlite3_vtab_cursor* cursor) {
+    PairsAux& aux = AuxOf(cursor);
+    if (!aux.pairs->Next()) {
+        aux.failed = true;
+        return SQLITE_IOERR;
     }
-    if (kind < 0 || data < 0) {
-        info->idxNum = 0; // no certificate given: no keys
-        return SQLITE_OK;
-    }
-    info->aConstraintUsage[kind].argvIndex = 1;
-    info->aConstraintUsage[kind].omit = 1;
-    info->aConstraintUsage[data].argvIndex = 2;
-    info->aConstraintUsage[data].omit = 1;
-    info->idxNum = 1;
-    info->estimatedCost = 10;
-    info->estimatedRows = 20;
+    if (++aux.given % 20000 == 0 && aux.progress)
+        aux.progress(aux.given);
     return SQLITE_OK;
 }
 
-int KeysOpen(sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
-    *cursor = new KeysCursor();
-    return SQLITE_OK;
+int PairsEof(sqlite3_vtab_cursor* cursor) {
+    return AuxOf(cursor).pairs->AtEnd();
 }
 
-int KeysClose(sqlite3_vtab_cursor* cursor) {
-    delete static_cast<KeysCursor*>(cursor);
-    return SQLITE_OK;
-}
-
-int KeysFilter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv) {
-    auto* c = static_cast<KeysCursor*>(cursor);
-    c->at = 0;
-    if (idxNum != 1 || argc != 2) {
-        c->keys.Collect(nullptr, 0, false);
-        return SQLITE_OK;
-    }
-    const bool unsealed = SerialIndex::DecodesUnsealed(ValueOf(argv[0]));
-    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    c->keys.Collect(data, data ? sqlite3_value_bytes(argv[1]) : 0, unsealed);
-    const auto* table = static_cast<const KeysTable*>(cursor->pVtab);
-    if (table->eachCertificate && *table->eachCertificate)
-        (*table->eachCertificate)();
-    return SQLITE_OK;
-}
-
-int KeysNext(sqlite3_vtab_cursor* cursor) {
-    ++static_cast<KeysCursor*>(cursor)->at;
-    return SQLITE_OK;
-}
-
-int KeysEof(sqlite3_vtab_cursor* cursor) {
-    const auto* c = static_cast<const KeysCursor*>(cursor);
-    return c->at >= c->keys.Count();
-}
-
-int KeysColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
-    const auto* c = static_cast<const KeysCursor*>(cursor);
+int PairsColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
+    const SortedPairs& pairs = *AuxOf(cursor).pairs;
     if (column == 0) {
-        const std::string_view key = c->keys.At(c->at);
+        const std::string_view key = pairs.Key();
         sqlite3_result_text(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
     } else {
-        sqlite3_result_null(context);
+        sqlite3_result_int64(context, pairs.Ref());
     }
     return SQLITE_OK;
 }
 
-int KeysRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
-    *rowid = sqlite3_int64(static_cast<const KeysCursor*>(cursor)->at);
+int PairsRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
+    *rowid = AuxOf(cursor).given;
     return SQLITE_OK;
 }
 
-sqlite3_module KeysModule() {
+sqlite3_module PairsModule() {
     sqlite3_module m{};
-    m.xConnect = KeysConnect; // no xCreate: usable only by its name, never by CREATE VIRTUAL TABLE
-    m.xBestIndex = KeysBestIndex;
-    m.xDisconnect = KeysDisconnect;
-    m.xDestroy = KeysDisconnect;
-    m.xOpen = KeysOpen;
-    m.xClose = KeysClose;
-    m.xFilter = KeysFilter;
-    m.xNext = KeysNext;
-    m.xEof = KeysEof;
-    m.xColumn = KeysColumn;
-    m.xRowid = KeysRowid;
+    m.xConnect = PairsConnect; // no xCreate: usable only by its name, never by CREATE VIRTUAL TABLE
+    m.xBestIndex = PairsBestIndex;
+    m.xDisconnect = PairsDisconnect;
+    m.xDestroy = PairsDisconnect;
+    m.xOpen = PairsOpen;
+    m.xClose = PairsClose;
+    m.xFilter = PairsFilter;
+    m.xNext = PairsNext;
+    m.xEof = PairsEof;
+    m.xColumn = PairsColumn;
+    m.xRowid = PairsRowid;
     return m;
 }
 
 // The function registered on one connection while it is in scope.
-class KeysFunction {
+class PairsFunction {
 public:
-    KeysFunction(sqlite3* db, std::function<void()> eachCertificate)
-        : m_db(db), m_eachCertificate(std::move(eachCertificate)) {
-        m_ok = sqlite3_create_module_v2(m_db, kKeysFunction, &m_module, &m_eachCertificate, nullptr) ==
-               SQLITE_OK;
+    PairsFunction(sqlite3* db, PairsAux* aux) : m_db(db) {
+        // The module outlives the registration: SQLite may disconnect the table only at commit.
+        static const sqlite3_module kModule = PairsModule();
+        m_ok = sqlite3_create_module_v2(m_db, kPairsFunction, &kModule, aux, nullptr) == SQLITE_OK;
     }
-    ~KeysFunction() { sqlite3_create_module_v2(m_db, kKeysFunction, nullptr, nullptr, nullptr); }
-    KeysFunction(const KeysFunction&) = delete;
-    KeysFunction& operator=(const KeysFunction&) = delete;
+    ~PairsFunction() { sqlite3_create_module_v2(m_db, kPairsFunction, nullptr, nullptr, nullptr); }
+    PairsFunction(const PairsFunction&) = delete;
+    PairsFunction& operator=(const PairsFunction&) = delete;
     bool Ok() const { return m_ok; }
 
 private:
     sqlite3* m_db;
-    std::function<void()> m_eachCertificate;
-    sqlite3_module m_module = KeysModule();
     bool m_ok = false;
 };
 
@@ -614,32 +812,61 @@ Status SerialIndex::RebuildLocked() {
         total = count.Int(0);
     }
 
-    // One pass over the table in storing order appends each certificate's serials to the table,
-    // which is kept in that order, so every insert lands at its end; the index by serial is made
-    // last, by one sort: time grows with the table, not faster.
+    // One pass over the table decodes every certificate; its pairs are sorted here (in runs) and
+    // appended to SERIALS in key order by one statement: time grows with the table, not faster.
     const QString text = QStringLiteral("Vytvářím rejstřík výrobních čísel, čekejte prosím...");
     const ProgressEnd progressEnd;
     StoreProgress::Report(text, 0, total);
-    if (!exec("DROP INDEX IF EXISTS SERIALS_serial"))
-        return fail();
+    const auto tempFailure = [&] {
+        return Status::Failure(
+            QStringLiteral("Rejstřík výrobních čísel nelze vytvořit: nelze zapsat dočasný soubor (%1).")
+                .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    };
+    SortedPairs pairs;
     {
-        qint64 done = 0;
-        const KeysFunction keys(h, [&] {
-            if (++done % 2000 == 0)
-                StoreProgress::Report(text, done, total);
-        });
-        if (!keys.Ok())
+        // Decoding takes about two thirds of the build, appending the rest.
+        const qint64 scanShare = total - total / 3;
+        Statement scan(h, "SELECT rowid, P_S_CO, P_Data FROM PROTOCOL");
+        if (!scan.Ok())
             return fail();
-        Statement fill(h, QByteArray("INSERT OR IGNORE INTO SERIALS (ref, serial) SELECT p.rowid, k.serial "
-                                     "FROM PROTOCOL p, ")
-                              .append(kKeysFunction)
-                              .append("(p.P_S_CO, p.P_Data) k"));
-        if (!fill.Ok() || !fill.Run())
+        CertificateKeys keys;
+        qint64 done = 0;
+        int rc;
+        while ((rc = scan.Step()) == SQLITE_ROW) {
+            int length = 0;
+            const char* data = scan.Bytes(2, length);
+            keys.Collect(data, length, DecodesUnsealed(scan.Value(1)));
+            const qint64 ref = scan.Int(0);
+            for (size_t i = 0; i < keys.Count(); ++i) {
+                if (!pairs.Add(keys.At(i), ref))
+                    return tempFailure();
+            }
+            if (++done % 2000 == 0 && total > 0)
+                StoreProgress::Report(text, done * scanShare / total, total);
+        }
+        if (rc != SQLITE_DONE)
+            return fail();
+        if (!pairs.Finish())
+            return tempFailure();
+        PairsAux aux;
+        aux.pairs = &pairs;
+        const qint64 count = pairs.Total();
+        aux.progress = [&](qint64 given) {
+            StoreProgress::Report(text, scanShare + given * (total - scanShare) / qMax<qint64>(count, 1),
+                                  total);
+        };
+        const PairsFunction function(h, &aux);
+        if (!function.Ok())
+            return fail();
+        Statement fill(h, QByteArray("INSERT OR IGNORE INTO SERIALS (serial, ref) SELECT serial, ref FROM ")
+                              .append(kPairsFunction));
+        const bool filled = fill.Ok() && fill.Run();
+        if (aux.failed)
+            return tempFailure();
+        if (!filled)
             return fail();
     }
     StoreProgress::Report(text, total, total);
-    if (!exec("CREATE INDEX IF NOT EXISTS SERIALS_serial ON SERIALS (serial)"))
-        return fail();
     return OkStatus();
 }
 
@@ -648,21 +875,29 @@ Status SerialIndex::ApplyPending() {
     const auto fail = [&] { return Status::Failure(LastError(m_db, h)); };
     struct Changed {
         qint64 ref;
+        bool hadOld;
+        bool oldUnsealed;
+        QByteArray oldData;
         bool exists;
         bool unsealed;
         QByteArray data;
     };
     std::vector<Changed> changed;
     {
-        Statement pending(h, "SELECT q.ref, p.rowid IS NOT NULL, p.P_S_CO, p.P_Data FROM SERIALS_PENDING q "
-                             "LEFT JOIN PROTOCOL p ON p.rowid = q.ref");
+        Statement pending(h,
+                          "SELECT q.ref, q.had_old, q.old_kind, q.old_data, p.rowid IS NOT NULL, p.P_S_CO, "
+                          "p.P_Data FROM SERIALS_PENDING q LEFT JOIN PROTOCOL p ON p.rowid = q.ref");
         if (!pending.Ok())
             return fail();
         int rc;
         while ((rc = pending.Step()) == SQLITE_ROW) {
+            int oldLength = 0;
+            const char* oldData = pending.Bytes(3, oldLength);
             int length = 0;
-            const char* data = pending.Bytes(3, length);
-            changed.push_back({pending.Int(0), pending.Int(1) != 0, DecodesUnsealed(pending.Value(2)),
+            const char* data = pending.Bytes(6, length);
+            changed.push_back({pending.Int(0), !pending.IsNull(1) && pending.Int(1) != 0,
+                               DecodesUnsealed(pending.Value(2)), QByteArray(oldData, oldLength),
+                               pending.Int(4) != 0, DecodesUnsealed(pending.Value(5)),
                                QByteArray(data, length)});
         }
         if (rc != SQLITE_DONE)
@@ -670,30 +905,36 @@ Status SerialIndex::ApplyPending() {
     }
     if (changed.empty())
         return OkStatus();
-    Statement remove(h, "DELETE FROM SERIALS WHERE ref = ?");
-    Statement insert(h, "INSERT OR IGNORE INTO SERIALS (ref, serial) VALUES (?, ?)");
+    // What the index holds for a row is the keys of its old data: those are removed, then the keys
+    // of the row as it is now are added.
+    Statement remove(h, "DELETE FROM SERIALS WHERE serial = ? AND ref = ?");
+    Statement insert(h, "INSERT OR IGNORE INTO SERIALS (serial, ref) VALUES (?, ?)");
     if (!remove.Ok() || !insert.Ok())
         return fail();
-    bool failed = false;
+    CertificateKeys keys;
+    const auto apply = [&](Statement& statement, qint64 ref) {
+        for (size_t i = 0; i < keys.Count(); ++i) {
+            const std::string_view key = keys.At(i);
+            statement.BindText(1, key.data(), int(key.size()));
+            statement.BindInt(2, ref);
+            const bool ran = statement.Run();
+            statement.Reset();
+            if (!ran)
+                return false;
+        }
+        return true;
+    };
     for (const Changed& c : changed) {
-        remove.BindInt(1, c.ref);
-        failed = !remove.Run();
-        remove.Reset();
-        if (failed)
-            return fail();
-        if (!c.exists)
-            continue;
-        ForEachSerial(c.data.constData(), int(c.data.size()), c.unsealed, [&](const char* p, int n) {
-            if (failed)
-                return;
-            const QByteArray key = SerialKey(p, n);
-            insert.BindInt(1, c.ref);
-            insert.BindText(2, key);
-            failed = !insert.Run();
-            insert.Reset();
-        });
-        if (failed)
-            return fail();
+        if (c.hadOld) {
+            keys.Collect(c.oldData.constData(), int(c.oldData.size()), c.oldUnsealed);
+            if (!apply(remove, c.ref))
+                return fail();
+        }
+        if (c.exists) {
+            keys.Collect(c.data.constData(), int(c.data.size()), c.unsealed);
+            if (!apply(insert, c.ref))
+                return fail();
+        }
     }
     if (sqlite3_exec(h, "DELETE FROM SERIALS_PENDING", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail();

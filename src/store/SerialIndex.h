@@ -24,14 +24,14 @@ struct SerialHit {
 // Hits per serial number, each list in ID_m order (ties in storing order).
 using SerialHits = QHash<QString, std::vector<SerialHit>>;
 
-// The serial number index of PROTOCOL: table SERIALS (ref = rowid of the certificate, serial), kept
-// in certificate order and indexed by serial, with the column 1 texts of every decoded grid, letter
-// case folded. Triggers on PROTOCOL log each changed row
-// into SERIALS_PENDING (plain SQL, so the stock sqlite3 tool keeps the log too); the log is applied in the
-// writer's transaction. A missing or altered trigger, or a row count that disagrees, means the table was
-// changed behind the index's back: the index is rebuilt. Answers always equal decoding every stored
-// certificate, also before the log is applied and on a read-only file. On a PostgreSQL server there
-// is no such table: a trigram index on the lowered measurement data finds the candidates.
+// The serial number index of PROTOCOL: table SERIALS (serial, ref = rowid of the certificate), kept
+// in serial order, with the column 1 texts of every decoded grid, letter case folded. Triggers on
+// PROTOCOL log each changed row with its old data into SERIALS_PENDING (plain SQL, so the stock sqlite3
+// tool keeps the log too); the log is applied in the writer's transaction. A missing or altered trigger, or a
+// row count that disagrees, means the table was changed behind the index's back: the index is rebuilt.
+// Answers always equal decoding every stored certificate, also before the log is applied and on a read-only
+// file. On a PostgreSQL server there is no such table: a trigram index on the lowered measurement data finds
+// the candidates.
 class SerialIndex {
 public:
     explicit SerialIndex(Database& db);

@@ -219,6 +219,40 @@ private Q_SLOTS:
         Compare(db);
     }
 
+    // The log keeps a row's state from before its first change; later changes, a new row number or
+    // a deletion after an update must not leave that state's serials behind in the index.
+    void rowsChangedSeveralTimesBeforeTheLogIsApplied() {
+        const QString path = NewFile();
+        Database db;
+        QVERIFY(db.Open(path));
+        CertificateStore store(db);
+        for (int i = 1; i <= 6; ++i)
+            Add(store, i, Rows({QStringLiteral("A%1").arg(i), u"SHARED"_qs}));
+        SerialIndex index(db);
+        QVERIFY(index.Sync().Ok());
+        QVERIFY(RunTool(path,
+                        u"UPDATE PROTOCOL SET P_Data = replace(P_Data, 'A1', 'B1') WHERE ID = 1;"
+                        "UPDATE PROTOCOL SET P_Data = replace(P_Data, 'B1', 'C1') WHERE ID = 1;"
+                        "UPDATE PROTOCOL SET rowid = rowid + 100, P_Data = replace(P_Data, 'A2', 'M2') "
+                        "WHERE ID = 2;"
+                        "UPDATE PROTOCOL SET P_Data = replace(P_Data, 'A3', 'D3') WHERE ID = 3;"
+                        "DELETE FROM PROTOCOL WHERE ID = 3;"
+                        "UPDATE PROTOCOL SET rowid = rowid + 200 WHERE ID = 4;"
+                        "UPDATE PROTOCOL SET rowid = rowid - 200 WHERE ID = 4;"
+                        "INSERT INTO PROTOCOL (ID, ID_m, P_S_CO, P_Data) VALUES (7, 7, 1, "
+                        "'N7' || char(9) || ' ' || char(9) || ' ' || char(9) || ' ' || char(9) || ' ' || "
+                        "char(9) || ' ' || char(9) || ' ' || char(9) || ' ' || char(9) || ' ' || char(9));"
+                        "UPDATE PROTOCOL SET P_Data = replace(P_Data, 'N7', 'P7') WHERE ID = 7;"_qs));
+        Compare(db);
+        QVERIFY(index.Sync().Ok());
+        QVERIFY(index.IsCurrent().value);
+        Compare(db);
+        const Result<SerialHits> gone =
+            index.Find({u"A1"_qs, u"B1"_qs, u"A2"_qs, u"A3"_qs, u"D3"_qs, u"N7"_qs});
+        QVERIFY(gone.Ok());
+        QVERIFY(gone.value.isEmpty());
+    }
+
     void changesMadeWithTheSqliteTool() {
         const QString path = NewFile();
         Database db;
