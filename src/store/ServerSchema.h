@@ -14,11 +14,11 @@ class QSqlDriver;
 namespace ServerSchema {
 
 // The lowered cells of the measurement data (split at TABs and at the unsealed header's bar), as
-// the index of serial numbers holds them: every serial is one of them.
+// the index of serial numbers holds them: every serial is one of them. (string_to_array and
+// replace cost a fraction of a regular expression split, which matters when rows are scanned.)
 inline constexpr const char* kCellsExpression =
-    "regexp_split_to_array(lower(P_Data COLLATE czech_exact), '[\\t|]')";
-// The index of the cells (the candidates of a serial look-up).
-inline constexpr const char* kCellsIndex = "protocol_p_data_cells";
+    "string_to_array(replace(lower(P_Data COLLATE czech_exact), '|', chr(9)), chr(9))";
+inline constexpr const char* kCellsIndex = "protocol_serial_cells";
 
 // Every statement that makes an empty server database ready: collations, tables, indexes.
 QStringList Statements();
