@@ -1,11 +1,12 @@
 // What an operator waits for, on one certificates file: the editor opening, "Nový", "Uložit" of
 // 200 sources with the list afterwards, "Zpět NEW", "Zpět EDIT", moving in the list, a one-year
 // period query and the one-time serial index build.
-//   bench_actions --db FILE [--without-indexes] [--runs N] [--editor-only]
+//   bench_actions --db FILE [--without-indexes] [--runs N] [--editor-only] [--only serial|period]
 // A copy of FILE is used, so FILE stays unchanged. --without-indexes drops the program's indexes
 // and serial tables from the copy first, as in a file made by another tool; the first opening for
 // writing then makes the indexes (index_creation_ms). --editor-only skips the serial index build and
-// the period queries (the serial index is brought up to date first, untimed).
+// the period queries (the serial index is brought up to date first, untimed); --only serial or
+// --only period runs just the serial index build or just the period queries.
 //   bench_actions --prepare FILE
 // builds the serial index in FILE itself, as the program's first save would, so that --editor-only
 // runs start from a file in use. Prints one "name: value" a line.
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -64,6 +66,13 @@ double Median(std::vector<double> values) {
         return -1;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Minor page faults of the process so far: memory touched for the first time.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double PeakMb() {
@@ -164,6 +173,7 @@ struct PeriodFigures {
     double ms = -1;
     double cpuMs = -1;
     double peakMb = -1;
+    long faults = 0;
     qint64 rows = 0;
 };
 
@@ -178,6 +188,7 @@ PeriodFigures PeriodYear(const QString& path, const QStringList& columns, bool k
     year.from = QDate(2020, 1, 1);
     year.to = QDate(2020, 12, 31);
     ResetPeak();
+    const long faultsBefore = MinorFaults();
     Timer t;
     t.restart();
     if (keepAll) {
@@ -194,6 +205,7 @@ PeriodFigures PeriodYear(const QString& path, const QStringList& columns, bool k
     f.ms = t.WallMs();
     f.cpuMs = t.CpuMsSince();
     f.peakMb = PeakMb();
+    f.faults = MinorFaults() - faultsBefore;
     return f;
 }
 
@@ -206,6 +218,7 @@ int main(int argc, char** argv) {
     QString source;
     bool withoutIndexes = false;
     bool editorOnly = false;
+    QString only;
     int runs = 3;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -223,6 +236,8 @@ int main(int argc, char** argv) {
             return synced.Ok() ? 0 : 1;
         } else if (args[i] == QLatin1String("--editor-only"))
             editorOnly = true;
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            only = args[++i];
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = qMax(1, args[++i].toInt());
     }
@@ -246,7 +261,12 @@ int main(int argc, char** argv) {
         std::printf("index_creation_ms: %.0f (cpu %.0f)\n", t.WallMs(), t.CpuMsSince());
     }
     double serialCpu = -1;
-    const double serialMs = editorOnly ? -1 : SerialIndexBuildMs(path, serialCpu);
+    const double serialMs =
+        editorOnly || only == QLatin1String("period") ? -1 : SerialIndexBuildMs(path, serialCpu);
+    if (only == QLatin1String("serial")) {
+        std::printf("serial_index_build_ms: %.0f (cpu %.0f)\n", serialMs, serialCpu);
+        return 0;
+    }
     if (editorOnly) {
         Database db;
         if (!db.Open(path) || !SerialIndex(db).Sync().Ok())
@@ -260,6 +280,18 @@ int main(int argc, char** argv) {
         QStringLiteral("P_Count"),    QStringLiteral("P_S_CO"),     QStringLiteral("P_Data")};
     const PeriodFigures period = editorOnly ? PeriodFigures{} : PeriodYear(path, listingColumns, false);
     const PeriodFigures periodAll = editorOnly ? PeriodFigures{} : PeriodYear(path, {}, true);
+    const auto printPeriod = [&] {
+        std::printf("period_year_ms: %.1f (cpu %.1f, %lld certificates, listing columns, one at a time)\n",
+                    period.ms, period.cpuMs, period.rows);
+        std::printf("period_year_peak_mb: %.1f\n", period.peakMb);
+        std::printf("period_year_all_columns_kept_ms: %.1f (cpu %.1f)\n", periodAll.ms, periodAll.cpuMs);
+        std::printf("period_year_all_columns_kept_peak_mb: %.1f\n", periodAll.peakMb);
+        std::printf("period_year_page_faults: %ld, all columns kept %ld\n", period.faults, periodAll.faults);
+    };
+    if (only == QLatin1String("period")) {
+        printPeriod();
+        return 0;
+    }
 
     // The editor as the program opens it, in administrator mode so that "Změnit" is usable.
     CertificateEditor::Settings settings;
@@ -336,11 +368,7 @@ int main(int argc, char** argv) {
     print("cancel_list_ms", cancelMs);
     print("cancel_edit_ms", editCancelMs);
     print("move_in_list_ms", moveMs);
-    std::printf("period_year_ms: %.1f (cpu %.1f, %lld certificates, listing columns, one at a time)\n",
-                period.ms, period.cpuMs, period.rows);
-    std::printf("period_year_peak_mb: %.1f\n", period.peakMb);
-    std::printf("period_year_all_columns_kept_ms: %.1f (cpu %.1f)\n", periodAll.ms, periodAll.cpuMs);
-    std::printf("period_year_all_columns_kept_peak_mb: %.1f\n", periodAll.peakMb);
+    printPeriod();
     std::printf("serial_index_build_ms: %.0f (cpu %.0f)\n", serialMs, serialCpu);
     return 0;
 }

@@ -356,12 +356,28 @@ Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStri
         return OkStatus();
     if (!m_db.IsOpen())
         return Status::Failure(m_db.WriteRefusal());
+    const QString columnList = names.join(QStringLiteral(", "));
+    const QString sql = QStringLiteral("SELECT rowid, %1 FROM PROTOCOL %2").arg(columnList, tail);
+    // On an SQLite file the rows come straight from SQLite, without a QVariant cache per row, and
+    // SQLite sorts only the row numbers, not whole records.
+    const std::optional<Status> direct = DirectRead::ForEachRowInOrder(
+        m_db, QStringLiteral("SELECT rowid FROM PROTOCOL ") + tail, values,
+        QStringLiteral("SELECT rowid, %1 FROM PROTOCOL WHERE rowid = ?").arg(columnList),
+        [&](const DirectRead::Row& row) {
+            CertificateRecord r;
+            r.nullTexts = unread;
+            r.rowId = row.Value(0).toLongLong();
+            for (size_t k = 0; k < wanted.size(); ++k) {
+                const int i = wanted[k];
+                r.SetValue(i, TableAccess::FromStored(columns[size_t(i)], row.Value(int(k) + 1)));
+            }
+            return each(std::move(r));
+        });
+    if (direct)
+        return *direct;
     QSqlQuery q(m_db.Connection());
     q.setForwardOnly(true);
-    if (!TableAccess::Run(
-            q,
-            QStringLiteral("SELECT rowid, %1 FROM PROTOCOL %2").arg(names.join(QStringLiteral(", ")), tail),
-            values))
+    if (!TableAccess::Run(q, sql, values))
         return Status::Failure(m_db.Describe(q.lastError()));
     while (q.next()) {
         CertificateRecord r;

@@ -50,6 +50,48 @@ QString TextOf(sqlite3_stmt* stmt, int column) {
     return ValueOf(stmt, column).toString();
 }
 
+// Text of a file that stores UTF-8, as the SQLite driver of Qt hands it over (SQLite's own UTF-16
+// conversion), made straight from the stored bytes when that gives the same characters.
+QString StoredText(sqlite3_stmt* stmt, int column) {
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int length = sqlite3_column_bytes(stmt, column);
+    const QByteArrayView bytes(utf8, length);
+    if (utf8 && !bytes.startsWith("\xEF\xBB\xBF") && bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return QString(static_cast<const QChar*>(sqlite3_column_text16(stmt, column)),
+                   sqlite3_column_bytes16(stmt, column) / 2);
+}
+
+// Binds a value as the SQLite driver of Qt does; false for a kind not handled here.
+bool Bind(sqlite3_stmt* stmt, int i, const QVariant& value) {
+    if (value.isNull())
+        return sqlite3_bind_null(stmt, i) == SQLITE_OK;
+    switch (value.userType()) {
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (text.isNull())
+            return sqlite3_bind_null(stmt, i) == SQLITE_OK;
+        return sqlite3_bind_text16(stmt, i, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, i, value.toInt()) == SQLITE_OK;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, i, value.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, i, value.toDouble()) == SQLITE_OK;
+    default:
+        return false;
+    }
+}
+
+QString ErrorOf(const Database& db, sqlite3* h) {
+    return db.Describe(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::StatementError,
+                                 QString::number(sqlite3_extended_errcode(h))));
+}
+
 // A stored value as ORDER BY compares it, to tell which rows tie.
 struct SortKey {
     int type = SQLITE_NULL;
@@ -142,4 +184,86 @@ std::optional<Result<std::vector<CertificateListEntry>>> DirectRead::ListEntries
     sqlite3_finalize(stmt);
     endRun();
     return Outcome::Success(std::move(entries));
+}
+
+QVariant DirectRead::Row::Value(int column) const {
+    if (m_utf8 && sqlite3_column_type(m_stmt, column) == SQLITE_TEXT)
+        return QVariant(StoredText(m_stmt, column));
+    return ValueOf(m_stmt, column);
+}
+
+namespace {
+
+// A prepared statement with its values bound as the SQLite driver of Qt binds them.
+struct Prepared {
+    sqlite3_stmt* stmt = nullptr;
+    bool failed = false;  // preparing failed: the connection's error says why
+    bool unbound = false; // a value of a kind not bound here
+    Prepared(sqlite3* h, const QString& sql, const QVariantList& values) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+            failed = true;
+            return;
+        }
+        for (qsizetype i = 0; i < values.size() && !unbound; ++i)
+            unbound = !Bind(stmt, int(i) + 1, values.at(i));
+    }
+    ~Prepared() { sqlite3_finalize(stmt); }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+};
+
+bool StoresUtf8(sqlite3* h) {
+    sqlite3_stmt* encoding = nullptr;
+    bool utf8 = false;
+    if (sqlite3_prepare_v2(h, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK &&
+        sqlite3_step(encoding) == SQLITE_ROW)
+        utf8 = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(encoding, 0)), "UTF-8") == 0;
+    sqlite3_finalize(encoding);
+    return utf8;
+}
+
+} // namespace
+
+std::optional<Status> DirectRead::ForEachRowInOrder(const Database& db, const QString& orderSql,
+                                                    const QVariantList& values, const QString& rowSql,
+                                                    const std::function<bool(const Row&)>& each) {
+    sqlite3* h = Handle(db.Connection());
+    if (!h)
+        return std::nullopt;
+    const Prepared order(h, orderSql, values);
+    if (order.failed)
+        return Status::Failure(ErrorOf(db, h));
+    if (order.unbound)
+        return std::nullopt;
+    const Prepared one(h, rowSql, {});
+    if (one.failed)
+        return Status::Failure(ErrorOf(db, h));
+    // One read transaction (nested in the caller's, if any) for both steps.
+    if (sqlite3_exec(h, "SAVEPOINT direct_read", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Status::Failure(ErrorOf(db, h));
+    const auto end = [&](Status status) {
+        if (!status.Ok())
+            sqlite3_exec(h, "ROLLBACK TO direct_read", nullptr, nullptr, nullptr);
+        sqlite3_exec(h, "RELEASE direct_read", nullptr, nullptr, nullptr);
+        return status;
+    };
+    std::vector<qint64> rowIds;
+    int rc;
+    while ((rc = sqlite3_step(order.stmt)) == SQLITE_ROW)
+        rowIds.push_back(sqlite3_column_int64(order.stmt, 0));
+    if (rc != SQLITE_DONE)
+        return end(Status::Failure(ErrorOf(db, h)));
+    sqlite3_reset(order.stmt);
+    const Row row(one.stmt, StoresUtf8(h));
+    for (const qint64 rowId : rowIds) {
+        sqlite3_bind_int64(one.stmt, 1, rowId);
+        rc = sqlite3_step(one.stmt);
+        if (rc == SQLITE_ROW && !each(row))
+            return end(OkStatus());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return end(Status::Failure(ErrorOf(db, h)));
+        sqlite3_reset(one.stmt);
+    }
+    return end(OkStatus());
 }

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <algorithm>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -236,6 +238,211 @@ QStringList SerialIndex::SerialsOf(const QString& pData, bool unsealed) {
 
 namespace {
 QMutex g_trustMutex;
+
+// The keys of one certificate's serials, sorted, each once, kept in one buffer.
+class CertificateKeys {
+public:
+    void Collect(const char* data, int length, bool unsealed) {
+        m_text.clear();
+        m_keys.clear();
+        SerialIndex::ForEachSerial(data, length, unsealed, [this](const char* p, int n) {
+            const size_t start = m_text.size();
+            AppendKey(p, n);
+            m_keys.push_back({start, m_text.size() - start});
+        });
+        const auto view = [this](const Span& s) {
+            return std::string_view(m_text).substr(s.start, s.length);
+        };
+        std::sort(m_keys.begin(), m_keys.end(),
+                  [&](const Span& a, const Span& b) { return view(a) < view(b); });
+        m_keys.erase(std::unique(m_keys.begin(), m_keys.end(),
+                                 [&](const Span& a, const Span& b) { return view(a) == view(b); }),
+                     m_keys.end());
+    }
+    size_t Count() const { return m_keys.size(); }
+    std::string_view At(size_t i) const {
+        return std::string_view(m_text).substr(m_keys[i].start, m_keys[i].length);
+    }
+
+private:
+    struct Span {
+        size_t start;
+        size_t length;
+    };
+    // The key as SerialKey makes it, without a buffer of its own.
+    void AppendKey(const char* p, int length) {
+        bool ascii = true;
+        for (int i = 0; i < length && ascii; ++i)
+            ascii = static_cast<unsigned char>(p[i]) < 0x80;
+        if (!ascii) {
+            const QByteArray key = SerialKey(p, length);
+            m_text.append(key.constData(), size_t(key.size()));
+            return;
+        }
+        for (int i = 0; i < length; ++i)
+            m_text.push_back(p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] - 'A' + 'a') : p[i]);
+    }
+
+    std::string m_text;
+    std::vector<Span> m_keys;
+};
+
+// A table-valued function for one SQL statement of the build: keys(P_S_CO, P_Data) gives the keys
+// of that certificate's serials, so the whole table is indexed by one INSERT … SELECT.
+constexpr char kKeysFunction[] = "telvar_serial_keys";
+
+struct KeysTable : sqlite3_vtab {
+    std::function<void()>* eachCertificate = nullptr;
+};
+
+struct KeysCursor : sqlite3_vtab_cursor {
+    CertificateKeys keys;
+    size_t at = 0;
+};
+
+QVariant ValueOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QVariant(p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString());
+    }
+    }
+}
+
+int KeysConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** table, char**) {
+    const int rc = sqlite3_declare_vtab(db, "CREATE TABLE x(serial TEXT, kind HIDDEN, data HIDDEN)");
+    if (rc != SQLITE_OK)
+        return rc;
+    auto* t = new KeysTable();
+    t->eachCertificate = static_cast<std::function<void()>*>(aux);
+    *table = t;
+    return SQLITE_OK;
+}
+
+int KeysDisconnect(sqlite3_vtab* table) {
+    delete static_cast<KeysTable*>(table);
+    return SQLITE_OK;
+}
+
+int KeysBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
+    int kind = -1;
+    int data = -1;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (c.op != SQLITE_INDEX_CONSTRAINT_EQ || (c.iColumn != 1 && c.iColumn != 2))
+            continue;
+        if (!c.usable)
+            return SQLITE_CONSTRAINT;
+        (c.iColumn == 1 ? kind : data) = i;
+    }
+    if (kind < 0 || data < 0) {
+        info->idxNum = 0; // no certificate given: no keys
+        return SQLITE_OK;
+    }
+    info->aConstraintUsage[kind].argvIndex = 1;
+    info->aConstraintUsage[kind].omit = 1;
+    info->aConstraintUsage[data].argvIndex = 2;
+    info->aConstraintUsage[data].omit = 1;
+    info->idxNum = 1;
+    info->estimatedCost = 10;
+    info->estimatedRows = 20;
+    return SQLITE_OK;
+}
+
+int KeysOpen(sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
+    *cursor = new KeysCursor();
+    return SQLITE_OK;
+}
+
+int KeysClose(sqlite3_vtab_cursor* cursor) {
+    delete static_cast<KeysCursor*>(cursor);
+    return SQLITE_OK;
+}
+
+int KeysFilter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv) {
+    auto* c = static_cast<KeysCursor*>(cursor);
+    c->at = 0;
+    if (idxNum != 1 || argc != 2) {
+        c->keys.Collect(nullptr, 0, false);
+        return SQLITE_OK;
+    }
+    const bool unsealed = SerialIndex::DecodesUnsealed(ValueOf(argv[0]));
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    c->keys.Collect(data, data ? sqlite3_value_bytes(argv[1]) : 0, unsealed);
+    const auto* table = static_cast<const KeysTable*>(cursor->pVtab);
+    if (table->eachCertificate && *table->eachCertificate)
+        (*table->eachCertificate)();
+    return SQLITE_OK;
+}
+
+int KeysNext(sqlite3_vtab_cursor* cursor) {
+    ++static_cast<KeysCursor*>(cursor)->at;
+    return SQLITE_OK;
+}
+
+int KeysEof(sqlite3_vtab_cursor* cursor) {
+    const auto* c = static_cast<const KeysCursor*>(cursor);
+    return c->at >= c->keys.Count();
+}
+
+int KeysColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
+    const auto* c = static_cast<const KeysCursor*>(cursor);
+    if (column == 0) {
+        const std::string_view key = c->keys.At(c->at);
+        sqlite3_result_text(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_result_null(context);
+    }
+    return SQLITE_OK;
+}
+
+int KeysRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
+    *rowid = sqlite3_int64(static_cast<const KeysCursor*>(cursor)->at);
+    return SQLITE_OK;
+}
+
+sqlite3_module KeysModule() {
+    sqlite3_module m{};
+    m.xConnect = KeysConnect; // no xCreate: usable only by its name, never by CREATE VIRTUAL TABLE
+    m.xBestIndex = KeysBestIndex;
+    m.xDisconnect = KeysDisconnect;
+    m.xDestroy = KeysDisconnect;
+    m.xOpen = KeysOpen;
+    m.xClose = KeysClose;
+    m.xFilter = KeysFilter;
+    m.xNext = KeysNext;
+    m.xEof = KeysEof;
+    m.xColumn = KeysColumn;
+    m.xRowid = KeysRowid;
+    return m;
+}
+
+// The function registered on one connection while it is in scope.
+class KeysFunction {
+public:
+    KeysFunction(sqlite3* db, std::function<void()> eachCertificate)
+        : m_db(db), m_eachCertificate(std::move(eachCertificate)) {
+        m_ok = sqlite3_create_module_v2(m_db, kKeysFunction, &m_module, &m_eachCertificate, nullptr) ==
+               SQLITE_OK;
+    }
+    ~KeysFunction() { sqlite3_create_module_v2(m_db, kKeysFunction, nullptr, nullptr, nullptr); }
+    KeysFunction(const KeysFunction&) = delete;
+    KeysFunction& operator=(const KeysFunction&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    sqlite3* m_db;
+    std::function<void()> m_eachCertificate;
+    sqlite3_module m_module = KeysModule();
+    bool m_ok = false;
+};
+
 } // namespace
 
 QHash<QString, SerialIndex::TrustMark>& SerialIndex::TrustedMarks() {
@@ -415,36 +622,19 @@ Status SerialIndex::RebuildLocked() {
     StoreProgress::Report(text, 0, total);
     if (!exec("DROP INDEX IF EXISTS SERIALS_serial"))
         return fail();
-    bool failed = false;
     {
-        Statement rows(h, "SELECT rowid, P_S_CO, P_Data FROM PROTOCOL ORDER BY rowid");
-        Statement insert(h, "INSERT OR IGNORE INTO SERIALS (ref, serial) VALUES (?, ?)");
-        if (!rows.Ok() || !insert.Ok())
-            return fail();
-        std::vector<QByteArray> keys;
-        int rc;
         qint64 done = 0;
-        while (!failed && (rc = rows.Step()) == SQLITE_ROW) {
-            const qint64 ref = rows.Int(0);
-            int length = 0;
-            const char* data = rows.Bytes(2, length);
-            keys.clear();
-            ForEachSerial(data, length, DecodesUnsealed(rows.Value(1)),
-                          [&](const char* p, int n) { keys.push_back(SerialKey(p, n)); });
-            std::sort(keys.begin(), keys.end());
-            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-            for (const QByteArray& key : keys) {
-                insert.BindInt(1, ref);
-                insert.BindText(2, key);
-                failed = !insert.Run();
-                insert.Reset();
-                if (failed)
-                    break;
-            }
+        const KeysFunction keys(h, [&] {
             if (++done % 2000 == 0)
                 StoreProgress::Report(text, done, total);
-        }
-        if (failed || rc != SQLITE_DONE)
+        });
+        if (!keys.Ok())
+            return fail();
+        Statement fill(h, QByteArray("INSERT OR IGNORE INTO SERIALS (ref, serial) SELECT p.rowid, k.serial "
+                                     "FROM PROTOCOL p, ")
+                              .append(kKeysFunction)
+                              .append("(p.P_S_CO, p.P_Data) k"));
+        if (!fill.Ok() || !fill.Run())
             return fail();
     }
     StoreProgress::Report(text, total, total);
