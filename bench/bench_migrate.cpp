@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
     source.columns = OldColumns();
     source.rowCount = count;
     qint64 sources = 0;
-    source.read = [count, &sources](const std::function<bool(const QVariantList&)>& onRow, QString&) {
+    source.read = [count, &sources](const std::function<bool(const QVariantList&)>& onRow) {
         QRandomGenerator rng(18);
         for (int i = 1; i <= count; ++i) {
             const int n = BenchSupport::SourceCount(rng);
@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
             if (!onRow(row))
                 break;
         }
-        return true;
+        return OkStatus();
     };
     QElapsedTimer timer;
     timer.start();

@@ -58,12 +58,12 @@ double Measure(const PdfCommand& command, const Certificate& certificate, bool p
         QDir().mkpath(folder);
         Certificate c = certificate;
         QStringList files;
-        QString error;
         QElapsedTimer timer;
         timer.start();
         const std::clock_t cpuStart = std::clock();
-        if (!command.Write(c, perSource, folder, files, error) || files.size() != expectedFiles) {
-            std::fprintf(stderr, "bench_pdf: %s\n", qPrintable(error));
+        const Status written = command.Write(c, perSource, folder, files);
+        if (!written || files.size() != expectedFiles) {
+            std::fprintf(stderr, "bench_pdf: %s\n", qPrintable(written.error));
             return -1;
         }
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -87,17 +87,18 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     PdfCommand command;
-    if (!command.Open(program, error)) {
-        std::fprintf(stderr, "bench_pdf: %s\n", qPrintable(error));
+    if (const Status opened = command.Open(program); !opened) {
+        std::fprintf(stderr, "bench_pdf: %s\n", qPrintable(opened.error));
         return 1;
     }
     PdfOptions options;
     options.number = QStringLiteral("0003") + QDate::currentDate().toString(QStringLiteral("yy"));
-    std::vector<Certificate> stored;
-    if (!command.Certificates(options, stored, error) || stored.empty()) {
-        std::fprintf(stderr, "bench_pdf: %s\n", qPrintable(error));
+    const Result<std::vector<Certificate>> found = command.Certificates(options);
+    if (!found || found.value.empty()) {
+        std::fprintf(stderr, "bench_pdf: %s\n", qPrintable(found.error));
         return 1;
     }
+    const std::vector<Certificate>& stored = found.value;
     const Certificate& base = stored.front();
 
     double cpu[3] = {};

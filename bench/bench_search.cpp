@@ -122,15 +122,15 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         const double cpuStart = CpuMs();
         t.start();
-        const PeriodExtractResult result =
+        const Result<PeriodExtractSummary> result =
             PeriodExtract::Build(path, program.path(), QDate(2020, 1, 1), QDate(2020, 12, 31), {});
         const double ms = t.nsecsElapsed() / 1e6;
         const double cpu = CpuMs() - cpuStart;
-        if (result.outcome != PeriodExtractResult::Outcome::Created) {
+        if (!result || result.value.emptyPeriod) {
             std::fprintf(stderr, "extract failed: %s\n", qPrintable(result.error));
             return 1;
         }
-        copied = result.copied;
+        copied = result.value.copied;
         if (i > 0) {
             extractTimes.push_back(ms);
             extractCpu.push_back(cpu);

@@ -533,5 +533,7 @@ bool CreateDemoFolder(const QString& givenFolder, QString& error) {
     values.productionDataFolder = production;
     values.pdfFolder = pdf;
     values.filesFolder = files;
-    return CertiIni::Write(JoinRelative(folder, QStringLiteral("\\CERTI.INI")), values, error);
+    const Status written = CertiIni::Write(JoinRelative(folder, QStringLiteral("\\CERTI.INI")), values);
+    error = written.error;
+    return written.Ok();
 }

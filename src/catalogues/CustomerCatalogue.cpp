@@ -87,70 +87,53 @@ Status CustomerCatalogue::Save(const QString& name) {
     return ListAgain();
 }
 
-CustomerCatalogue::ImportResult CustomerCatalogue::Import(const QString& auxiliaryFolder) {
-    using Outcome = ImportResult::Outcome;
-    ImportResult result;
+Result<QStringList> CustomerCatalogue::ReadImportFile(const QString& auxiliaryFolder) {
+    using Outcome = Result<QStringList>;
     const QString path = JoinRelative(auxiliaryFolder, QStringLiteral("\\KUNDE.TAB"));
     const QString shown = QDir::toNativeSeparators(path);
-    if (m_mode != CatalogueMode::Browse) {
-        result.outcome = Outcome::DatabaseFailed;
-        result.error = QStringLiteral("Nejprve uložte nebo zrušte rozpracovaný záznam.");
-        return result;
-    }
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
-        result.outcome = Outcome::FileMissing;
-        result.error =
-            QStringLiteral("Soubor s adresami %1 nebyl nalezen. Adresy nebyly načteny.").arg(shown);
-        return result;
-    }
+    if (!info.exists() || info.isDir())
+        return Outcome::Failure(
+            QStringLiteral("Soubor s adresami %1 nebyl nalezen. Adresy nebyly načteny.").arg(shown));
     QString readError;
     const QStringList names = ReadListFile(path, &readError);
-    if (!readError.isEmpty()) {
-        result.outcome = Outcome::FileUnusable;
-        result.error =
-            QStringLiteral("Soubor %1 nelze přečíst (%2). Adresy nebyly načteny.").arg(shown, readError);
-        return result;
-    }
+    if (!readError.isEmpty())
+        return Outcome::Failure(
+            QStringLiteral("Soubor %1 nelze přečíst (%2). Adresy nebyly načteny.").arg(shown, readError));
     for (int i = 0; i < names.size(); ++i) {
-        if (names.at(i).size() > kMaxNameLength) {
-            result.outcome = Outcome::FileUnusable;
-            result.error = QStringLiteral("Řádek %1 souboru %2 je delší než %3 znaků. Adresy nebyly načteny.")
-                               .arg(i + 1)
-                               .arg(shown)
-                               .arg(kMaxNameLength);
-            return result;
-        }
+        if (names.at(i).size() > kMaxNameLength)
+            return Outcome::Failure(
+                QStringLiteral("Řádek %1 souboru %2 je delší než %3 znaků. Adresy nebyly načteny.")
+                    .arg(i + 1)
+                    .arg(shown)
+                    .arg(kMaxNameLength));
     }
+    return Outcome::Success(names);
+}
+
+Result<int> CustomerCatalogue::Import(const QStringList& names) {
+    using Outcome = Result<int>;
+    if (m_mode != CatalogueMode::Browse)
+        return Outcome::Failure(QStringLiteral("Nejprve uložte nebo zrušte rozpracovaný záznam."));
 
     // All lines or none: a failure half way leaves the table as it was.
     WriteTransaction transaction(m_db);
-    if (!transaction.Ok()) {
-        result.outcome = Outcome::DatabaseFailed;
-        result.error = transaction.ErrorText();
-        return result;
-    }
+    if (!transaction.Ok())
+        return Outcome::Failure(transaction.ErrorText());
     int counter = 0;
     for (const QString& name : names) {
         CustomerRecord record;
         record.ID = ++counter;
         record.SetValue(kName, name);
         auto inserted = m_store.Insert(record);
-        if (!inserted) {
-            result.outcome = Outcome::DatabaseFailed;
-            result.error = inserted.error;
-            return result;
-        }
+        if (!inserted)
+            return Outcome::Failure(inserted.error);
     }
     const Status committed = transaction.Commit();
-    if (!committed) {
-        result.outcome = Outcome::DatabaseFailed;
-        result.error = committed.error;
-        return result;
-    }
-    result.imported = counter;
+    if (!committed)
+        return Outcome::Failure(committed.error);
     Changed();
-    return result;
+    return Outcome::Success(counter);
 }
 
 QString CustomerCatalogue::NewCaption() const {

@@ -10,14 +10,6 @@ class CustomerCatalogue : public CatalogueCore<CustomerRecord, CustomerStore> {
 public:
     static constexpr int kMaxNameLength = 100;
 
-    // Outcome of importing KUNDE.TAB.
-    struct ImportResult {
-        enum class Outcome { Done, FileMissing, FileUnusable, DatabaseFailed };
-        Outcome outcome = Outcome::Done;
-        int imported = 0;
-        QString error; // what went wrong, ready to show
-    };
-
     explicit CustomerCatalogue(const QString& databasePath);
 
     // Opens the database and lists the customers by name. Failures leave the list empty.
@@ -33,9 +25,12 @@ public:
     // pending entry so that nothing typed is lost.
     Status Save(const QString& name);
 
-    // Appends every line of "\KUNDE.TAB" in the auxiliary files folder as a customer numbered from 1,
-    // all or nothing. The caller loads the list again afterwards.
-    ImportResult Import(const QString& auxiliaryFolder);
+    // The lines of "\KUNDE.TAB" in the auxiliary files folder; the reason, ready to show, when the
+    // file is missing or cannot be used.
+    static Result<QStringList> ReadImportFile(const QString& auxiliaryFolder);
+    // Appends the names as customers numbered from 1, all or nothing, and gives their count. The
+    // caller loads the list again afterwards.
+    Result<int> Import(const QStringList& names);
 
     QString NameText() const { return m_current ? m_current->S_Customer : QString(); }
     // "Nový" or "Zpět".

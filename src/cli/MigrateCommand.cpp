@@ -26,7 +26,8 @@ QString MigrateCommand::Usage() {
         "                          [--code-page N]\n");
 }
 
-bool MigrateCommand::ParseArguments(const QStringList& arguments, MigrateOptions& options, QString& error) {
+Result<MigrateOptions> MigrateCommand::ParseArguments(const QStringList& arguments) {
+    MigrateOptions options;
     QString codePage;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& name = arguments.at(i);
@@ -37,55 +38,45 @@ bool MigrateCommand::ParseArguments(const QStringList& arguments, MigrateOptions
                           : name == QLatin1String("--to-source-types") ? &options.toSourceTypes
                           : name == QLatin1String("--code-page")       ? &codePage
                                                                        : nullptr;
-        if (!target) {
-            error = QStringLiteral("unknown argument \"%1\"").arg(name);
-            return false;
-        }
+        if (!target)
+            return Result<MigrateOptions>::Failure(QStringLiteral("unknown argument \"%1\"").arg(name));
         if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--")) ||
-            arguments.at(i + 1).isEmpty()) {
-            error = QStringLiteral("%1 needs a value").arg(name);
-            return false;
-        }
+            arguments.at(i + 1).isEmpty())
+            return Result<MigrateOptions>::Failure(QStringLiteral("%1 needs a value").arg(name));
         *target = arguments.at(++i);
     }
-    if (options.certificates.isEmpty() && options.sourceTypes.isEmpty()) {
-        error = QStringLiteral("give --certificates, --source-types or both");
-        return false;
-    }
+    if (options.certificates.isEmpty() && options.sourceTypes.isEmpty())
+        return Result<MigrateOptions>::Failure(QStringLiteral("give --certificates, --source-types or both"));
     const bool explicitTargets = !options.toCertificates.isEmpty() || !options.toSourceTypes.isEmpty();
-    if (options.programFolder.isEmpty() == !explicitTargets) {
-        error = QStringLiteral("give either --to PROGRAM_FOLDER or --to-certificates/--to-source-types");
-        return false;
-    }
+    if (options.programFolder.isEmpty() == !explicitTargets)
+        return Result<MigrateOptions>::Failure(
+            QStringLiteral("give either --to PROGRAM_FOLDER or --to-certificates/--to-source-types"));
     if (explicitTargets) {
-        if (options.certificates.isEmpty() != options.toCertificates.isEmpty()) {
-            error = QStringLiteral("--certificates and --to-certificates go together");
-            return false;
-        }
-        if (options.sourceTypes.isEmpty() != options.toSourceTypes.isEmpty()) {
-            error = QStringLiteral("--source-types and --to-source-types go together");
-            return false;
-        }
+        if (options.certificates.isEmpty() != options.toCertificates.isEmpty())
+            return Result<MigrateOptions>::Failure(
+                QStringLiteral("--certificates and --to-certificates go together"));
+        if (options.sourceTypes.isEmpty() != options.toSourceTypes.isEmpty())
+            return Result<MigrateOptions>::Failure(
+                QStringLiteral("--source-types and --to-source-types go together"));
     }
     if (!codePage.isEmpty()) {
         bool ok = false;
         options.codePage = codePage.toInt(&ok);
-        if (!ok || options.codePage < 1) {
-            error = QStringLiteral("--code-page takes a Windows code page number such as 1250");
-            return false;
-        }
+        if (!ok || options.codePage < 1)
+            return Result<MigrateOptions>::Failure(
+                QStringLiteral("--code-page takes a Windows code page number such as 1250"));
     }
-    return true;
+    return Result<MigrateOptions>::Success(options);
 }
 
 int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    MigrateOptions options;
-    QString error;
-    if (!ParseArguments(arguments, options, error)) {
-        err << "telvar-cli migrate: " << error << "\n" << Usage();
+    const Result<MigrateOptions> parsed = ParseArguments(arguments);
+    if (!parsed) {
+        err << "telvar-cli migrate: " << parsed.error << "\n" << Usage();
         err.flush();
         return kExitUsage;
     }
+    MigrateOptions options = parsed.value;
     if (!options.programFolder.isEmpty()) {
         if (!QFileInfo(options.programFolder).isDir()) {
             err << "telvar-cli migrate: program folder \"" << options.programFolder << "\" does not exist"
@@ -97,8 +88,8 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
             err << "telvar-cli migrate: no CERTI.INI in \"" << options.programFolder << "\"" << Qt::endl;
             return kExitFailed;
         }
-        if (!AppPaths::ReadCertiIni(error)) {
-            err << "telvar-cli migrate: " << error << Qt::endl;
+        if (const Status read = AppPaths::ReadCertiIni(); !read) {
+            err << "telvar-cli migrate: " << read.error << Qt::endl;
             return kExitFailed;
         }
         options.toCertificates = AppPaths::CertificatesDatabase();
@@ -112,8 +103,8 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
                          const QStringList& tables) {
         if (path.isEmpty())
             return true;
-        if (!jet.Open(path, options.codePage)) {
-            err << "telvar-cli migrate: " << jet.ErrorText() << Qt::endl;
+        if (const Status opened = jet.Open(path, options.codePage); !opened) {
+            err << "telvar-cli migrate: " << opened.error << Qt::endl;
             return false;
         }
         out << Native(path) << ": " << jet.FormatName();
@@ -123,13 +114,12 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
         MigrationTarget target;
         target.path = to;
         for (const QString& table : tables) {
-            MigrationSource source;
-            QString why;
-            if (!Migration::SourceFromJet(jet, table, source, why)) {
-                err << "telvar-cli migrate: " << why << Qt::endl;
+            Result<MigrationSource> source = Migration::SourceFromJet(jet, table);
+            if (!source) {
+                err << "telvar-cli migrate: " << source.error << Qt::endl;
                 return false;
             }
-            target.tables.push_back(std::move(source));
+            target.tables.push_back(std::move(source.value));
         }
         targets.push_back(std::move(target));
         return true;

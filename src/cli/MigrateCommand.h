@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -19,8 +21,8 @@ struct MigrateOptions {
 class MigrateCommand {
 public:
     static QString Usage();
-    // The arguments after "migrate". False with the reason for anything missing or malformed.
-    static bool ParseArguments(const QStringList& arguments, MigrateOptions& options, QString& error);
+    // The arguments after "migrate". The reason for anything missing or malformed.
+    static Result<MigrateOptions> ParseArguments(const QStringList& arguments);
     // Exit code 0 when every row was written, 1 when a row was left out or the run failed
     // (nothing written then), 2 for bad arguments.
     static int Run(const QStringList& arguments, QTextStream& out, QTextStream& err);

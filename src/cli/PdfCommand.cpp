@@ -35,7 +35,8 @@ QString PdfCommand::Usage() {
         "                      [--per-source] --out DIR\n");
 }
 
-bool PdfCommand::ParseArguments(const QStringList& arguments, PdfOptions& options, QString& error) {
+Result<PdfOptions> PdfCommand::ParseArguments(const QStringList& arguments) {
+    PdfOptions options;
     QString from, to;
     bool numberGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
@@ -50,67 +51,47 @@ bool PdfCommand::ParseArguments(const QStringList& arguments, PdfOptions& option
                           : name == QLatin1String("--to")           ? &to
                           : name == QLatin1String("--out")          ? &options.outFolder
                                                                     : nullptr;
-        if (!target) {
-            error = QStringLiteral("unknown argument \"%1\"").arg(name);
-            return false;
-        }
-        if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--"))) {
-            error = QStringLiteral("%1 needs a value").arg(name);
-            return false;
-        }
+        if (!target)
+            return Result<PdfOptions>::Failure(QStringLiteral("unknown argument \"%1\"").arg(name));
+        if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--")))
+            return Result<PdfOptions>::Failure(QStringLiteral("%1 needs a value").arg(name));
         *target = arguments.at(++i);
         numberGiven = numberGiven || name == QLatin1String("--number");
     }
-    if (options.programFolder.isEmpty()) {
-        error = QStringLiteral("--program-folder is missing");
-        return false;
-    }
-    if (options.outFolder.isEmpty()) {
-        error = QStringLiteral("--out is missing");
-        return false;
-    }
+    if (options.programFolder.isEmpty())
+        return Result<PdfOptions>::Failure(QStringLiteral("--program-folder is missing"));
+    if (options.outFolder.isEmpty())
+        return Result<PdfOptions>::Failure(QStringLiteral("--out is missing"));
     const bool period = !from.isEmpty() || !to.isEmpty();
-    if (numberGiven == period) {
-        error = QStringLiteral("give either --number or --from and --to");
-        return false;
-    }
-    if (numberGiven && options.number.trimmed().isEmpty()) {
-        error = QStringLiteral("--number is empty");
-        return false;
-    }
+    if (numberGiven == period)
+        return Result<PdfOptions>::Failure(QStringLiteral("give either --number or --from and --to"));
+    if (numberGiven && options.number.trimmed().isEmpty())
+        return Result<PdfOptions>::Failure(QStringLiteral("--number is empty"));
     if (period) {
         options.from = ReadDate(from);
         options.to = ReadDate(to);
-        if (!options.from.isValid() || !options.to.isValid()) {
-            error = QStringLiteral("--from and --to take dates as DD.MM.YYYY (\"%1\", \"%2\")").arg(from, to);
-            return false;
-        }
-        if (options.from > options.to) {
-            error = QStringLiteral("--from %1 is after --to %2").arg(from, to);
-            return false;
-        }
+        if (!options.from.isValid() || !options.to.isValid())
+            return Result<PdfOptions>::Failure(
+                QStringLiteral("--from and --to take dates as DD.MM.YYYY (\"%1\", \"%2\")").arg(from, to));
+        if (options.from > options.to)
+            return Result<PdfOptions>::Failure(QStringLiteral("--from %1 is after --to %2").arg(from, to));
     }
-    return true;
+    return Result<PdfOptions>::Success(options);
 }
 
-bool PdfCommand::Open(const QString& programFolder, QString& error) {
-    if (!QFileInfo(programFolder).isDir()) {
-        error = QStringLiteral("program folder \"%1\" does not exist").arg(programFolder);
-        return false;
-    }
+Status PdfCommand::Open(const QString& programFolder) {
+    if (!QFileInfo(programFolder).isDir())
+        return Status::Failure(QStringLiteral("program folder \"%1\" does not exist").arg(programFolder));
     AppPaths::SetProgramFolder(programFolder);
-    if (!QFileInfo::exists(AppPaths::CertiIniPath())) {
-        error = QStringLiteral("no CERTI.INI in \"%1\"").arg(programFolder);
-        return false;
-    }
-    if (!AppPaths::ReadCertiIni(error))
-        return false;
-    if (!m_db.Open(AppPaths::CertificatesDatabase())) {
-        error = m_db.ErrorText().isEmpty() ? QStringLiteral("certificates database \"%1\" not found")
-                                                 .arg(AppPaths::CertificatesDatabase())
-                                           : m_db.ErrorText();
-        return false;
-    }
+    if (!QFileInfo::exists(AppPaths::CertiIniPath()))
+        return Status::Failure(QStringLiteral("no CERTI.INI in \"%1\"").arg(programFolder));
+    if (const Status read = AppPaths::ReadCertiIni(); !read)
+        return read;
+    if (!m_db.Open(AppPaths::CertificatesDatabase()))
+        return Status::Failure(m_db.ErrorText().isEmpty()
+                                   ? QStringLiteral("certificates database \"%1\" not found")
+                                         .arg(AppPaths::CertificatesDatabase())
+                                   : m_db.ErrorText());
 
     CertificateColour colour;
     colour.Load(SettingsStore());
@@ -118,10 +99,7 @@ bool PdfCommand::Open(const QString& programFolder, QString& error) {
         colour = CertificateColour();
     m_settings = DocumentSettings();
     m_settings.shade = colour.ToQColor();
-    if (!IssuerConfig::Apply(AppPaths::FilesFolder(), m_settings, &error))
-        return false;
-
-    return true;
+    return IssuerConfig::Apply(AppPaths::FilesFolder(), m_settings);
 }
 
 Certificate PdfCommand::FromRecord(const CertificateRecord& record) {
@@ -131,79 +109,71 @@ Certificate PdfCommand::FromRecord(const CertificateRecord& record) {
     return certificate;
 }
 
-bool PdfCommand::Certificates(const PdfOptions& options, std::vector<Certificate>& certificates,
-                              QString& error) {
+Result<std::vector<Certificate>> PdfCommand::Certificates(const PdfOptions& options) {
+    using Outcome = Result<std::vector<Certificate>>;
     CertificateStore store(m_db);
-    certificates.clear();
+    std::vector<Certificate> certificates;
     if (!options.number.isEmpty()) {
         const auto found = store.FindByNumber(options.number);
-        if (!found) {
-            error = found.error;
-            return false;
-        }
-        if (!found.value) {
-            error = QStringLiteral("no certificate with number \"%1\"").arg(options.number);
-            return false;
-        }
+        if (!found)
+            return Outcome::Failure(found.error);
+        if (!found.value)
+            return Outcome::Failure(QStringLiteral("no certificate with number \"%1\"").arg(options.number));
         certificates.push_back(FromRecord(*found.value));
-        return true;
+        return Outcome::Success(std::move(certificates));
     }
     PeriodFilter filter;
     filter.from = options.from;
     filter.to = options.to;
     const auto records = store.Period(filter);
-    if (!records) {
-        error = records.error;
-        return false;
-    }
+    if (!records)
+        return Outcome::Failure(records.error);
     for (const CertificateRecord& record : records.value)
         certificates.push_back(FromRecord(record));
-    return true;
+    return Outcome::Success(std::move(certificates));
 }
 
-bool PdfCommand::Write(Certificate& certificate, bool perSource, const QString& folder, QStringList& files,
-                       QString& error) const {
+Status PdfCommand::Write(Certificate& certificate, bool perSource, const QString& folder,
+                         QStringList& files) const {
     const LayoutChoice choice = perSource ? LayoutChoice::PerSource : LayoutChoice::Standard;
     const int pages = PageCount(certificate, choice);
     if (!perSource) {
         const QString name = CertificatePdf::StandardFileName(certificate);
-        if (!CertificatePdf::WritePdf(QDir(folder).filePath(name), certificate, m_settings, choice, 1, pages,
-                                      &error))
-            return false;
+        if (const Status pdf = CertificatePdf::WritePdf(QDir(folder).filePath(name), certificate, m_settings,
+                                                        choice, 1, pages);
+            !pdf)
+            return pdf;
         files.append(name);
-        return true;
+        return OkStatus();
     }
-    if (pages < 1) {
-        error = QStringLiteral("no sources (quantity \"%1\")").arg(certificate.sealedCount);
-        return false;
-    }
+    if (pages < 1)
+        return Status::Failure(QStringLiteral("no sources (quantity \"%1\")").arg(certificate.sealedCount));
     // Nothing is written for a certificate that cannot be printed whole.
-    if (const Status printable = PerSourceLayout::CheckPrintable(certificate); !printable) {
-        error = printable.error;
-        return false;
-    }
+    if (const Status printable = PerSourceLayout::CheckPrintable(certificate); !printable)
+        return printable;
     for (int page = 1; page <= pages; ++page) {
         const QString name = CertificatePdf::PerSourceFileName(certificate, page);
-        if (!CertificatePdf::WritePdf(QDir(folder).filePath(name), certificate, m_settings, choice, page,
-                                      page, &error))
-            return false;
+        if (const Status pdf = CertificatePdf::WritePdf(QDir(folder).filePath(name), certificate, m_settings,
+                                                        choice, page, page);
+            !pdf)
+            return pdf;
         files.append(name);
     }
-    return true;
+    return OkStatus();
 }
 
 int PdfCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    PdfOptions options;
-    QString error;
-    if (!ParseArguments(arguments, options, error)) {
-        err << "telvar-cli pdf: " << error << "\n" << Usage();
+    const Result<PdfOptions> parsed = ParseArguments(arguments);
+    if (!parsed) {
+        err << "telvar-cli pdf: " << parsed.error << "\n" << Usage();
         err.flush();
         return kExitUsage;
     }
+    const PdfOptions& options = parsed.value;
     ConsolePrompt prompt(err);
     PdfCommand command;
-    if (!command.Open(options.programFolder, error)) {
-        err << "telvar-cli pdf: " << error << Qt::endl;
+    if (const Status opened = command.Open(options.programFolder); !opened) {
+        err << "telvar-cli pdf: " << opened.error << Qt::endl;
         return kExitFailed;
     }
     if (!QDir().mkpath(options.outFolder)) {
@@ -215,11 +185,12 @@ int PdfCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream&
         err << "telvar-cli pdf: " << problem << Qt::endl;
         return kExitFailed;
     }
-    std::vector<Certificate> certificates;
-    if (!command.Certificates(options, certificates, error)) {
-        err << "telvar-cli pdf: " << error << Qt::endl;
+    Result<std::vector<Certificate>> found = command.Certificates(options);
+    if (!found) {
+        err << "telvar-cli pdf: " << found.error << Qt::endl;
         return kExitFailed;
     }
+    std::vector<Certificate>& certificates = found.value;
 
     int written = 0;
     int failed = 0;
@@ -233,7 +204,8 @@ int PdfCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream&
         if (!noteWarning.isEmpty())
             err << QStringLiteral("[%1/%2] %3: warning: %4").arg(i + 1).arg(total).arg(number, noteWarning)
                 << Qt::endl;
-        if (command.Write(certificate, options.perSource, options.outFolder, files, error)) {
+        const Status pdf = command.Write(certificate, options.perSource, options.outFolder, files);
+        if (pdf) {
             ++written;
             out << QStringLiteral("[%1/%2] %3: %4")
                        .arg(i + 1)
@@ -242,7 +214,7 @@ int PdfCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream&
                 << Qt::endl;
         } else {
             ++failed;
-            err << QStringLiteral("[%1/%2] %3: FAILED: %4").arg(i + 1).arg(total).arg(number, error)
+            err << QStringLiteral("[%1/%2] %3: FAILED: %4").arg(i + 1).arg(total).arg(number, pdf.error)
                 << Qt::endl;
             if (!files.isEmpty())
                 out << QStringLiteral("[%1/%2] %3: written before the failure: %4")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "certificate/Certificate.h"
 #include "document/CertificateLayout.h"
 #include "store/CertificateRecord.h"
@@ -34,22 +35,21 @@ public:
     PdfCommand& operator=(const PdfCommand&) = delete;
 
     static QString Usage();
-    // The arguments after "pdf". False with the reason for anything missing, unknown or malformed.
-    static bool ParseArguments(const QStringList& arguments, PdfOptions& options, QString& error);
+    // The arguments after "pdf". The reason for anything missing, unknown or malformed.
+    static Result<PdfOptions> ParseArguments(const QStringList& arguments);
 
     // Reads CERTI.INI of the program folder, opens the certificates database and prepares the
     // document settings (certificate colour, issuer file, the editor's note field).
-    bool Open(const QString& programFolder, QString& error);
+    Status Open(const QString& programFolder);
     const DocumentSettings& Settings() const { return m_settings; }
 
     // The certificate value the editor shows for a stored record.
     static Certificate FromRecord(const CertificateRecord& record);
     // The certificates asked for, in the store's order. An unknown number is an error.
-    bool Certificates(const PdfOptions& options, std::vector<Certificate>& certificates, QString& error);
+    Result<std::vector<Certificate>> Certificates(const PdfOptions& options);
     // Writes the PDF files of one certificate into the folder: one file of all pages, or one per
     // source. `files` receives the names written.
-    bool Write(Certificate& certificate, bool perSource, const QString& folder, QStringList& files,
-               QString& error) const;
+    Status Write(Certificate& certificate, bool perSource, const QString& folder, QStringList& files) const;
 
     // The whole command; exit code 0 when every file was written, 1 when something failed, 2 for
     // bad arguments.

@@ -24,7 +24,7 @@ bool AdminMode::LoadAtStart() {
     return LoadAtStart(SettingsStore());
 }
 
-bool AdminMode::Save(SettingsStore& store, QString* error) {
-    return store.SetValue(kApplication, kSection, kKey, g_enabled ? QStringLiteral("1") : QStringLiteral("0"),
-                          error);
+Status AdminMode::Save(SettingsStore& store) {
+    return store.SetValue(kApplication, kSection, kKey,
+                          g_enabled ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "config/SettingsStore.h"
 
 // Administrator mode of this run, remembered per user in the "adm" setting.
@@ -13,5 +14,5 @@ public:
     static bool LoadAtStart(const SettingsStore& store);
     static bool LoadAtStart();
     // Stores the current mode as "1" or "0".
-    static bool Save(SettingsStore& store, QString* error = nullptr);
+    static Status Save(SettingsStore& store);
 };

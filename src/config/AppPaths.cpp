@@ -35,27 +35,25 @@ QString AppPaths::Join(const QString& folder, const QString& relativeName) {
     return QDir::toNativeSeparators(JoinRelative(folder, relativeName));
 }
 
-bool AppPaths::ReadCertiIni(QString& error) {
+Status AppPaths::ReadCertiIni() {
     Clear();
-    AppPathValues values;
-    const bool ok = CertiIni::Read(CertiIniPath(), values, error);
-    g_values = values;
-    return ok;
+    const Result<AppPathValues> read = CertiIni::Read(CertiIniPath());
+    g_values = read.value;
+    return read.Ok() ? OkStatus() : Status::Failure(read.error);
 }
 
-bool AppPaths::WriteCertiIni(const AppPathValues& values, QString& error) {
+Status AppPaths::WriteCertiIni(const AppPathValues& values) {
     g_values = values;
-    return CertiIni::Write(CertiIniPath(), values, error);
+    return CertiIni::Write(CertiIniPath(), values);
 }
 
-bool AppPaths::EnsureDatabaseFolder(QString& error) {
+Status AppPaths::EnsureDatabaseFolder() {
     const QString folder = InProgramFolder(QStringLiteral("\\DATABASE"));
     const QFileInfo info(folder);
     if (info.isDir())
-        return true;
-    if (info.exists() || !QDir().mkpath(folder)) {
-        error = QStringLiteral("Adresář %1 nelze vytvořit.").arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
-    return true;
+        return OkStatus();
+    if (info.exists() || !QDir().mkpath(folder))
+        return Status::Failure(
+            QStringLiteral("Adresář %1 nelze vytvořit.").arg(QDir::toNativeSeparators(folder)));
+    return OkStatus();
 }

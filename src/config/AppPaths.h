@@ -31,11 +31,11 @@ public:
     static QString CertiIniPath() { return InProgramFolder(QStringLiteral("\\CERTI.INI")); }
 
     // Clears the five values, then reads them from CERTI.INI in the program folder if it exists.
-    static bool ReadCertiIni(QString& error);
+    static Status ReadCertiIni();
     // Takes the five values for this run and writes them to CERTI.INI in the program folder;
     // the values stay set even when the file cannot be written.
-    static bool WriteCertiIni(const AppPathValues& values, QString& error);
+    static Status WriteCertiIni(const AppPathValues& values);
 
     // Creates the program's DATABASE folder when it is missing.
-    static bool EnsureDatabaseFolder(QString& error);
+    static Status EnsureDatabaseFolder();
 };

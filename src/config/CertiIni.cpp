@@ -59,45 +59,39 @@ const QStringList& CertiIni::Headers() {
     return headers;
 }
 
-bool CertiIni::Read(const QString& path, AppPathValues& values, QString& error) {
-    values = AppPathValues{};
+Result<AppPathValues> CertiIni::Read(const QString& path) {
+    AppPathValues values;
     if (!QFile::exists(path))
-        return true;
+        return Result<AppPathValues>::Success(values);
     QString why;
     const QStringList lines = ReadListFile(path, &why);
-    if (!why.isEmpty()) {
-        error = QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, why);
-        return false;
-    }
+    if (!why.isEmpty())
+        return Result<AppPathValues>::Failure(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, why));
     for (int i = 0; i < AppPathValues::kCount; ++i) {
         const int valueLine = 2 * i + 1;
         if (valueLine < lines.size())
             values.SetAt(i, lines.at(valueLine));
     }
-    return true;
+    return Result<AppPathValues>::Success(values);
 }
 
-bool CertiIni::Write(const QString& path, const AppPathValues& values, QString& error) {
+Status CertiIni::Write(const QString& path, const AppPathValues& values) {
     QByteArray content;
     for (int i = 0; i < AppPathValues::kCount; ++i) {
         const QString value = values.At(i);
-        if (value.contains(u'\r') || value.contains(u'\n')) {
-            error = QStringLiteral("Cesta \"%1\" obsahuje konec řádku.").arg(value.simplified());
-            return false;
-        }
+        if (value.contains(u'\r') || value.contains(u'\n'))
+            return Status::Failure(
+                QStringLiteral("Cesta \"%1\" obsahuje konec řádku.").arg(value.simplified()));
         QByteArray header;
         QByteArray encoded;
+        QString error;
         if (!Windows1250::Encode(Headers().at(i), header, error) ||
-            !Windows1250::Encode(value, encoded, error)) {
-            error = QStringLiteral("Cestu \"%1\" nelze uložit: %2").arg(value, error);
-            return false;
-        }
+            !Windows1250::Encode(value, encoded, error))
+            return Status::Failure(QStringLiteral("Cestu \"%1\" nelze uložit: %2").arg(value, error));
         content += header + "\r\n" + encoded + "\r\n";
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        error = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        return Status::Failure(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
+    return OkStatus();
 }

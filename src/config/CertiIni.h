@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,10 +29,10 @@ public:
     static const QStringList& Headers();
 
     // Reads the values of the file at path. A missing file, or missing lines, give empty values
-    // and count as success; false only when an existing file cannot be read.
-    static bool Read(const QString& path, AppPathValues& values, QString& error);
+    // and count as success; an error only when an existing file cannot be read.
+    static Result<AppPathValues> Read(const QString& path);
 
     // Replaces the file with the five headers and values (CR LF line ends). Refuses values that
     // would not read back the same: line breaks, characters outside Windows-1250.
-    static bool Write(const QString& path, const AppPathValues& values, QString& error);
+    static Status Write(const QString& path, const AppPathValues& values);
 };

@@ -27,10 +27,13 @@ void CertificateColour::Load(const SettingsStore& store) {
     LoadComponent(store, kBlue, blue);
 }
 
-bool CertificateColour::Save(SettingsStore& store, QString* error) const {
-    return store.SetValue(kApplication, kSection, kRed, QString::number(red), error) &&
-           store.SetValue(kApplication, kSection, kGreen, QString::number(green), error) &&
-           store.SetValue(kApplication, kSection, kBlue, QString::number(blue), error);
+Status CertificateColour::Save(SettingsStore& store) const {
+    Status saved = store.SetValue(kApplication, kSection, kRed, QString::number(red));
+    if (saved)
+        saved = store.SetValue(kApplication, kSection, kGreen, QString::number(green));
+    if (saved)
+        saved = store.SetValue(kApplication, kSection, kBlue, QString::number(blue));
+    return saved;
 }
 
 bool LoadCertificateColourAtStart(SettingsStore& store) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "config/SettingsStore.h"
 
 #include <QColor>
@@ -22,7 +23,7 @@ struct CertificateColour {
     // its component unchanged.
     void Load(const SettingsStore& store);
     // Writes the three components as decimal texts ("255", "200", "0").
-    bool Save(SettingsStore& store, QString* error = nullptr) const;
+    Status Save(SettingsStore& store) const;
 };
 
 // Start-up: loads the program's colour over zero components; when any component is 0 afterwards

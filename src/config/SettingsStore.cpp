@@ -25,11 +25,6 @@ LoadState Load(const QString& path, QJsonObject& root) {
     root = document.object();
     return LoadState::Loaded;
 }
-
-void SetError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
 } // namespace
 
 SettingsStore::SettingsStore() : m_filePath(UserFilePath()) {}
@@ -50,20 +45,18 @@ QString SettingsStore::Value(const QString& application, const QString& section,
     return value.isString() ? value.toString() : defaultValue;
 }
 
-bool SettingsStore::SetValue(const QString& application, const QString& section, const QString& key,
-                             const QString& value, QString* error) {
+Status SettingsStore::SetValue(const QString& application, const QString& section, const QString& key,
+                               const QString& value) {
     QJsonObject root;
     switch (Load(m_filePath, root)) {
     case LoadState::Unreadable:
-        SetError(error, QStringLiteral("Nastavení %1 nelze přečíst.").arg(m_filePath));
-        return false;
+        return Status::Failure(QStringLiteral("Nastavení %1 nelze přečíst.").arg(m_filePath));
     case LoadState::Broken: {
         QString kept = m_filePath + QStringLiteral(".broken");
         for (int n = 2; QFile::exists(kept); ++n)
             kept = m_filePath + QStringLiteral(".broken-%1").arg(n);
         if (!QFile::rename(m_filePath, kept)) {
-            SetError(error, QStringLiteral("Poškozené nastavení %1 nelze odložit.").arg(m_filePath));
-            return false;
+            return Status::Failure(QStringLiteral("Poškozené nastavení %1 nelze odložit.").arg(m_filePath));
         }
         break;
     }
@@ -79,16 +72,14 @@ bool SettingsStore::SetValue(const QString& application, const QString& section,
     root.insert(application, applicationObject);
 
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {
-        SetError(
-            error,
+        return Status::Failure(
             QStringLiteral("Adresář nastavení %1 nelze vytvořit.").arg(QFileInfo(m_filePath).absolutePath()));
-        return false;
     }
     const QByteArray content = QJsonDocument(root).toJson(QJsonDocument::Indented);
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        SetError(error, QStringLiteral("Nastavení %1 nelze uložit: %2").arg(m_filePath, file.errorString()));
-        return false;
+        return Status::Failure(
+            QStringLiteral("Nastavení %1 nelze uložit: %2").arg(m_filePath, file.errorString()));
     }
-    return true;
+    return OkStatus();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 // Per-user settings: text values addressed by application name, section and key.
@@ -22,8 +24,8 @@ public:
 
     // Stores the text. A store file that cannot be parsed is kept beside as "<name>.broken" (or ".broken-N")
     // and a fresh one started, so that nothing already stored is lost silently.
-    bool SetValue(const QString& application, const QString& section, const QString& key,
-                  const QString& value, QString* error = nullptr);
+    Status SetValue(const QString& application, const QString& section, const QString& key,
+                    const QString& value);
 
 private:
     QString m_filePath;

@@ -50,8 +50,12 @@ QString NoteOverflowWarning(const Certificate& certificate, LayoutChoice choice)
         .arg(printed + 1);
 }
 
-bool Testtext_new(PageContext& context, const Certificate& certificate, const DocumentSettings& settings,
-                  int first, int last, QString* error) {
+QString IncompleteDrawingText() {
+    return QStringLiteral("certifikát se nepodařilo celý nakreslit.");
+}
+
+Status Testtext_new(PageContext& context, const Certificate& certificate, const DocumentSettings& settings,
+                    int first, int last) {
     const int pageCount = StandardPageCount(certificate);
     const bool pageLabel = last > 1;
     QHash<QString, QImage> pictures;
@@ -65,12 +69,10 @@ bool Testtext_new(PageContext& context, const Certificate& certificate, const Do
         if (!drawn) {
             // A picture that cannot be loaded ends the document where it happened, silently.
             context.EndDocument();
-            if (error)
-                *error = page.LastError();
-            return false;
+            return Status::Failure(page.LastError().isEmpty() ? IncompleteDrawingText() : page.LastError());
         }
         context.NewPage(slot);
     }
     context.EndDocument();
-    return true;
+    return OkStatus();
 }

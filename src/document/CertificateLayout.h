@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "certificate/Certificate.h"
 
 #include <QColor>
@@ -44,6 +45,8 @@ QString NoteOverflowWarning(const Certificate& certificate, LayoutChoice choice)
 // slot p - first on the preview, each page onto its own sheet on the printer. Calls NewPage after
 // every page and ends the document (EndDocument) after the last one. Returns false when the
 // drawing had to stop (a picture that could not be loaded): the document is ended there, no
-// message is shown; `error` (when given) receives the reason.
-bool Testtext_new(PageContext& context, const Certificate& certificate, const DocumentSettings& settings,
-                  int first, int last, QString* error = nullptr);
+// message is shown; the error says why.
+Status Testtext_new(PageContext& context, const Certificate& certificate, const DocumentSettings& settings,
+                    int first, int last);
+// The reason given when a layout stopped without saying why.
+QString IncompleteDrawingText();

@@ -43,22 +43,17 @@ QString CertificatePdf::PdfFolderProblem(const QString& folder) {
     return QString();
 }
 
-bool CertificatePdf::DrawLayout(PageContext& context, Certificate& certificate,
-                                const DocumentSettings& settings, LayoutChoice choice, int first, int last,
-                                QString* error, QHash<QString, QImage>* pictures) {
-    QString reason;
-    const bool drawn =
-        choice == LayoutChoice::Standard
-            ? Testtext_new(context, certificate, settings, first, last, &reason)
-            : Testtext_new_multi(context, certificate, settings, first, last, &reason, pictures);
-    if (!drawn && error)
-        *error = reason.isEmpty() ? QStringLiteral("certifikát se nepodařilo celý nakreslit.") : reason;
-    return drawn;
+Status CertificatePdf::DrawLayout(PageContext& context, Certificate& certificate,
+                                  const DocumentSettings& settings, LayoutChoice choice, int first, int last,
+                                  QHash<QString, QImage>* pictures) {
+    return choice == LayoutChoice::Standard
+               ? Testtext_new(context, certificate, settings, first, last)
+               : Testtext_new_multi(context, certificate, settings, first, last, pictures);
 }
 
-bool CertificatePdf::RenderPdf(QIODevice& device, Certificate& certificate, const DocumentSettings& settings,
-                               LayoutChoice choice, int first, int last, QString* error,
-                               QHash<QString, QImage>* pictures) {
+Status CertificatePdf::RenderPdf(QIODevice& device, Certificate& certificate,
+                                 const DocumentSettings& settings, LayoutChoice choice, int first, int last,
+                                 QHash<QString, QImage>* pictures) {
     QPdfWriter writer(&device);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Portrait);
@@ -68,40 +63,32 @@ bool CertificatePdf::RenderPdf(QIODevice& device, Certificate& certificate, cons
                         : PerSourceLayout::PageNumberText(certificate, first));
     PageContext context;
     context.SetPrinter(&writer);
-    if (!context.BeginDocument(nullptr, true, PageContext::kSheetWidth, PageContext::kSheetHeight)) {
-        if (error)
-            *error = context.LastError();
-        return false;
-    }
+    if (!context.BeginDocument(nullptr, true, PageContext::kSheetWidth, PageContext::kSheetHeight))
+        return Status::Failure(context.LastError());
     DocumentSettings pdfSettings = settings;
     // A per-source page drawn alone ends its document as in a PDF run; several go into one file.
     pdfSettings.pdfMode = choice == LayoutChoice::Standard || first == last;
-    const bool drawn = DrawLayout(context, certificate, pdfSettings, choice, first, last, error, pictures);
+    const Status drawn = DrawLayout(context, certificate, pdfSettings, choice, first, last, pictures);
     if (context.IsActive())
         context.EndDocument();
     return drawn;
 }
 
-bool CertificatePdf::WritePdf(const QString& path, Certificate& certificate, const DocumentSettings& settings,
-                              LayoutChoice choice, int first, int last, QString* error,
-                              QHash<QString, QImage>* pictures) {
+Status CertificatePdf::WritePdf(const QString& path, Certificate& certificate,
+                                const DocumentSettings& settings, LayoutChoice choice, int first, int last,
+                                QHash<QString, QImage>* pictures) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("soubor „%1“ nelze vytvořit: %2").arg(Shown(path), file.errorString());
-        return false;
-    }
-    QString reason;
-    if (!RenderPdf(file, certificate, settings, choice, first, last, &reason, pictures)) {
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::Failure(
+            QStringLiteral("soubor „%1“ nelze vytvořit: %2").arg(Shown(path), file.errorString()));
+    if (const Status rendered = RenderPdf(file, certificate, settings, choice, first, last, pictures);
+        !rendered) {
         file.cancelWriting();
-        if (error)
-            *error = QStringLiteral("soubor „%1“ nebyl uložen: %2").arg(Shown(path), reason);
-        return false;
+        return Status::Failure(
+            QStringLiteral("soubor „%1“ nebyl uložen: %2").arg(Shown(path), rendered.error));
     }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("soubor „%1“ nelze zapsat: %2").arg(Shown(path), file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.commit())
+        return Status::Failure(
+            QStringLiteral("soubor „%1“ nelze zapsat: %2").arg(Shown(path), file.errorString()));
+    return OkStatus();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "certificate/Certificate.h"
 #include "document/CertificateLayout.h"
 
@@ -24,19 +25,19 @@ public:
     static QString PdfFolderProblem(const QString& folder);
 
     // Draws pages first..last of a layout into one PDF document on the device (open for writing).
-    // A per-source page drawn alone is drawn as in a PDF run. False with the reason when the
-    // drawing had to stop or the device failed.
+    // A per-source page drawn alone is drawn as in a PDF run. The reason when the drawing had to
+    // stop or the device failed.
     // `pictures` keeps decoded pictures between the files of one run.
-    static bool RenderPdf(QIODevice& device, Certificate& certificate, const DocumentSettings& settings,
-                          LayoutChoice choice, int first, int last, QString* error,
-                          QHash<QString, QImage>* pictures = nullptr);
+    static Status RenderPdf(QIODevice& device, Certificate& certificate, const DocumentSettings& settings,
+                            LayoutChoice choice, int first, int last,
+                            QHash<QString, QImage>* pictures = nullptr);
     // RenderPdf into a file, written atomically: a temporary file in the same folder renamed over
     // the target only when everything was drawn and written.
-    static bool WritePdf(const QString& path, Certificate& certificate, const DocumentSettings& settings,
-                         LayoutChoice choice, int first, int last, QString* error,
-                         QHash<QString, QImage>* pictures = nullptr);
-    // Draws with the layout of the choice: Testtext_new or Testtext_new_multi.
-    static bool DrawLayout(PageContext& context, Certificate& certificate, const DocumentSettings& settings,
-                           LayoutChoice choice, int first, int last, QString* error,
+    static Status WritePdf(const QString& path, Certificate& certificate, const DocumentSettings& settings,
+                           LayoutChoice choice, int first, int last,
                            QHash<QString, QImage>* pictures = nullptr);
+    // Draws with the layout of the choice: Testtext_new or Testtext_new_multi.
+    static Status DrawLayout(PageContext& context, Certificate& certificate, const DocumentSettings& settings,
+                             LayoutChoice choice, int first, int last,
+                             QHash<QString, QImage>* pictures = nullptr);
 };

@@ -79,26 +79,22 @@ IssuerData IssuerConfig::Parse(const QByteArray& bytes) {
     return data;
 }
 
-bool IssuerConfig::Read(const QString& filesFolder, IssuerData& data, QString* error) {
-    data = Defaults();
+Result<IssuerData> IssuerConfig::Read(const QString& filesFolder) {
     const QString path = JoinRelative(filesFolder, FileName());
     QFile file(path);
     if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.errorString());
-        return false;
-    }
-    data = Parse(file.readAll());
-    return true;
+        return Result<IssuerData>::Success(Defaults());
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<IssuerData>::Failure(
+            QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.errorString()));
+    return Result<IssuerData>::Success(Parse(file.readAll()));
 }
 
-bool IssuerConfig::Apply(const QString& filesFolder, DocumentSettings& settings, QString* error) {
-    IssuerData data;
-    const bool ok = Read(filesFolder, data, error);
+Status IssuerConfig::Apply(const QString& filesFolder, DocumentSettings& settings) {
+    const Result<IssuerData> read = Read(filesFolder);
+    const IssuerData data = read.Ok() ? read.value : Defaults();
     settings.filesFolder = filesFolder;
     settings.signatories = data.signatories;
     settings.issuerLines = data.identityLines;
-    return ok;
+    return read.Ok() ? OkStatus() : Status::Failure(read.error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "document/CertificateLayout.h"
 
 #include <QByteArray>
@@ -32,11 +33,12 @@ public:
     // Without a file: no signatories (no signature picture is drawn) and empty identity lines.
     static IssuerData Defaults();
     static IssuerData Parse(const QByteArray& bytes);
-    // Reads the file of the auxiliary files folder. A missing file gives the defaults and true; an
-    // unreadable one the defaults, false and the reason in *error.
-    static bool Read(const QString& filesFolder, IssuerData& data, QString* error = nullptr);
-    // Sets the files folder, the signatories and the identity lines of the document settings.
-    static bool Apply(const QString& filesFolder, DocumentSettings& settings, QString* error = nullptr);
+    // Reads the file of the auxiliary files folder. A missing file gives the defaults; an unreadable
+    // one the reason.
+    static Result<IssuerData> Read(const QString& filesFolder);
+    // Sets the files folder, the signatories and the identity lines of the document settings (the
+    // defaults when the file cannot be read, with the reason).
+    static Status Apply(const QString& filesFolder, DocumentSettings& settings);
     // Items joined by " • ", empty items left out.
     static QString IdentityLine(const QStringList& items);
 };

@@ -163,15 +163,12 @@ PerSourceLayout::RemarkLines PerSourceLayout::Remark(const TagSegmentList& segme
     return remark;
 }
 
-bool PerSourceLayout::DrawPage(LayoutPage& page, Certificate& certificate, int pageNumber,
-                               QrGenerator& generator, QString* error) {
+Status PerSourceLayout::DrawPage(LayoutPage& page, Certificate& certificate, int pageNumber,
+                                 QrGenerator& generator) {
     const SealedFrame& frame = SealedFrame::PerSource;
     SealedLayout::DrawFills(page, frame);
-    if (!SealedLayout::DrawPictures(page, certificate)) {
-        if (error)
-            *error = page.LastError();
-        return false;
-    }
+    if (!SealedLayout::DrawPictures(page, certificate))
+        return Status::Failure(page.LastError().isEmpty() ? IncompleteDrawingText() : page.LastError());
     SealedLayout::DrawFrame(page, frame);
     SealedLayout::DrawFixedTexts(page, frame);
 
@@ -190,12 +187,11 @@ bool PerSourceLayout::DrawPage(LayoutPage& page, Certificate& certificate, int p
     const QRPicture& picture = generator.Image1();
     if (picture.IsNull()) {
         // A page without its QR code is never passed off as complete.
-        if (error)
-            *error = QStringLiteral("QR kód certifikátu %1 nelze vytvořit (text má %2 bajtů, nejvýše %3).")
-                         .arg(number)
-                         .arg(StrToUtf8(qrText).size())
-                         .arg(kMaxQrBytes);
-        return false;
+        return Status::Failure(
+            QStringLiteral("QR kód certifikátu %1 nelze vytvořit (text má %2 bajtů, nejvýše %3).")
+                .arg(number)
+                .arg(StrToUtf8(qrText).size())
+                .arg(kMaxQrBytes));
     }
     const double side = picture.SizeTwips();
     page.Path(picture.Path(), QRectF(0, 0, side, side), kQrX, kQrY, kQrSide, kQrSide, picture.Colour());
@@ -206,17 +202,15 @@ bool PerSourceLayout::DrawPage(LayoutPage& page, Certificate& certificate, int p
     const RemarkLines remark = Remark(certificate.tagSegments, parts);
     for (int i = 0; i < remark.lines.size(); ++i)
         page.Line(39, kRemarkY + (i + 1) * kRemarkStep, remark.lines.at(i), kRemarkLeft, kRemarkRight);
-    if (!remark.complete) {
-        if (error)
-            *error = QStringLiteral("Certifikát %1 nemá úplné údaje zákazníka pro blok Remark.").arg(number);
-        return false;
-    }
+    if (!remark.complete)
+        return Status::Failure(
+            QStringLiteral("Certifikát %1 nemá úplné údaje zákazníka pro blok Remark.").arg(number));
     SealedLayout::DrawIssue(page, certificate);
-    return true;
+    return OkStatus();
 }
 
-bool Testtext_new_multi(PageContext& context, Certificate& certificate, const DocumentSettings& settings,
-                        int first, int last, QString* error, QHash<QString, QImage>* pictures) {
+Status Testtext_new_multi(PageContext& context, Certificate& certificate, const DocumentSettings& settings,
+                          int first, int last, QHash<QString, QImage>* pictures) {
     QHash<QString, QImage> ownPictures;
     if (!pictures)
         pictures = &ownPictures;
@@ -225,10 +219,11 @@ bool Testtext_new_multi(PageContext& context, Certificate& certificate, const Do
         const int slot = pageNumber - first;
         if (certificate.IsSealed()) {
             LayoutPage page(context, settings, slot, pictures);
-            if (!PerSourceLayout::DrawPage(page, certificate, pageNumber, generator, error)) {
+            if (const Status drawn = PerSourceLayout::DrawPage(page, certificate, pageNumber, generator);
+                !drawn) {
                 // The drawing stops where it failed, silently; no further page.
                 context.EndDocument();
-                return false;
+                return drawn;
             }
         } else {
             BlankPage(context);
@@ -239,5 +234,5 @@ bool Testtext_new_multi(PageContext& context, Certificate& certificate, const Do
             context.NewPage(slot);
     }
     context.EndDocument();
-    return true;
+    return OkStatus();
 }

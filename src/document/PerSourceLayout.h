@@ -57,19 +57,18 @@ public:
     };
     static RemarkLines Remark(const TagSegmentList& segments, const TagSegmentList& parts);
 
-    // Draws page k of a sealed certificate. False when the drawing had to stop (a picture that
-    // could not be loaded, a remark line shorter than its tag); `error` then says why.
-    static bool DrawPage(LayoutPage& page, Certificate& certificate, int pageNumber, QrGenerator& generator,
-                         QString* error);
+    // Draws page k of a sealed certificate. An error when the drawing had to stop (a picture that
+    // could not be loaded, a remark line shorter than its tag).
+    static Status DrawPage(LayoutPage& page, Certificate& certificate, int pageNumber,
+                           QrGenerator& generator);
 };
 
 // Draws pages first..last of the per-source certificate on a document the caller began; page k
 // goes into slot k - first on the preview. An unsealed certificate gives blank pages. After each
 // page: NewPage, or, for a PDF run on the printer target, the end of the document so that every
 // source is a document of its own. Ends the document after the last page. Segments 4 and 14 of
-// the certificate keep the values of the last page drawn. Returns false when the drawing had to
-// stop: the document is ended there, no further page is drawn, `error` says why. `pictures` keeps
-// the decoded pictures for the next call of the same run (one file per source).
-bool Testtext_new_multi(PageContext& context, Certificate& certificate, const DocumentSettings& settings,
-                        int first, int last, QString* error = nullptr,
-                        QHash<QString, QImage>* pictures = nullptr);
+// the certificate keep the values of the last page drawn. Returns an error when the drawing had to
+// stop: the document is ended there, no further page is drawn. `pictures` keeps the decoded
+// pictures for the next call of the same run (one file per source).
+Status Testtext_new_multi(PageContext& context, Certificate& certificate, const DocumentSettings& settings,
+                          int first, int last, QHash<QString, QImage>* pictures = nullptr);

@@ -80,10 +80,12 @@ private:
 
     // The cell's text, or false (the failure noted) for an error value.
     bool Read(int row, int column, QString& text) {
-        QString failure;
-        if (m_sheet.Text(row, column, text, failure))
+        const Result<QString> read = m_sheet.Text(row, column);
+        if (read) {
+            text = read.value;
             return true;
-        Fail(failure);
+        }
+        Fail(read.error);
         return false;
     }
 
@@ -93,10 +95,12 @@ private:
     }
 
     bool Field(const FieldCell& cell, int index, QString& value) {
-        QString failure;
-        if (cell.Field(index, value, failure))
+        const Result<QString> read = cell.Field(index);
+        if (read) {
+            value = read.value;
             return true;
-        Fail(failure);
+        }
+        Fail(read.error);
         return false;
     }
 

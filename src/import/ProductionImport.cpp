@@ -77,9 +77,19 @@ private:
         return ok;
     }
 
+    // The text read, or false with the failure noted.
+    bool Take(const Result<QString>& read, QString& text) {
+        if (!read) {
+            m_failure = read.error;
+            return false;
+        }
+        text = read.value;
+        return true;
+    }
+
     bool SourceType() {
         QString type;
-        if (!m_sheet.Text(kHeaderRow, kTypeColumn, type, m_failure))
+        if (!Take(m_sheet.Text(kHeaderRow, kTypeColumn), type))
             return false;
         ApplySourceType(m_c, type, m_options);
         m_wrote = true;
@@ -87,7 +97,7 @@ private:
     }
 
     bool Order() {
-        if (!m_sheet.Text(kHeaderRow, kOrderColumn, m_c.order, m_failure))
+        if (!Take(m_sheet.Text(kHeaderRow, kOrderColumn), m_c.order))
             return false;
         m_wrote = true;
         return true;
@@ -96,7 +106,7 @@ private:
     // "370 kBq": the activity as read before the unit ("370 ") and the unit; checked in Prepare.
     bool Activity() {
         QString text;
-        if (!m_sheet.Text(kHeaderRow, kActivityColumn, text, m_failure))
+        if (!Take(m_sheet.Text(kHeaderRow, kActivityColumn), text))
             return false;
         m_c.activityUnit = m_unit;
         m_c.activity = m_activity;
@@ -112,7 +122,7 @@ private:
 
     bool TwoRow() {
         QString second;
-        if (!m_sheet.Text(kFirstSourceRow, kSecondLeakColumn, second, m_failure))
+        if (!Take(m_sheet.Text(kFirstSourceRow, kSecondLeakColumn), second))
             return false;
         SetTwoRowSwitch(m_c, second.size() > 2, m_count, m_result);
         m_wrote = true;
@@ -122,7 +132,7 @@ private:
     // Writes one grid cell from a field of a common cell; false when the field is missing.
     bool FromField(const FieldCell& cell, int index, int row, int column) {
         QString value;
-        if (!cell.Field(index, value, m_failure))
+        if (!Take(cell.Field(index), value))
             return false;
         SetGridCell(m_c, row, column, value);
         m_wrote = true;
@@ -138,12 +148,11 @@ private:
             QString serial;
             QString result;
             QString resultUnit;
-            if (!m_sheet.Text(sheetRow, kSerialColumn, serial, m_failure))
+            if (!Take(m_sheet.Text(sheetRow, kSerialColumn), serial))
                 return false;
             SetGridCell(m_c, r, 1, serial);
             m_wrote = true;
-            if (!m_sheet.Text(sheetRow, kResultColumn, result, m_failure) ||
-                !measure.Field(0, resultUnit, m_failure))
+            if (!Take(m_sheet.Text(sheetRow, kResultColumn), result) || !Take(measure.Field(0), resultUnit))
                 return false;
             SetGridCell(m_c, r, 3, NormalizeDecimal(result) + u' ' + resultUnit);
             if (!FromField(measure, 1, r, 2) || !FromField(measure, 2, r, 4) ||

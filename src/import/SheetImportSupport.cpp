@@ -117,23 +117,19 @@ void SetLastChosenSheet(int sheet) {
     g_lastChosenSheet = sheet;
 }
 
-bool FieldCell::Field(int index, QString& value, QString& failure) const {
-    if (error) {
-        failure = QStringLiteral("Buňka %1 obsahuje chybovou hodnotu „%2“.").arg(name, text);
-        return false;
-    }
-    if (index < 0 || index >= fields.size()) {
-        failure = text.isEmpty()
-                      ? QStringLiteral("Buňka %1 je prázdná, chybí v ní %2. údaj ukončený znakem „;“.")
-                            .arg(name)
-                            .arg(index + 1)
-                      : QStringLiteral("Buňka %1 („%2“) nemá %3. údaj ukončený znakem „;“.")
-                            .arg(name, text)
-                            .arg(index + 1);
-        return false;
-    }
-    value = fields.at(index);
-    return true;
+Result<QString> FieldCell::Field(int index) const {
+    if (error)
+        return Result<QString>::Failure(
+            QStringLiteral("Buňka %1 obsahuje chybovou hodnotu „%2“.").arg(name, text));
+    if (index < 0 || index >= fields.size())
+        return Result<QString>::Failure(
+            text.isEmpty() ? QStringLiteral("Buňka %1 je prázdná, chybí v ní %2. údaj ukončený znakem „;“.")
+                                 .arg(name)
+                                 .arg(index + 1)
+                           : QStringLiteral("Buňka %1 („%2“) nemá %3. údaj ukončený znakem „;“.")
+                                 .arg(name, text)
+                                 .arg(index + 1));
+    return Result<QString>::Success(fields.at(index));
 }
 
 bool ImportSheet::Open(const QString& path, ImportResult& result) {
@@ -166,15 +162,12 @@ WorkbookCell ImportSheet::Cell(int row, int column) const {
     return m_workbook ? m_workbook->Cell(m_sheet, row, column) : WorkbookCell{};
 }
 
-bool ImportSheet::Text(int row, int column, QString& text, QString& failure) const {
+Result<QString> ImportSheet::Text(int row, int column) const {
     const WorkbookCell cell = Cell(row, column);
-    if (cell.type == WorkbookCellType::Error) {
-        failure =
-            QStringLiteral("Buňka %1 obsahuje chybovou hodnotu „%2“.").arg(CellName(row, column), cell.text);
-        return false;
-    }
-    text = cell.text;
-    return true;
+    if (cell.type == WorkbookCellType::Error)
+        return Result<QString>::Failure(
+            QStringLiteral("Buňka %1 obsahuje chybovou hodnotu „%2“.").arg(CellName(row, column), cell.text));
+    return Result<QString>::Success(cell.text);
 }
 
 bool ImportSheet::IsEmpty(int row, int column) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include "certificate/Certificate.h"
 #include "import/Workbook.h"
 
@@ -85,8 +87,8 @@ struct FieldCell {
     bool error = false; // the cell holds an error value
     QStringList fields;
 
-    // Field index (0-based); false with a failure text when the cell has no such field.
-    bool Field(int index, QString& value, QString& failure) const;
+    // Field index (0-based); the failure text when the cell has no such field.
+    Result<QString> Field(int index) const;
 };
 
 // The chosen sheet of an opened workbook, read the way both imports read it.
@@ -98,8 +100,8 @@ public:
     bool Open(const QString& path, ImportResult& result);
 
     WorkbookCell Cell(int row, int column) const;
-    // The cell's text; false with a failure text when the cell holds an error value.
-    bool Text(int row, int column, QString& text, QString& failure) const;
+    // The cell's text; the failure text when the cell holds an error value.
+    Result<QString> Text(int row, int column) const;
     // True when the cell is empty or holds an empty text.
     bool IsEmpty(int row, int column) const;
     FieldCell Fields(int row, int column) const;

@@ -16,6 +16,10 @@ quint16 U16(const char* p) {
     return qFromLittleEndian<quint16>(p);
 }
 
+QString DamagedText() {
+    return QStringLiteral("poškozená struktura souboru");
+}
+
 } // namespace
 
 const char* WorkbookCompoundFile::Sector(quint32 id) const {
@@ -54,9 +58,12 @@ bool WorkbookCompoundFile::ReadChain(quint32 start, const std::vector<quint32>& 
     return true;
 }
 
-bool WorkbookCompoundFile::Open(const QByteArray& file, QString& detail) {
+Status WorkbookCompoundFile::Open(const QByteArray& file) {
+    return Parse(file) ? OkStatus() : Status::Failure(DamagedText());
+}
+
+bool WorkbookCompoundFile::Parse(const QByteArray& file) {
     m_file = file;
-    detail = QStringLiteral("poškozená struktura souboru");
     if (m_file.size() < 512 || !m_file.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return false;
     const char* header = m_file.constData();
@@ -151,17 +158,16 @@ bool WorkbookCompoundFile::HasStream(const QString& name) const {
     return false;
 }
 
-bool WorkbookCompoundFile::ReadStream(const QString& name, QByteArray& data, QString& detail) const {
-    detail = QStringLiteral("poškozená struktura souboru");
+Result<QByteArray> WorkbookCompoundFile::ReadStream(const QString& name) const {
     for (const Entry& entry : m_entries) {
         if (entry.type != 2 || entry.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (entry.size > quint64(m_file.size()))
-            return false;
-        if (entry.size < m_miniCutoff)
-            return ReadChain(entry.start, m_miniFat, 6, m_miniStream, entry.size, data);
-        return ReadChain(entry.start, m_fat, m_sectorShift, m_file, entry.size, data);
+        QByteArray data;
+        const bool read = entry.size <= quint64(m_file.size()) &&
+                          (entry.size < m_miniCutoff
+                               ? ReadChain(entry.start, m_miniFat, 6, m_miniStream, entry.size, data)
+                               : ReadChain(entry.start, m_fat, m_sectorShift, m_file, entry.size, data));
+        return read ? Result<QByteArray>::Success(data) : Result<QByteArray>::Failure(DamagedText());
     }
-    detail = QStringLiteral("chybí datový proud „%1“").arg(name);
-    return false;
+    return Result<QByteArray>::Failure(QStringLiteral("chybí datový proud „%1“").arg(name));
 }

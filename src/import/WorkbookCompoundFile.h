@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,13 +9,15 @@
 // chain checked against the file so that a damaged file fails cleanly.
 class WorkbookCompoundFile {
 public:
-    // False with a reason when the container is damaged.
-    bool Open(const QByteArray& file, QString& detail);
+    // The reason when the container is damaged.
+    Status Open(const QByteArray& file);
     bool HasStream(const QString& name) const;
-    // The stream's bytes; false with a reason when its chain is damaged or it is missing.
-    bool ReadStream(const QString& name, QByteArray& data, QString& detail) const;
+    // The stream's bytes; the reason when its chain is damaged or it is missing.
+    Result<QByteArray> ReadStream(const QString& name) const;
 
 private:
+    // False when the container is damaged.
+    bool Parse(const QByteArray& file);
     struct Entry {
         QString name;
         int type;

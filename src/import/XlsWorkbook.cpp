@@ -145,9 +145,8 @@ WorkbookOpenResult XlsWorkbook::Open(const QString& path) {
     if (file.size() > WorkbookZip::kMaxEntrySize)
         return WorkbookOpenFailure(WorkbookError::TooLarge, path);
     WorkbookCompoundFile container;
-    QString detail;
-    if (!container.Open(file.readAll(), detail))
-        return WorkbookOpenFailure(WorkbookError::Damaged, path, detail);
+    if (const Status opened = container.Open(file.readAll()); !opened)
+        return WorkbookOpenFailure(WorkbookError::Damaged, path, opened.error);
     std::unique_ptr<XlsWorkbook> workbook(new XlsWorkbook(path));
     const QString stream =
         container.HasStream(QStringLiteral("Workbook")) ? QStringLiteral("Workbook") : QStringLiteral("Book");
@@ -157,8 +156,11 @@ WorkbookOpenResult XlsWorkbook::Open(const QString& path) {
         return WorkbookOpenFailure(WorkbookError::NotWorkbook, path,
                                    QStringLiteral("dokument Office, který neobsahuje sešit"));
     }
-    if (!container.ReadStream(stream, workbook->m_stream, detail))
-        return WorkbookOpenFailure(WorkbookError::Damaged, path, detail);
+    Result<QByteArray> streamRead = container.ReadStream(stream);
+    if (!streamRead)
+        return WorkbookOpenFailure(WorkbookError::Damaged, path, streamRead.error);
+    workbook->m_stream = std::move(streamRead.value);
+    QString detail;
     const WorkbookError error = workbook->ReadGlobals(detail);
     if (error != WorkbookError::None)
         return WorkbookOpenFailure(error, path, detail);

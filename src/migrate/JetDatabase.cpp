@@ -89,30 +89,22 @@ JetDatabase::~JetDatabase() {
     Close();
 }
 
-bool JetDatabase::Open(const QString& path, int codePage) {
+Status JetDatabase::Open(const QString& path, int codePage) {
     Close();
     m_path = path;
-    m_error.clear();
     const QFileInfo info(path);
-    if (!info.exists()) {
-        m_error = QStringLiteral("Soubor %1 neexistuje.").arg(Native(path));
-        return false;
-    }
-    if (!info.isFile() || !info.isReadable()) {
-        m_error = QStringLiteral("Soubor %1 nelze číst.").arg(Native(path));
-        return false;
-    }
-    if (!LegacyJetFile::LooksLikeJet(path)) {
-        m_error = QStringLiteral("Soubor %1 není databáze Access (Jet).").arg(Native(path));
-        return false;
-    }
+    if (!info.exists())
+        return Status::Failure(QStringLiteral("Soubor %1 neexistuje.").arg(Native(path)));
+    if (!info.isFile() || !info.isReadable())
+        return Status::Failure(QStringLiteral("Soubor %1 nelze číst.").arg(Native(path)));
+    if (!LegacyJetFile::LooksLikeJet(path))
+        return Status::Failure(QStringLiteral("Soubor %1 není databáze Access (Jet).").arg(Native(path)));
     auto handle = std::make_unique<Handle>();
     // MDB_NOFLAGS opens the file for reading only.
     handle->mdb = mdb_open(QFile::encodeName(info.absoluteFilePath()).constData(), MDB_NOFLAGS);
-    if (!handle->mdb || !mdb_read_catalog(handle->mdb, MDB_TABLE)) {
-        m_error = QStringLiteral("Databázi Access %1 nelze přečíst (poškozený soubor?).").arg(Native(path));
-        return false;
-    }
+    if (!handle->mdb || !mdb_read_catalog(handle->mdb, MDB_TABLE))
+        return Status::Failure(
+            QStringLiteral("Databázi Access %1 nelze přečíst (poškozený soubor?).").arg(Native(path)));
     MdbHandle* mdb = handle->mdb;
     mdb_set_bind_size(mdb, kDefaultBindSize);
     if (mdb->f->jet_version == MDB_VER_JET3) {
@@ -125,8 +117,7 @@ bool JetDatabase::Open(const QString& path, int codePage) {
                 iconv_close(in);
             if (out != iconv_t(-1))
                 iconv_close(out);
-            m_error = QStringLiteral("Kódová stránka %1 není známa.").arg(m_codePage);
-            return false;
+            return Status::Failure(QStringLiteral("Kódová stránka %1 není známa.").arg(m_codePage));
         }
         mdb_iconv_close(mdb);
         mdb->iconv_in = in;
@@ -135,7 +126,7 @@ bool JetDatabase::Open(const QString& path, int codePage) {
         m_codePage = 0;
     }
     m_handle = std::move(handle);
-    return true;
+    return OkStatus();
 }
 
 void JetDatabase::Close() {
@@ -217,21 +208,18 @@ JetColumn ColumnOf(const MdbColumn* col) {
 
 } // namespace
 
-std::vector<JetColumn> JetDatabase::Columns(const QString& table) {
-    std::vector<JetColumn> columns;
-    m_error.clear();
-    if (!IsOpen()) {
-        m_error = QStringLiteral("Databáze Access není otevřena.");
-        return columns;
-    }
+Result<std::vector<JetColumn>> JetDatabase::Columns(const QString& table) {
+    using Outcome = Result<std::vector<JetColumn>>;
+    if (!IsOpen())
+        return Outcome::Failure(QStringLiteral("Databáze Access není otevřena."));
     TableDef def{ReadTable(m_handle->mdb, table)};
-    if (!def.def) {
-        m_error = QStringLiteral("Tabulku %1 v souboru %2 nelze přečíst.").arg(table, Native(m_path));
-        return columns;
-    }
+    if (!def.def)
+        return Outcome::Failure(
+            QStringLiteral("Tabulku %1 v souboru %2 nelze přečíst.").arg(table, Native(m_path)));
+    std::vector<JetColumn> columns;
     for (unsigned int i = 0; i < def.def->num_cols; ++i)
         columns.push_back(ColumnOf(static_cast<MdbColumn*>(g_ptr_array_index(def.def->columns, i))));
-    return columns;
+    return Outcome::Success(std::move(columns));
 }
 
 int JetDatabase::RowCount(const QString& table) {
@@ -241,18 +229,15 @@ int JetDatabase::RowCount(const QString& table) {
     return def.def ? int(def.def->num_rows) : -1;
 }
 
-bool JetDatabase::ReadRows(const QString& table, const std::function<bool(const QVariantList& row)>& onRow) {
-    m_error.clear();
-    if (!IsOpen()) {
-        m_error = QStringLiteral("Databáze Access není otevřena.");
-        return false;
-    }
+Status JetDatabase::ReadRows(const QString& table,
+                             const std::function<bool(const QVariantList& row)>& onRow) {
+    if (!IsOpen())
+        return Status::Failure(QStringLiteral("Databáze Access není otevřena."));
     MdbHandle* mdb = m_handle->mdb;
     TableDef def{ReadTable(mdb, table)};
-    if (!def.def) {
-        m_error = QStringLiteral("Tabulku %1 v souboru %2 nelze přečíst.").arg(table, Native(m_path));
-        return false;
-    }
+    if (!def.def)
+        return Status::Failure(
+            QStringLiteral("Tabulku %1 v souboru %2 nelze přečíst.").arg(table, Native(m_path)));
     MdbTableDef* t = def.def;
     const int columnCount = int(t->num_cols);
     // OLE values are read through a bound column, as the library expects.
@@ -271,15 +256,13 @@ bool JetDatabase::ReadRows(const QString& table, const std::function<bool(const 
         // The row just fetched lies on the page in pg_buf; crack it again to tell Null from empty.
         int start = 0;
         size_t length = 0;
-        if (t->cur_row < 1 || mdb_find_row(mdb, int(t->cur_row) - 1, &start, &length) != 0) {
-            m_error = QStringLiteral("Tabulka %1 v souboru %2 je poškozena.").arg(table, Native(m_path));
-            return false;
-        }
+        if (t->cur_row < 1 || mdb_find_row(mdb, int(t->cur_row) - 1, &start, &length) != 0)
+            return Status::Failure(
+                QStringLiteral("Tabulka %1 v souboru %2 je poškozena.").arg(table, Native(m_path)));
         const int count = mdb_crack_row(t, start & kOffsetMask, length, fields);
-        if (count != columnCount) {
-            m_error = QStringLiteral("Tabulka %1 v souboru %2 je poškozena.").arg(table, Native(m_path));
-            return false;
-        }
+        if (count != columnCount)
+            return Status::Failure(
+                QStringLiteral("Tabulka %1 v souboru %2 je poškozena.").arg(table, Native(m_path)));
         QVariantList row;
         row.reserve(columnCount);
         for (int i = 0; i < columnCount; ++i)
@@ -299,10 +282,9 @@ bool JetDatabase::ReadRows(const QString& table, const std::function<bool(const 
                 continue;
             const unsigned char* at = mdb->pg_buf + field.start;
             const int size = field.siz;
-            if (field.start < 0 || field.start + size > int(sizeof(mdb->pg_buf))) {
-                m_error = QStringLiteral("Tabulka %1 v souboru %2 je poškozena.").arg(table, Native(m_path));
-                return false;
-            }
+            if (field.start < 0 || field.start + size > int(sizeof(mdb->pg_buf)))
+                return Status::Failure(
+                    QStringLiteral("Tabulka %1 v souboru %2 je poškozena.").arg(table, Native(m_path)));
             switch (col->col_type) {
             case MDB_BYTE:
                 if (size >= 1)
@@ -350,12 +332,11 @@ bool JetDatabase::ReadRows(const QString& table, const std::function<bool(const 
                 }
                 // Room for every stored byte as three UTF-8 bytes, so no memo is cut short.
                 const quint32 stored = qFromLittleEndian<quint32>(at) & 0x3fffffffu;
-                if (stored > kLongestMemo) {
-                    m_error = QStringLiteral("Tabulka %1 v souboru %2: dlouhý text (%3 bajtů) je poškozen.")
-                                  .arg(table, Native(m_path))
-                                  .arg(stored);
-                    return false;
-                }
+                if (stored > kLongestMemo)
+                    return Status::Failure(
+                        QStringLiteral("Tabulka %1 v souboru %2: dlouhý text (%3 bajtů) je poškozen.")
+                            .arg(table, Native(m_path))
+                            .arg(stored));
                 mdb_set_bind_size(mdb, std::max<size_t>(kDefaultBindSize, size_t(stored) * 3 + 16));
                 value = TakeText(mdb_col_to_string(mdb, mdb->pg_buf, field.start, MDB_MEMO, size));
                 mdb_set_bind_size(mdb, kDefaultBindSize);
@@ -379,5 +360,5 @@ bool JetDatabase::ReadRows(const QString& table, const std::function<bool(const 
         if (!onRow(row))
             break;
     }
-    return true;
+    return OkStatus();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,10 +46,9 @@ public:
 
     // Opens the file. Texts of a Jet 3 file are decoded from the code page its header names, or
     // from `codePage` (a Windows code page number such as 1250) when it is given.
-    bool Open(const QString& path, int codePage = 0);
+    Status Open(const QString& path, int codePage = 0);
     void Close();
     bool IsOpen() const;
-    QString ErrorText() const { return m_error; }
     QString Path() const { return m_path; }
 
     // "Jet 3", "Jet 4", "Access 2007" ...
@@ -60,18 +61,17 @@ public:
     // The table named in any letter case, in its stored spelling; empty when there is none.
     QString FindTable(const QString& name) const;
 
-    // Columns of a table in their stored order; empty with ErrorText() set when it cannot be read.
-    std::vector<JetColumn> Columns(const QString& table);
+    // Columns of a table in their stored order; an error when the table cannot be read.
+    Result<std::vector<JetColumn>> Columns(const QString& table);
     // Rows the table declares; -1 when it cannot be read.
     int RowCount(const QString& table);
     // Every row of a table in stored order, values in column order. `onRow` returns false to stop.
-    // Returns false with ErrorText() set when the table cannot be read.
-    bool ReadRows(const QString& table, const std::function<bool(const QVariantList& row)>& onRow);
+    // An error when the table cannot be read.
+    Status ReadRows(const QString& table, const std::function<bool(const QVariantList& row)>& onRow);
 
 private:
     struct Handle;
     std::unique_ptr<Handle> m_handle;
     QString m_path;
-    QString m_error;
     int m_codePage = 0;
 };

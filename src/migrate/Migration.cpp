@@ -131,11 +131,10 @@ ColumnMapping Migration::MapColumns(const std::vector<JetColumn>& old,
     return m;
 }
 
-bool Migration::ConvertValue(const QVariant& value, const ColumnInfo& column, QVariant& out,
-                             QString& reason) {
-    out = QVariant();
+Result<QVariant> Migration::ConvertValue(const QVariant& value, const ColumnInfo& column) {
+    using Outcome = Result<QVariant>;
     if (!value.isValid() || value.isNull())
-        return true;
+        return Outcome::Success(QVariant());
     const int type = value.typeId();
     switch (column.type) {
     case ColumnType::Text:
@@ -150,15 +149,12 @@ bool Migration::ConvertValue(const QVariant& value, const ColumnInfo& column, QV
         else if (type == QMetaType::Double)
             text = DoubleText(value.toDouble());
         else {
-            reason = QStringLiteral("hodnotu %1 nelze uložit jako text").arg(Shown(value));
-            return false;
+            return Outcome::Failure(QStringLiteral("hodnotu %1 nelze uložit jako text").arg(Shown(value)));
         }
-        if (column.type == ColumnType::Text && text.size() > column.width) {
-            reason = QStringLiteral("text %1 je delší než %2 znaků").arg(Shown(value)).arg(column.width);
-            return false;
-        }
-        out = text;
-        return true;
+        if (column.type == ColumnType::Text && text.size() > column.width)
+            return Outcome::Failure(
+                QStringLiteral("text %1 je delší než %2 znaků").arg(Shown(value)).arg(column.width));
+        return Outcome::Success(text);
     }
     case ColumnType::Long:
     case ColumnType::Short:
@@ -168,24 +164,19 @@ bool Migration::ConvertValue(const QVariant& value, const ColumnInfo& column, QV
             n = value.toLongLong();
         } else if (type == QMetaType::Float || type == QMetaType::Double) {
             const double d = value.toDouble();
-            if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 9.0e15) {
-                reason = QStringLiteral("%1 není celé číslo").arg(Shown(value));
-                return false;
-            }
+            if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 9.0e15)
+                return Outcome::Failure(QStringLiteral("%1 není celé číslo").arg(Shown(value)));
             n = qint64(d);
         } else if (type == QMetaType::QString) {
             const QString text = value.toString().trimmed();
             if (text.isEmpty())
-                return true; // an empty text in a number column: no value
+                return Outcome::Success(QVariant()); // an empty text in a number column: no value
             bool ok = false;
             n = text.toLongLong(&ok);
-            if (!ok) {
-                reason = QStringLiteral("%1 není celé číslo").arg(Shown(value));
-                return false;
-            }
+            if (!ok)
+                return Outcome::Failure(QStringLiteral("%1 není celé číslo").arg(Shown(value)));
         } else {
-            reason = QStringLiteral("hodnotu %1 nelze uložit jako číslo").arg(Shown(value));
-            return false;
+            return Outcome::Failure(QStringLiteral("hodnotu %1 nelze uložit jako číslo").arg(Shown(value)));
         }
         const qint64 low = column.type == ColumnType::Long    ? std::numeric_limits<qint32>::min()
                            : column.type == ColumnType::Short ? std::numeric_limits<qint16>::min()
@@ -193,12 +184,10 @@ bool Migration::ConvertValue(const QVariant& value, const ColumnInfo& column, QV
         const qint64 high = column.type == ColumnType::Long    ? std::numeric_limits<qint32>::max()
                             : column.type == ColumnType::Short ? std::numeric_limits<qint16>::max()
                                                                : 255;
-        if (n < low || n > high) {
-            reason = QStringLiteral("%1 je mimo rozsah %2 až %3").arg(Shown(value)).arg(low).arg(high);
-            return false;
-        }
-        out = n;
-        return true;
+        if (n < low || n > high)
+            return Outcome::Failure(
+                QStringLiteral("%1 je mimo rozsah %2 až %3").arg(Shown(value)).arg(low).arg(high));
+        return Outcome::Success(n);
     }
     case ColumnType::Single: {
         double d = 0;
@@ -207,65 +196,51 @@ bool Migration::ConvertValue(const QVariant& value, const ColumnInfo& column, QV
         } else if (type == QMetaType::QString) {
             const QString text = value.toString().trimmed();
             if (text.isEmpty())
-                return true;
+                return Outcome::Success(QVariant());
             bool ok = false;
             d = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            if (!ok) {
-                reason = QStringLiteral("%1 není číslo").arg(Shown(value));
-                return false;
-            }
+            if (!ok)
+                return Outcome::Failure(QStringLiteral("%1 není číslo").arg(Shown(value)));
         } else {
-            reason = QStringLiteral("hodnotu %1 nelze uložit jako číslo").arg(Shown(value));
-            return false;
+            return Outcome::Failure(QStringLiteral("hodnotu %1 nelze uložit jako číslo").arg(Shown(value)));
         }
-        if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
-            reason = QStringLiteral("%1 je mimo rozsah čísla s jednoduchou přesností").arg(Shown(value));
-            return false;
-        }
-        out = d;
-        return true;
+        if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+            return Outcome::Failure(
+                QStringLiteral("%1 je mimo rozsah čísla s jednoduchou přesností").arg(Shown(value)));
+        return Outcome::Success(d);
     }
     case ColumnType::DateTime:
         if (type == QMetaType::QDateTime && value.toDateTime().isValid()) {
             const QDate day = value.toDateTime().date();
-            if (day.year() < 1 || day.year() > 9999) {
-                reason = QStringLiteral("datum %1 je mimo rozsah").arg(Shown(value));
-                return false;
-            }
-            out = value;
-            return true;
+            if (day.year() < 1 || day.year() > 9999)
+                return Outcome::Failure(QStringLiteral("datum %1 je mimo rozsah").arg(Shown(value)));
+            return Outcome::Success(value);
         }
-        reason = QStringLiteral("hodnota %1 není datum").arg(Shown(value));
-        return false;
+        return Outcome::Failure(QStringLiteral("hodnota %1 není datum").arg(Shown(value)));
     }
-    reason = QStringLiteral("neznámý typ sloupce");
-    return false;
+    return Outcome::Failure(QStringLiteral("neznámý typ sloupce"));
 }
 
-bool Migration::SourceFromJet(JetDatabase& jet, const QString& table, MigrationSource& source,
-                              QString& error) {
+Result<MigrationSource> Migration::SourceFromJet(JetDatabase& jet, const QString& table) {
+    using Outcome = Result<MigrationSource>;
     const QString stored = jet.FindTable(table);
-    if (stored.isEmpty()) {
-        error = QStringLiteral("Soubor %1 nemá tabulku %2.").arg(Native(jet.Path()), table);
-        return false;
-    }
+    if (stored.isEmpty())
+        return Outcome::Failure(QStringLiteral("Soubor %1 nemá tabulku %2.").arg(Native(jet.Path()), table));
+    Result<std::vector<JetColumn>> columns = jet.Columns(stored);
+    if (!columns)
+        return Outcome::Failure(columns.error);
+    if (columns.value.empty())
+        return Outcome::Failure(
+            QStringLiteral("Tabulka %1 v souboru %2 nemá sloupce.").arg(stored, Native(jet.Path())));
+    MigrationSource source;
     source.table = table;
-    source.columns = jet.Columns(stored);
-    if (source.columns.empty()) {
-        error = jet.ErrorText().isEmpty()
-                    ? QStringLiteral("Tabulka %1 v souboru %2 nemá sloupce.").arg(stored, Native(jet.Path()))
-                    : jet.ErrorText();
-        return false;
-    }
+    source.columns = std::move(columns.value);
     source.rowCount = jet.RowCount(stored);
     JetDatabase* file = &jet;
-    source.read = [file, stored](const std::function<bool(const QVariantList&)>& onRow, QString& readError) {
-        if (file->ReadRows(stored, onRow))
-            return true;
-        readError = file->ErrorText();
-        return false;
+    source.read = [file, stored](const std::function<bool(const QVariantList&)>& onRow) {
+        return file->ReadRows(stored, onRow);
     };
-    return true;
+    return Outcome::Success(std::move(source));
 }
 
 MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, const Progress& progress) {
@@ -351,10 +326,14 @@ MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, cons
                 for (size_t i = 0; i < schema.size() && reason.isEmpty(); ++i) {
                     const int from = mapping.sourceOf[i];
                     QVariant converted;
-                    QString why;
-                    if (from >= 0 && from < row.size() &&
-                        !ConvertValue(row.at(from), schema[i], converted, why))
-                        reason = QStringLiteral("sloupec %1: %2").arg(QLatin1String(schema[i].name), why);
+                    if (from >= 0 && from < row.size()) {
+                        const Result<QVariant> taken = ConvertValue(row.at(from), schema[i]);
+                        if (taken)
+                            converted = taken.value;
+                        else
+                            reason = QStringLiteral("sloupec %1: %2")
+                                         .arg(QLatin1String(schema[i].name), taken.error);
+                    }
                     values << converted;
                 }
                 if (reason.isEmpty()) {
@@ -388,10 +367,10 @@ MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, cons
                     say(QStringLiteral("%1: %2 z %3 řádků").arg(source.table).arg(tally.read).arg(total));
                 return true;
             };
-            QString readError;
-            if (!source.read || !source.read(onRow, readError))
-                return fail(readError.isEmpty() ? QStringLiteral("Tabulku %1 nelze číst.").arg(source.table)
-                                                : readError);
+            if (!source.read)
+                return fail(QStringLiteral("Tabulku %1 nelze číst.").arg(source.table));
+            if (const Status readAll = source.read(onRow); !readAll)
+                return fail(readAll.error);
             if (!fatal.isEmpty())
                 return fail(fatal);
             say(QStringLiteral("%1: přečteno %2, zapsáno %3")

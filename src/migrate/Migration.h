@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "migrate/JetDatabase.h"
 #include "store/Schema.h"
 
@@ -15,8 +16,8 @@ struct MigrationSource {
     std::vector<JetColumn> columns;
     int rowCount = -1; // rows the old file declares; -1 when unknown
     // Calls onRow for every row in stored order (values in column order) until it returns false;
-    // false with the reason when the rows cannot be read.
-    std::function<bool(const std::function<bool(const QVariantList&)>& onRow, QString& error)> read;
+    // the reason when the rows cannot be read.
+    std::function<Status(const std::function<bool(const QVariantList&)>& onRow)> read;
 };
 
 // One new database file and the old tables that fill it.
@@ -64,11 +65,10 @@ public:
     using Progress = std::function<void(const QString& line)>;
 
     static ColumnMapping MapColumns(const std::vector<JetColumn>& old, const std::vector<ColumnInfo>& schema);
-    // An old value as the schema column stores it; false with the reason when it does not fit.
-    static bool ConvertValue(const QVariant& value, const ColumnInfo& column, QVariant& out, QString& reason);
-    // A table of an open Jet file as a source; false with the reason when the file lacks it.
-    static bool SourceFromJet(JetDatabase& jet, const QString& table, MigrationSource& source,
-                              QString& error);
+    // An old value as the schema column stores it; the reason when it does not fit.
+    static Result<QVariant> ConvertValue(const QVariant& value, const ColumnInfo& column);
+    // A table of an open Jet file as a source; the reason when the file lacks it.
+    static Result<MigrationSource> SourceFromJet(JetDatabase& jet, const QString& table);
 
     // Writes every target: a missing file is created, an existing one must hold the tables and
     // no rows. On failure nothing is left: created files are removed, existing ones stay empty.

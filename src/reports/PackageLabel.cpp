@@ -162,12 +162,12 @@ QRectF TrefoilBox() {
     return QRectF(-5.0, -5.0, 10.0, 10.0);
 }
 
-bool Draw(PageContext& page, const Label& label, QString* error) {
+Status Draw(PageContext& page, const Label& label) {
+    QString firstError;
+    QString* error = &firstError;
     bool ok = true;
-    if (!page.BeginWithoutOffsets(kLabelWidth, kLabelHeight, PageUnit::Millimetre)) {
-        Note(error, page.LastError());
-        return false;
-    }
+    if (!page.BeginWithoutOffsets(kLabelWidth, kLabelHeight, PageUnit::Millimetre))
+        return Status::Failure(page.LastError());
     page.DrawBox(9, 0, 56, 41);
     if (!label.logo.isNull())
         page.DrawPicture(label.logo, kLogoX, kLogoY, kLogoWidth, kLogoHeight);
@@ -209,16 +209,14 @@ bool Draw(PageContext& page, const Label& label, QString* error) {
         Note(error, page.LastError());
         ok = false;
     }
-    return ok;
+    return ok ? OkStatus() : Status::Failure(firstError);
 }
 
-bool WritePdf(const Label& label, const QString& path, QString* error) {
+Status WritePdf(const Label& label, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Note(error, QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(path, file.errorString()));
-        return false;
-    }
-    bool drawn = false;
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::Failure(QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(path, file.errorString()));
+    Status drawn = OkStatus();
     {
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QSizeF(kLabelWidth, kLabelHeight), QPageSize::Millimeter));
@@ -227,17 +225,15 @@ bool WritePdf(const Label& label, const QString& path, QString* error) {
         writer.setTitle(QStringLiteral("Štítek"));
         PageContext page;
         page.SetPrinter(&writer);
-        drawn = Draw(page, label, error);
+        drawn = Draw(page, label);
     }
     if (!drawn) {
         file.cancelWriting();
-        return false;
+        return drawn;
     }
-    if (!file.commit()) {
-        Note(error, QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    if (!file.commit())
+        return Status::Failure(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
+    return OkStatus();
 }
 
 } // namespace PackageLabel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include "certificate/Certificate.h"
 
 #include <QDate>
@@ -73,10 +75,10 @@ QPainterPath TrefoilPath();
 QRectF TrefoilBox();
 
 // Draws the label on a context whose printer is set: frame, pictures, captions, warning, values.
-// Goes on past a failing step; returns false with the first failure's text in *error.
-bool Draw(PageContext& page, const Label& label, QString* error = nullptr);
+// Goes on past a failing step; returns the first failure's text.
+Status Draw(PageContext& page, const Label& label);
 
-// Writes the label as a one-page PDF of 70 x 53 mm; false with the reason in *error.
-bool WritePdf(const Label& label, const QString& path, QString* error = nullptr);
+// Writes the label as a one-page PDF of 70 x 53 mm; the reason when it fails.
+Status WritePdf(const Label& label, const QString& path);
 
 } // namespace PackageLabel

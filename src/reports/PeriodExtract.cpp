@@ -13,13 +13,8 @@
 
 namespace {
 
-using Outcome = PeriodExtractResult::Outcome;
-
-PeriodExtractResult Failed(const QString& error) {
-    PeriodExtractResult result;
-    result.outcome = Outcome::Failed;
-    result.error = error;
-    return result;
+Result<PeriodExtractSummary> Failed(const QString& error) {
+    return Result<PeriodExtractSummary>::Failure(error);
 }
 
 // Whether two paths name the same file: the same resolved path, or (hard links) the same inode.
@@ -49,9 +44,9 @@ QString BackupPath(const QString& programFolder) {
     return JoinRelative(programFolder, QLatin1String(DatabaseCreation::kExtractBackupName));
 }
 
-PeriodExtractResult Build(const QString& certificatesDatabase, const QString& programFolder,
-                          const QDate& from, const QDate& to, const StoreNotify& notify,
-                          const std::function<void(int, int)>& progress) {
+Result<PeriodExtractSummary> Build(const QString& certificatesDatabase, const QString& programFolder,
+                                   const QDate& from, const QDate& to, const StoreNotify& notify,
+                                   const std::function<void(int, int)>& progress) {
     // Making the extract replaces its file and its backup: neither may be the database it reads.
     for (const QString& replaced : {ExtractPath(programFolder), BackupPath(programFolder)}) {
         if (SameFile(certificatesDatabase, replaced))
@@ -77,9 +72,9 @@ PeriodExtractResult Build(const QString& certificatesDatabase, const QString& pr
     if (!count.Ok())
         return Failed(count.error);
     if (count.value == 0) {
-        PeriodExtractResult empty;
-        empty.outcome = Outcome::EmptyPeriod;
-        return empty;
+        PeriodExtractSummary empty;
+        empty.emptyPeriod = true;
+        return Result<PeriodExtractSummary>::Success(empty);
     }
 
     // A failed creation has reported its steps; the old file may still hold records, so stop.
@@ -98,10 +93,9 @@ PeriodExtractResult Build(const QString& certificatesDatabase, const QString& pr
     const Status single = UseRollbackJournal(target);
     if (!single.Ok())
         return Failed(single.error);
-    PeriodExtractResult result;
-    result.outcome = Outcome::Created;
-    result.copied = copied.value;
-    return result;
+    PeriodExtractSummary created;
+    created.copied = copied.value;
+    return Result<PeriodExtractSummary>::Success(created);
 }
 
 } // namespace PeriodExtract

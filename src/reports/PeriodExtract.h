@@ -1,17 +1,16 @@
 #pragma once
 
+#include "base/Result.h"
 #include "store/DatabaseCreation.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 
-// What came of building the period extract.
-struct PeriodExtractResult {
-    enum class Outcome { Created, EmptyPeriod, Failed };
-    Outcome outcome = Outcome::Failed;
+// What a built period extract holds.
+struct PeriodExtractSummary {
+    bool emptyPeriod = false; // the period holds no numbered certificate: no file was written
     int copied = 0;
-    QString error; // for Failed, ready to be shown
 };
 
 // The period extract: the numbered certificates issued from the first to the last day of a period,
@@ -26,8 +25,8 @@ QString BackupPath(const QString& programFolder);
 
 // Builds the extract. `notify` shows the creation's messages; `progress` is called after each
 // copied certificate with the count done and the total.
-PeriodExtractResult Build(const QString& certificatesDatabase, const QString& programFolder,
-                          const QDate& from, const QDate& to, const StoreNotify& notify,
-                          const std::function<void(int done, int total)>& progress = {});
+Result<PeriodExtractSummary> Build(const QString& certificatesDatabase, const QString& programFolder,
+                                   const QDate& from, const QDate& to, const StoreNotify& notify,
+                                   const std::function<void(int done, int total)>& progress = {});
 
 } // namespace PeriodExtract

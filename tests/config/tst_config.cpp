@@ -147,26 +147,23 @@ void TestConfig::readCertiIni() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expected);
     QVERIFY(WriteFile(Path("CERTI.INI"), bytes));
-    AppPathValues values;
-    values.pdfFolder = "stale";
-    QString error;
-    QVERIFY(CertiIni::Read(Path("CERTI.INI"), values, error));
-    QCOMPARE(List(values), expected);
+    const Result<AppPathValues> read = CertiIni::Read(Path("CERTI.INI"));
+    QVERIFY(read);
+    QCOMPARE(List(read.value), expected);
 }
 
 void TestConfig::missingCertiIniGivesEmptyValues() {
-    AppPathValues values = Values({"a", "b", "c", "d", "e"});
-    QString error;
-    QVERIFY(CertiIni::Read(Path("none/CERTI.INI"), values, error));
-    QCOMPARE(values, AppPathValues{});
-    QVERIFY(values.AnyEmpty());
+    const Result<AppPathValues> read = CertiIni::Read(Path("none/CERTI.INI"));
+    QVERIFY(read);
+    QCOMPARE(read.value, AppPathValues{});
+    QVERIFY(read.value.AnyEmpty());
 }
 
 void TestConfig::writeThenReadKeepsValuesAndBytes() {
     const AppPathValues values = Values({"/mnt/data/CERTIFIKATY.MDB", "/mnt/data/Typy " + kCzechText + ".MDB",
                                          "", " /home/operátor/PDF výstup ", "C:\\TELVAR\\FILES"});
-    QString error;
-    QVERIFY2(CertiIni::Write(Path("CERTI.INI"), values, error), qPrintable(error));
+    const Status written = CertiIni::Write(Path("CERTI.INI"), values);
+    QVERIFY2(written, qPrintable(written.error));
 
     const QByteArray expected =
         Lines({"[DATABAZE CERTIFIKATY]", "/mnt/data/CERTIFIKATY.MDB", "[DATABAZE TYPE_of_SOURCE]",
@@ -174,9 +171,9 @@ void TestConfig::writeThenReadKeepsValuesAndBytes() {
                " /home/oper\xE1tor/PDF v\xFDstup ", "[FILES]", "C:\\TELVAR\\FILES"});
     QCOMPARE(ReadFile(Path("CERTI.INI")), expected);
 
-    AppPathValues back;
-    QVERIFY(CertiIni::Read(Path("CERTI.INI"), back, error));
-    QCOMPARE(back, values);
+    const Result<AppPathValues> back = CertiIni::Read(Path("CERTI.INI"));
+    QVERIFY(back);
+    QCOMPARE(back.value, values);
 }
 
 void TestConfig::writeRefusesWhatCannotReadBack_data() {
@@ -192,9 +189,9 @@ void TestConfig::writeRefusesWhatCannotReadBack() {
     QFETCH(QString, errorPart);
     const QByteArray before = Lines({"h", "1", "h", "2", "h", "3", "h", "4", "h", "5"});
     QVERIFY(WriteFile(Path("CERTI.INI"), before));
-    QString error;
-    QVERIFY(!CertiIni::Write(Path("CERTI.INI"), Values({"a", "b", value, "d", "e"}), error));
-    QVERIFY2(error.contains(errorPart), qPrintable(error));
+    const Status written = CertiIni::Write(Path("CERTI.INI"), Values({"a", "b", value, "d", "e"}));
+    QVERIFY(!written);
+    QVERIFY2(written.error.contains(errorPart), qPrintable(written.error));
     QCOMPARE(ReadFile(Path("CERTI.INI")), before);
 }
 
@@ -204,23 +201,23 @@ void TestConfig::appPathsRereadClearsAndWriteKeepsValues() {
     QCOMPARE(AppPaths::CertiIniPath(), program.filePath("CERTI.INI"));
 
     const AppPathValues values = Values({"/a.MDB", "/b.MDB", "/c", "/d", "/e"});
-    QString error;
-    QVERIFY(AppPaths::WriteCertiIni(values, error));
+    QVERIFY(AppPaths::WriteCertiIni(values));
     AppPaths::Clear();
-    QVERIFY(AppPaths::ReadCertiIni(error));
+    QVERIFY(AppPaths::ReadCertiIni());
     QCOMPARE(AppPaths::Values(), values);
     QCOMPARE(AppPaths::FilesFolder(), "/e");
     QVERIFY(!AppPaths::AnyEmpty());
 
     QVERIFY(QFile::remove(program.filePath("CERTI.INI")));
-    QVERIFY(AppPaths::ReadCertiIni(error));
+    QVERIFY(AppPaths::ReadCertiIni());
     QCOMPARE(AppPaths::Values(), AppPathValues{});
 
     // A program folder that cannot take the file: the values still hold for this run.
     QVERIFY(WriteFile(program.filePath("notafolder"), "x"));
     AppPaths::SetProgramFolder(program.filePath("notafolder"));
-    QVERIFY(!AppPaths::WriteCertiIni(values, error));
-    QVERIFY(!error.isEmpty());
+    const Status written = AppPaths::WriteCertiIni(values);
+    QVERIFY(!written);
+    QVERIFY(!written.error.isEmpty());
     QCOMPARE(AppPaths::Values(), values);
     AppPaths::SetProgramFolder(QString());
     AppPaths::Clear();
@@ -263,30 +260,30 @@ void TestConfig::databaseFolder() {
     QTemporaryDir program;
     AppPaths::SetProgramFolder(program.path());
     const QString folder = program.filePath("DATABASE");
-    QString error;
 
-    QVERIFY(AppPaths::EnsureDatabaseFolder(error));
+    QVERIFY(AppPaths::EnsureDatabaseFolder());
     QVERIFY(QFileInfo(folder).isDir());
 
     QVERIFY(WriteFile(folder + "/CERTIFIKATY.MDB", "kept"));
-    QVERIFY(AppPaths::EnsureDatabaseFolder(error));
+    QVERIFY(AppPaths::EnsureDatabaseFolder());
     QCOMPARE(ReadFile(folder + "/CERTIFIKATY.MDB"), QByteArray("kept"));
 
     QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(WriteFile(folder, "a file in the way"));
-    QVERIFY(!AppPaths::EnsureDatabaseFolder(error));
-    QVERIFY(error.contains("DATABASE"));
+    const Status folderMade = AppPaths::EnsureDatabaseFolder();
+    QVERIFY(!folderMade);
+    QVERIFY(folderMade.error.contains("DATABASE"));
     QCOMPARE(ReadFile(folder), QByteArray("a file in the way"));
     AppPaths::SetProgramFolder(QString());
 }
 
 void TestConfig::settingsKeepNamesVerbatim() {
     SettingsStore store;
-    QString error;
-    QVERIFY2(store.SetValue(kColourApp, kColourSection, "Color_RED", "12", &error), qPrintable(error));
-    QVERIFY(store.SetValue("C:/TELVAR_CR.INI", kColourSection, "Color_RED", "99", &error));
-    QVERIFY(store.SetValue("TELVAR_CR", "Properties", "adm", "1", &error));
-    QVERIFY(store.SetValue("TELVAR_CR", "Properties", "a\\b/c", QString::fromUtf8("ž\\x"), &error));
+    const Status stored = store.SetValue(kColourApp, kColourSection, "Color_RED", "12");
+    QVERIFY2(stored, qPrintable(stored.error));
+    QVERIFY(store.SetValue("C:/TELVAR_CR.INI", kColourSection, "Color_RED", "99"));
+    QVERIFY(store.SetValue("TELVAR_CR", "Properties", "adm", "1"));
+    QVERIFY(store.SetValue("TELVAR_CR", "Properties", "a\\b/c", QString::fromUtf8("ž\\x")));
 
     // A fresh object on the same file sees the same names and texts.
     const SettingsStore again;
@@ -308,8 +305,8 @@ void TestConfig::brokenSettingsFileIsKeptAside() {
     QVERIFY(WriteFile(path, "{ not json"));
     SettingsStore store;
     QCOMPARE(store.Value("TELVAR_CR", "Properties", "adm", "none"), "none");
-    QString error;
-    QVERIFY2(store.SetValue("TELVAR_CR", "Properties", "adm", "1", &error), qPrintable(error));
+    const Status stored = store.SetValue("TELVAR_CR", "Properties", "adm", "1");
+    QVERIFY2(stored, qPrintable(stored.error));
     QCOMPARE(store.Value("TELVAR_CR", "Properties", "adm"), "1");
     QCOMPARE(ReadFile(path + ".broken"), QByteArray("{ not json"));
     QVERIFY(QFile::remove(path + ".broken"));

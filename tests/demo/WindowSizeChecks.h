@@ -54,7 +54,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(CreateDemoFolder(m_program.filePath(QStringLiteral("demo")), error), qPrintable(error));
         AppPaths::SetProgramFolder(m_program.filePath(QStringLiteral("demo")));
-        QVERIFY2(AppPaths::ReadCertiIni(error), qPrintable(error));
+        const Status read = AppPaths::ReadCertiIni();
+        QVERIFY2(read, qPrintable(read.error));
         QTRY_COMPARE(qApp->devicePixelRatio(), m_scale);
     }
 

@@ -38,8 +38,9 @@ private Q_SLOTS:
         QVERIFY2(CreateDemoFolder(folder, error), qPrintable(error));
         QVERIFY(!CreateDemoFolder(folder, error)); // never overwrites a laid-out folder
 
-        AppPathValues paths;
-        QVERIFY(CertiIni::Read(folder + QStringLiteral("/CERTI.INI"), paths, error));
+        const Result<AppPathValues> read = CertiIni::Read(folder + QStringLiteral("/CERTI.INI"));
+        QVERIFY(read);
+        const AppPathValues& paths = read.value;
         QVERIFY(!paths.AnyEmpty());
         for (int i = 0; i < AppPathValues::kCount; ++i)
             QVERIFY2(QFileInfo::exists(paths.At(i)), qPrintable(paths.At(i)));
@@ -80,7 +81,7 @@ private Q_SLOTS:
         // Every demo certificate draws completely: pictures and issuer data are all there.
         DocumentSettings document;
         document.filesFolder = paths.filesFolder;
-        QVERIFY(IssuerConfig::Apply(paths.filesFolder, document, &error));
+        QVERIFY(IssuerConfig::Apply(paths.filesFolder, document));
         QCOMPARE(document.signatories.size(), 4);
         for (int row = 0; row < editor.ListModel()->rowCount(); ++row) {
             editor.SelectListRow(row);
@@ -100,8 +101,9 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         QString error;
         QVERIFY2(CreateDemoFolder(dir.path(), error), qPrintable(error));
-        AppPathValues paths;
-        QVERIFY(CertiIni::Read(dir.filePath(QStringLiteral("CERTI.INI")), paths, error));
+        const Result<AppPathValues> read = CertiIni::Read(dir.filePath(QStringLiteral("CERTI.INI")));
+        QVERIFY(read);
+        const AppPathValues& paths = read.value;
         const QString files = paths.filesFolder + u'/';
 
         // The first nuclide line stands for no filter, so a search can return to the full list.
@@ -149,7 +151,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(CreateDemoFolder(folder, error), qPrintable(error));
         AppPaths::SetProgramFolder(folder);
-        QVERIFY2(AppPaths::ReadCertiIni(error), qPrintable(error));
+        const Status read = AppPaths::ReadCertiIni();
+        QVERIFY2(read, qPrintable(read.error));
         ScriptedPrompt prompt;
         MainWindow frame;
         RegisterProgramWindows(frame);

@@ -187,7 +187,7 @@ bool TestLayouts::DrawPdf(const QString& pdf, const Certificate& certificate,
     context.SetPrinter(&writer);
     if (!context.BeginDocument(nullptr, true, PageContext::kSheetWidth, PageContext::kSheetHeight))
         return false;
-    const bool drawn = Testtext_new(context, certificate, settings, first, last);
+    const Status drawn = Testtext_new(context, certificate, settings, first, last);
     return drawn && !context.IsActive();
 }
 
@@ -209,8 +209,8 @@ void TestLayouts::initTestCase() {
     QVERIFY(SaveSignature(files + "/PODPISY/novak.png"));
     QVERIFY(SaveSignature(files + "/PODPISY/mala.png"));
     QVERIFY(QFile::copy(TELVAR_TEST_DATA "/document/ISSUER.INI", files + "/ISSUER.INI"));
-    QString error;
-    QVERIFY2(IssuerConfig::Apply(files, m_settings, &error), qPrintable(error));
+    const Status applied = IssuerConfig::Apply(files, m_settings);
+    QVERIFY2(applied, qPrintable(applied.error));
     m_settings.shade = Shade;
 
     m_sealedPdf = m_dir.filePath("sealed.pdf");
@@ -687,9 +687,8 @@ void TestLayouts::wrapsNotesAtThePrintedWidth() {
     c.note = hass + "\r\nL3\r\nL4\r\nL5";
     QCOMPARE(NoteOverflowWarning(c, LayoutChoice::Standard), QString());
     const QString pdf = m_dir.filePath("hass.pdf");
-    QString error;
-    QVERIFY2(CertificatePdf::WritePdf(pdf, c, m_settings, LayoutChoice::Standard, 1, 1, &error),
-             qPrintable(error));
+    const Status written = CertificatePdf::WritePdf(pdf, c, m_settings, LayoutChoice::Standard, 1, 1);
+    QVERIFY2(written, qPrintable(written.error));
     const QList<Word> words = ReadWords(pdf);
     QVERIFY(qAbs(FindWords(words, 1, "L5").value(0).yMin - (229.65 + 4 * 3.5)) < kTolerance);
 
@@ -733,9 +732,9 @@ void TestLayouts::printsEveryFilledRow() {
     QCOMPARE(PageCount(certificate, LayoutChoice::Standard), pages);
     const QString pdf =
         m_dir.filePath(QStringLiteral("rows-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'));
-    QString error;
-    QVERIFY2(CertificatePdf::WritePdf(pdf, certificate, m_settings, LayoutChoice::Standard, 1, pages, &error),
-             qPrintable(error));
+    const Status written =
+        CertificatePdf::WritePdf(pdf, certificate, m_settings, LayoutChoice::Standard, 1, pages);
+    QVERIFY2(written, qPrintable(written.error));
     QCOMPARE(PdfPageCount(pdf), pages);
     const QList<Word> words = ReadWords(pdf);
     for (const QString& expected : texts) {
@@ -760,9 +759,8 @@ void TestLayouts::unsealedRowsContinueOnFurtherPages() {
                             "14.04.24", "", "", ""});
     QCOMPARE(PageCount(c, LayoutChoice::Standard), 3);
     const QString pdf = m_dir.filePath("unsealed-25.pdf");
-    QString error;
-    QVERIFY2(CertificatePdf::WritePdf(pdf, c, m_settings, LayoutChoice::Standard, 1, 3, &error),
-             qPrintable(error));
+    const Status written = CertificatePdf::WritePdf(pdf, c, m_settings, LayoutChoice::Standard, 1, 3);
+    QVERIFY2(written, qPrintable(written.error));
     QCOMPARE(PdfPageCount(pdf), 3);
     const QList<Word> words = ReadWords(pdf);
     for (int row = 1; row <= 25; ++row) {
@@ -838,9 +836,9 @@ void TestLayouts::longValuesStayInTheirCells() {
     QFETCH(int, minimumLines);
     const QString pdf =
         m_dir.filePath(QStringLiteral("fit-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'));
-    QString error;
-    QVERIFY2(CertificatePdf::WritePdf(pdf, certificate, m_settings, LayoutChoice::Standard, 1, 1, &error),
-             qPrintable(error));
+    const Status written =
+        CertificatePdf::WritePdf(pdf, certificate, m_settings, LayoutChoice::Standard, 1, 1);
+    QVERIFY2(written, qPrintable(written.error));
     const QList<Word> words = ReadWords(pdf);
     const QStringList expected = value.split(' ', Qt::SkipEmptyParts);
     // The value's words in reading order inside the cell.
@@ -893,7 +891,7 @@ void TestLayouts::readsIssuerFile() {
 
     // Without the file: no signatories, empty identity lines, and the documents still come out.
     DocumentSettings settings;
-    QVERIFY(IssuerConfig::Apply(m_dir.filePath("nowhere"), settings, &error));
+    QVERIFY(IssuerConfig::Apply(m_dir.filePath("nowhere"), settings));
     QVERIFY(settings.signatories.isEmpty());
     QCOMPARE(settings.issuerLines, (QStringList{QString(), QString()}));
     settings.filesFolder = m_settings.filesFolder;

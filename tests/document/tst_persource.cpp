@@ -225,9 +225,9 @@ void PerSourceTest::pdfPagesCarryTheirOwnQrCodeAndValues() {
     constexpr int kDpi = 300;
     for (int page = 1; page <= 3; ++page) {
         const QString pdf = dir.filePath(CertificatePdf::PerSourceFileName(c, page));
-        QString error;
-        QVERIFY2(CertificatePdf::WritePdf(pdf, c, settings, LayoutChoice::PerSource, page, page, &error),
-                 qPrintable(error));
+        const Status written =
+            CertificatePdf::WritePdf(pdf, c, settings, LayoutChoice::PerSource, page, page);
+        QVERIFY2(written, qPrintable(written.error));
         QCOMPARE(PdfPageCount(pdf), 1);
 
         const QImage image = RenderPage(pdf, 1, kDpi);
@@ -272,10 +272,10 @@ void PerSourceTest::remarkFailureEndsTheDocument() {
     const QString pdf = dir.filePath("bare.pdf");
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QString error;
-    QVERIFY(!CertificatePdf::RenderPdf(file, c, settings, LayoutChoice::PerSource, 1, 3, &error));
+    const Status rendered = CertificatePdf::RenderPdf(file, c, settings, LayoutChoice::PerSource, 1, 3);
+    QVERIFY(!rendered);
     file.close();
-    QVERIFY(error.contains("01232401"));
+    QVERIFY(rendered.error.contains("01232401"));
     // The page stops after the Remark heading: no date, no name, no further page.
     QCOMPARE(PdfPageCount(pdf), 1);
     const QString text = PageText(pdf, 1);
@@ -295,8 +295,7 @@ void PerSourceTest::unsealedGivesBlankPages() {
     const QString pdf = dir.filePath("unsealed.pdf");
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QString error;
-    QVERIFY(CertificatePdf::RenderPdf(file, c, settings, LayoutChoice::PerSource, 1, 3, &error));
+    QVERIFY(CertificatePdf::RenderPdf(file, c, settings, LayoutChoice::PerSource, 1, 3));
     file.close();
     QCOMPARE(PdfPageCount(pdf), 3);
     QCOMPARE(Run("pdftotext", {pdf, "-"}).trimmed(), QString());
@@ -346,9 +345,9 @@ void PerSourceTest::oneRowGridPrintsSourceKOnPageK() {
                           "07.03.24"});
     for (int page = 1; page <= 3; ++page) {
         const QString pdf = dir.filePath(CertificatePdf::PerSourceFileName(c, page));
-        QString error;
-        QVERIFY2(CertificatePdf::WritePdf(pdf, c, settings, LayoutChoice::PerSource, page, page, &error),
-                 qPrintable(error));
+        const Status written =
+            CertificatePdf::WritePdf(pdf, c, settings, LayoutChoice::PerSource, page, page);
+        QVERIFY2(written, qPrintable(written.error));
         const QString text = PageText(pdf, 1);
         for (int other = 1; other <= 3; ++other)
             QCOMPARE(text.contains(QStringLiteral("3.6%1 GBq").arg(other)), other == page);
@@ -403,10 +402,9 @@ void PerSourceTest::refusesWhatCannotBePrintedWhole() {
         return;
     QTemporaryDir dir;
     const QString pdf = dir.filePath("limit.pdf");
-    QString error;
-    QVERIFY2(CertificatePdf::WritePdf(pdf, certificate, MakeSettings(dir.filePath("files")),
-                                      LayoutChoice::PerSource, 2, 2, &error),
-             qPrintable(error));
+    const Status written = CertificatePdf::WritePdf(pdf, certificate, MakeSettings(dir.filePath("files")),
+                                                    LayoutChoice::PerSource, 2, 2);
+    QVERIFY2(written, qPrintable(written.error));
     // The version-40 symbol, rendered finely around its square.
     constexpr int kDpi = 1200;
     const QString png = dir.filePath("limit");

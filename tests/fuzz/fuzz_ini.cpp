@@ -20,8 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     file.write(bytes);
     file.close();
-    AppPathValues values;
-    QString error;
-    CertiIni::Read(path, values, error);
+    CertiIni::Read(path);
     return 0;
 }

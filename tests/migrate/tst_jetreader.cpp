@@ -191,7 +191,8 @@ void JetReaderTest::everyTable_data() {
     QTest::addColumn<QString>("table");
     for (const char* name : {"nwind.mdb", "DateTestDatabase.mdb"}) {
         JetDatabase db;
-        QVERIFY2(db.Open(Fixture(name)), qPrintable(db.ErrorText()));
+        const Status opened = db.Open(Fixture(name));
+        QVERIFY2(opened, qPrintable(opened.error));
         for (const QString& table : db.Tables())
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(name), table)))
                 << Fixture(name) << table;
@@ -202,8 +203,9 @@ void JetReaderTest::everyTable() {
     QFETCH(QString, file);
     QFETCH(QString, table);
     JetDatabase db;
-    QVERIFY2(db.Open(file), qPrintable(db.ErrorText()));
-    const std::vector<JetColumn> columns = db.Columns(table);
+    const Status opened = db.Open(file);
+    QVERIFY2(opened, qPrintable(opened.error));
+    const std::vector<JetColumn> columns = db.Columns(table).value;
     QVERIFY(!columns.empty());
 
     const QByteArray exported = Export(file, table);
@@ -326,8 +328,9 @@ void JetReaderTest::codePageOverride() {
         return r.at(5).toString() == QStringLiteral("São Paulo");
     }));
     JetDatabase unknown;
-    QVERIFY(!unknown.Open(Fixture("nwind.mdb"), 99999));
-    QVERIFY(unknown.ErrorText().contains(QLatin1String("99999")));
+    const Status opened = unknown.Open(Fixture("nwind.mdb"), 99999);
+    QVERIFY(!opened);
+    QVERIFY(opened.error.contains(QLatin1String("99999")));
 }
 
 void JetReaderTest::refusedFiles_data() {
@@ -354,8 +357,9 @@ void JetReaderTest::refusedFiles() {
         f.write(content);
     }
     JetDatabase db;
-    QVERIFY(!db.Open(path));
-    QVERIFY(!db.ErrorText().isEmpty());
+    const Status opened = db.Open(path);
+    QVERIFY(!opened);
+    QVERIFY(!opened.error.isEmpty());
     QVERIFY(db.Tables().isEmpty());
     QVERIFY(!db.ReadRows(QStringLiteral("PROTOCOL"), [](const QVariantList&) { return true; }));
 }

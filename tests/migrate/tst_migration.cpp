@@ -32,12 +32,12 @@ MigrationSource InMemory(const QString& table, std::vector<JetColumn> columns,
     s.table = table;
     s.columns = std::move(columns);
     s.rowCount = int(rows.size());
-    s.read = [rows](const std::function<bool(const QVariantList&)>& onRow, QString&) {
+    s.read = [rows](const std::function<bool(const QVariantList&)>& onRow) {
         for (const QVariantList& r : rows) {
             if (!onRow(r))
                 break;
         }
-        return true;
+        return OkStatus();
     };
     return s;
 }
@@ -185,10 +185,10 @@ void MigrationTest::convertValue() {
     QFETCH(bool, ok);
     QFETCH(QVariant, expected);
     const ColumnInfo column{"X", ColumnType(type), width};
-    QVariant out;
-    QString reason;
-    QCOMPARE(Migration::ConvertValue(value, column, out, reason), ok);
-    QCOMPARE(reason.isEmpty(), ok);
+    const Result<QVariant> converted = Migration::ConvertValue(value, column);
+    const QVariant& out = converted.value;
+    QCOMPARE(converted.Ok(), ok);
+    QCOMPARE(converted.error.isEmpty(), ok);
     if (ok) {
         QCOMPARE(out.isValid(), expected.isValid());
         if (expected.isValid())
@@ -367,18 +367,18 @@ void MigrationTest::realJetTable() {
     // every non-ASCII letter arrives.
     JetDatabase jet;
     QVERIFY(jet.Open(QStringLiteral(TELVAR_TEST_DATA "/jet/nwind.mdb")));
-    MigrationSource source;
-    QString error;
-    QVERIFY2(Migration::SourceFromJet(jet, QStringLiteral("customers"), source, error), qPrintable(error));
+    Result<MigrationSource> found = Migration::SourceFromJet(jet, QStringLiteral("customers"));
+    QVERIFY2(found, qPrintable(found.error));
+    MigrationSource& source = found.value;
     for (JetColumn& c : source.columns) {
         if (c.name == QLatin1String("CompanyName"))
             c.name = QStringLiteral("S_Customer");
     }
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("TYPE_of_SOURCE.MDB"));
-    MigrationSource types;
-    QVERIFY(!Migration::SourceFromJet(jet, QStringLiteral("SOURCE_O"), types, error));
-    QVERIFY(error.contains(QLatin1String("SOURCE_O")));
+    const Result<MigrationSource> types = Migration::SourceFromJet(jet, QStringLiteral("SOURCE_O"));
+    QVERIFY(!types);
+    QVERIFY(types.error.contains(QLatin1String("SOURCE_O")));
     MigrationTarget t{target, {source}};
     const MigrationReport report = Migration::Run({t});
     QVERIFY2(report.committed, qPrintable(report.error));
@@ -431,11 +431,10 @@ void MigrationTest::failureLeavesNothing() {
     const QString types = dir.filePath(QStringLiteral("TYPE_of_SOURCE.MDB"));
     QVERIFY(DatabaseCreation::CreateSourceTypesDatabase(types).Ok()); // exists and stays empty
     MigrationSource broken = InMemory(QStringLiteral("CUSTOMERS"), {{"ID", JetType::Long, 4}}, {});
-    broken.read = [](const std::function<bool(const QVariantList&)>& onRow, QString& error) {
+    broken.read = [](const std::function<bool(const QVariantList&)>& onRow) {
         onRow({1});
         onRow({2});
-        error = QStringLiteral("page 12 unreadable");
-        return false;
+        return Status::Failure(QStringLiteral("page 12 unreadable"));
     };
     const std::vector<MigrationTarget> targets = {
         {certificates,

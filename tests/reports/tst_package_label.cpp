@@ -104,8 +104,8 @@ private Q_SLOTS:
         QCOMPARE(label.packageShown, shown);
         const QString pdf = m_dir.filePath(
             u"package-%1.pdf"_s.arg(QString::fromUtf8(QTest::currentDataTag())).replace(u' ', u'_'));
-        QString error;
-        QVERIFY2(PackageLabel::WritePdf(label, pdf, &error), qPrintable(error));
+        const Status written = PackageLabel::WritePdf(label, pdf);
+        QVERIFY2(written, qPrintable(written.error));
         const auto words = Pdf::ReadWords(pdf);
         QCOMPARE(Pdf::FindWords(words, 1, u"PACKAGE"_s).isEmpty(), !shown);
         QCOMPARE(Pdf::FindWords(words, 1, u"P-7"_s).isEmpty(), !shown);
@@ -119,8 +119,8 @@ private Q_SLOTS:
         logo.fill(Qt::red);
         const auto label = PackageLabel::FromEntries(entries, logo);
         const QString pdf = m_dir.filePath(u"label.pdf"_s);
-        QString error;
-        QVERIFY2(PackageLabel::WritePdf(label, pdf, &error), qPrintable(error));
+        const Status written = PackageLabel::WritePdf(label, pdf);
+        QVERIFY2(written, qPrintable(written.error));
         QCOMPARE(Pdf::PdfPageCount(pdf), 1);
         // A 70 x 53 mm page (198.4 x 150.2 points).
         const auto size = QRegularExpression(u"Page size:\\s+([\\d.]+) x ([\\d.]+) pts"_s)
@@ -186,9 +186,9 @@ private Q_SLOTS:
 
     void printFailureReported() {
         const QString pdf = m_dir.filePath(u"missing/label.pdf"_s);
-        QString error;
-        QVERIFY(!PackageLabel::WritePdf(PackageLabel::InitialLabel(), pdf, &error));
-        QVERIFY(!error.isEmpty());
+        const Status written = PackageLabel::WritePdf(PackageLabel::InitialLabel(), pdf);
+        QVERIFY(!written);
+        QVERIFY(!written.error.isEmpty());
     }
 };
 

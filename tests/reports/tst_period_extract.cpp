@@ -41,7 +41,11 @@ private:
     QString Extract() const { return PeriodExtract::ExtractPath(m_program); }
     QString Backup() const { return PeriodExtract::BackupPath(m_program); }
 
-    PeriodExtractResult Build(const QString& source, const QDate& from = kFrom, const QDate& to = kTo) {
+    static bool IsCreated(const Result<PeriodExtractSummary>& result) {
+        return result && !result.value.emptyPeriod;
+    }
+    Result<PeriodExtractSummary> Build(const QString& source, const QDate& from = kFrom,
+                                       const QDate& to = kTo) {
         return PeriodExtract::Build(source, m_program, from, to, m_notify);
     }
 
@@ -94,13 +98,13 @@ private Q_SLOTS:
 
     void copiesEveryColumnUnchanged() {
         QList<int> progress;
-        const PeriodExtractResult result =
+        const Result<PeriodExtractSummary> result =
             PeriodExtract::Build(m_source, m_program, kFrom, kTo, m_notify, [&](int done, int total) {
                 QCOMPARE(total, 5);
                 progress << done;
             });
-        QVERIFY2(result.outcome == PeriodExtractResult::Outcome::Created, qPrintable(result.error));
-        QCOMPARE(result.copied, 5);
+        QVERIFY2(IsCreated(result), qPrintable(result.error));
+        QCOMPARE(result.value.copied, 5);
         QCOMPARE(progress, (QList<int>{1, 2, 3, 4, 5}));
         QVERIFY(m_shown.isEmpty()); // no older extract, no copy message
         QVERIFY(!QFile::exists(Backup()));
@@ -134,11 +138,11 @@ private Q_SLOTS:
     }
 
     void secondRunReplacesAndKeepsBackup() {
-        QVERIFY(Build(m_source).outcome == PeriodExtractResult::Outcome::Created);
+        QVERIFY(IsCreated(Build(m_source)));
         const QList<QVariantList> first = RawRows(Extract());
-        const PeriodExtractResult second = Build(m_source, QDate(2024, 2, 1), QDate(2024, 2, 29));
-        QVERIFY2(second.outcome == PeriodExtractResult::Outcome::Created, qPrintable(second.error));
-        QCOMPARE(second.copied, 1);
+        const Result<PeriodExtractSummary> second = Build(m_source, QDate(2024, 2, 1), QDate(2024, 2, 29));
+        QVERIFY2(IsCreated(second), qPrintable(second.error));
+        QCOMPARE(second.value.copied, 1);
         QCOMPARE(m_shown.size(), 1);
         QCOMPARE(m_shown[0].text, u"Soubor byl zkopírován."_qs);
         QVERIFY(!m_shown[0].isError);
@@ -148,10 +152,10 @@ private Q_SLOTS:
     }
 
     void emptyPeriodDoesNothing() {
-        QVERIFY(Build(m_source).outcome == PeriodExtractResult::Outcome::Created);
+        QVERIFY(IsCreated(Build(m_source)));
         const QList<QVariantList> before = RawRows(Extract());
-        const PeriodExtractResult result = Build(m_source, QDate(2023, 1, 1), QDate(2023, 12, 31));
-        QVERIFY(result.outcome == PeriodExtractResult::Outcome::EmptyPeriod);
+        const Result<PeriodExtractSummary> result = Build(m_source, QDate(2023, 1, 1), QDate(2023, 12, 31));
+        QVERIFY((result && result.value.emptyPeriod));
         QVERIFY(m_shown.isEmpty());
         QVERIFY(!QFile::exists(Backup()));
         QCOMPARE(RawRows(Extract()), before);
@@ -186,8 +190,8 @@ private Q_SLOTS:
             configured = Backup();
         }
         const QList<QVariantList> before = RawRows(real);
-        const PeriodExtractResult result = Build(configured);
-        QVERIFY(result.outcome == PeriodExtractResult::Outcome::Failed);
+        const Result<PeriodExtractSummary> result = Build(configured);
+        QVERIFY(!result);
         QVERIFY(result.error.contains(u"je sama souborem výběru"_qs));
         QVERIFY(m_shown.isEmpty());
         QCOMPARE(RawRows(real), before);
@@ -196,11 +200,11 @@ private Q_SLOTS:
 
     // When no new empty file can be made, an old extract with records is never filled.
     void failedCreationLeavesOldExtract() {
-        QVERIFY(Build(m_source).outcome == PeriodExtractResult::Outcome::Created);
+        QVERIFY(IsCreated(Build(m_source)));
         const QList<QVariantList> before = RawRows(Extract());
         QVERIFY(QDir().mkpath(Backup())); // a folder where the backup belongs: the copy fails
-        const PeriodExtractResult result = Build(m_source, QDate(2024, 1, 1), QDate(2024, 12, 31));
-        QVERIFY(result.outcome == PeriodExtractResult::Outcome::Failed);
+        const Result<PeriodExtractSummary> result = Build(m_source, QDate(2024, 1, 1), QDate(2024, 12, 31));
+        QVERIFY(!result);
         QVERIFY(result.error.contains(u"nepodařilo založit"_qs));
         QVERIFY(!m_shown.isEmpty());
         QCOMPARE(m_shown[0].text, u"Nastala chyba při kopírování !"_qs);
@@ -230,15 +234,15 @@ private Q_SLOTS:
             raw.close();
         }
         QSqlDatabase::removeDatabase(u"foreign"_qs);
-        const PeriodExtractResult result = Build(foreign);
-        QVERIFY(result.outcome == PeriodExtractResult::Outcome::Failed);
+        const Result<PeriodExtractSummary> result = Build(foreign);
+        QVERIFY(!result);
         QVERIFY2(result.error.startsWith(u"Výběr nebyl vytvořen"_qs), qPrintable(result.error));
         QCOMPARE(RawRows(Extract()).size(), 0);
     }
 
     void missingSourceIsNamed() {
-        const PeriodExtractResult result = Build(m_dir->filePath(u"none.MDB"_qs));
-        QVERIFY(result.outcome == PeriodExtractResult::Outcome::Failed);
+        const Result<PeriodExtractSummary> result = Build(m_dir->filePath(u"none.MDB"_qs));
+        QVERIFY(!result);
         QVERIFY(result.error.contains(u"none.MDB"_qs));
         QVERIFY(!QFile::exists(Extract()));
     }

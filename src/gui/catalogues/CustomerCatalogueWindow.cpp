@@ -95,24 +95,22 @@ void CustomerCatalogueWindow::SaveClicked() {
 }
 
 void CustomerCatalogueWindow::ImportClicked() {
-    using Outcome = CustomerCatalogue::ImportResult::Outcome;
     const auto hidden = HideCommands();
-    const CustomerCatalogue::ImportResult result = m_catalogue.Import(m_auxiliaryFolder);
-    switch (result.outcome) {
-    case Outcome::Done:
-        m_import->hide();
-        Prompt::Current().Message(QStringLiteral("Hotovo !"), MessageTitle(), PromptIcon::Information);
-        Load();
+    const Result<QStringList> names = CustomerCatalogue::ReadImportFile(m_auxiliaryFolder);
+    if (!names) {
+        Prompt::Current().Message(names.error, MessageTitle(), PromptIcon::Warning);
+        ShowState(true);
         return;
-    case Outcome::FileMissing:
-    case Outcome::FileUnusable:
-        Prompt::Current().Message(result.error, MessageTitle(), PromptIcon::Warning);
-        break;
-    case Outcome::DatabaseFailed:
-        ReportFailure(Status::Failure(result.error));
-        break;
     }
-    ShowState(true);
+    const Result<int> imported = m_catalogue.Import(names.value);
+    if (!imported) {
+        ReportFailure(Status::Failure(imported.error));
+        ShowState(true);
+        return;
+    }
+    m_import->hide();
+    Prompt::Current().Message(QStringLiteral("Hotovo !"), MessageTitle(), PromptIcon::Information);
+    Load();
 }
 
 void CustomerCatalogueWindow::LineSelected(int row) {

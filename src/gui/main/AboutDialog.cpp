@@ -140,9 +140,8 @@ void AboutDialog::LoginSequence() {
 
 void AboutDialog::Ok() {
     SettingsStore store;
-    QString error;
-    if (!AdminMode::Save(store, &error))
-        Prompt::Current().Message(error, QStringLiteral("TELVAR_CR"), PromptIcon::Error);
+    if (const Status saved = AdminMode::Save(store); !saved)
+        Prompt::Current().Message(saved.error, QStringLiteral("TELVAR_CR"), PromptIcon::Error);
     close();
 }
 

@@ -62,9 +62,8 @@ PathsDialog::PathsDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    QString error;
-    if (!AppPaths::ReadCertiIni(error))
-        Prompt::Current().Message(error, QStringLiteral("Cesty"), PromptIcon::Error);
+    if (const Status read = AppPaths::ReadCertiIni(); !read)
+        Prompt::Current().Message(read.error, QStringLiteral("Cesty"), PromptIcon::Error);
     for (int i = 0; i < AppPathValues::kCount; ++i)
         m_fields[i]->setText(AppPaths::Values().At(i));
 }
@@ -124,9 +123,8 @@ void PathsDialog::Apply() {
             return;
         }
     }
-    QString error;
-    if (!AppPaths::WriteCertiIni(FieldValues(), error))
-        Prompt::Current().Message(error, QStringLiteral("Cesty"), PromptIcon::Error);
+    if (const Status written = AppPaths::WriteCertiIni(FieldValues()); !written)
+        Prompt::Current().Message(written.error, QStringLiteral("Cesty"), PromptIcon::Error);
     accept();
 }
 

@@ -45,9 +45,8 @@ bool Startup::CheckSingleInstance() {
 }
 
 void Startup::PrepareProgramFolder() {
-    QString error;
-    if (!AppPaths::EnsureDatabaseFolder(error))
-        Prompt::Current().Message(error, QStringLiteral("TELVAR_CR"), PromptIcon::Warning);
+    if (const Status folder = AppPaths::EnsureDatabaseFolder(); !folder)
+        Prompt::Current().Message(folder.error, QStringLiteral("TELVAR_CR"), PromptIcon::Warning);
 }
 
 void Startup::LoadAdminMode() {
@@ -67,8 +66,7 @@ void Startup::ShowSplash() {
 
 void Startup::LoadConfiguration() {
     // An unreadable CERTI.INI leaves the locations empty; the paths dialog then reports it.
-    QString error;
-    AppPaths::ReadCertiIni(error);
+    AppPaths::ReadCertiIni();
     PrintingState::SetPdfMode(false);
     LoadCertificateColourAtStart();
     PrintingState::CountPrinters();

@@ -214,8 +214,7 @@ void RegisterProgramWindows(MainWindow& frame) {
         return window;
     });
     frame.SetWindowFactory(WindowKind::Period, [](MainWindow& f) -> QWidget* {
-        QString error;
-        AppPaths::EnsureDatabaseFolder(error);
+        AppPaths::EnsureDatabaseFolder();
         return new PeriodExtractDialog(AppPaths::CertificatesDatabase(), AppPaths::ProgramFolder(), &f);
     });
     frame.SetLockEditorHook([](QWidget* window) {

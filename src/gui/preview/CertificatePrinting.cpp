@@ -92,8 +92,8 @@ void CertificatePrinting::Print() {
                 first = std::clamp(m_printer->fromPage(), 1, pages);
                 last = std::clamp(m_printer->toPage(), first, pages);
             }
-            QString error;
-            if (PrintPages(*m_printer, certificate, settings, choice, first, last, &error))
+            const ::Status printed = PrintPages(*m_printer, certificate, settings, choice, first, last);
+            if (printed)
                 Status(QStringLiteral("Vytištěno: %1 %2 na %3")
                            .arg(last - first + 1)
                            .arg(last - first + 1 == 1  ? QStringLiteral("strana")
@@ -101,7 +101,7 @@ void CertificatePrinting::Print() {
                                                        : QStringLiteral("stran"),
                                 m_printer->printerName()));
             else
-                PrintFailed(error.isEmpty() ? QStringLiteral("tiskárna úlohu nepřijala.") : error);
+                PrintFailed(printed.error);
         } else {
             Status(QStringLiteral("Tisk zrušen."));
         }
@@ -133,7 +133,9 @@ void CertificatePrinting::PrintPdf() {
     QStringList written;
     if (error.isEmpty()) {
         m_preview->ResetToFirstPage();
-        done = WritePdfFiles(certificate, settings, folder, written, error);
+        const ::Status writtenAll = WritePdfFiles(certificate, settings, folder, written);
+        done = writtenAll.Ok();
+        error = writtenAll.error;
     }
 
     if (m_environment.closeSplash)
@@ -191,21 +193,21 @@ void CertificatePrinting::OfferFolder(const QStringList& written) {
                                   QStringLiteral("PDF"), PromptIcon::Warning);
 }
 
-bool CertificatePrinting::WritePdfFiles(Certificate& certificate, const DocumentSettings& settings,
-                                        const QString& folder, QStringList& written, QString& error) {
+::Status CertificatePrinting::WritePdfFiles(Certificate& certificate, const DocumentSettings& settings,
+                                            const QString& folder, QStringList& written) {
     const LayoutChoice choice = m_preview->Choice();
     const int pages = PageCount(certificate, choice);
     if (choice == LayoutChoice::Standard) {
         const QString path = JoinRelative(folder, u'\\' + CertificatePdf::StandardFileName(certificate));
-        if (!CertificatePdf::WritePdf(path, certificate, settings, choice, 1, pages, &error))
-            return false;
+        if (const ::Status pdf = CertificatePdf::WritePdf(path, certificate, settings, choice, 1, pages);
+            !pdf)
+            return pdf;
         written.append(path);
-        return true;
+        return OkStatus();
     }
-    if (pages < 1) {
-        error = QStringLiteral("certifikát nemá žádný zdroj (počet kusů není kladné číslo).");
-        return false;
-    }
+    if (pages < 1)
+        return ::Status::Failure(
+            QStringLiteral("certifikát nemá žádný zdroj (počet kusů není kladné číslo)."));
     QHash<QString, QImage> pictures;
     for (int page = 1; page <= pages; ++page) {
         const QString name = CertificatePdf::PerSourceFileName(certificate, page);
@@ -217,30 +219,31 @@ bool CertificatePrinting::WritePdfFiles(Certificate& certificate, const Document
                                            JoinRelative(folder, u'\\' + name), QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             continue; // this source's file was not wanted
-        if (!CertificatePdf::WritePdf(path, certificate, settings, choice, page, page, &error, &pictures))
-            return false;
+        if (const ::Status pdf =
+                CertificatePdf::WritePdf(path, certificate, settings, choice, page, page, &pictures);
+            !pdf)
+            return pdf;
         written.append(path);
     }
-    return true;
+    return OkStatus();
 }
 
-bool CertificatePrinting::PrintPages(QPrinter& printer, Certificate& certificate,
-                                     const DocumentSettings& settings, LayoutChoice choice, int first,
-                                     int last, QString* error) {
+::Status CertificatePrinting::PrintPages(QPrinter& printer, Certificate& certificate,
+                                         const DocumentSettings& settings, LayoutChoice choice, int first,
+                                         int last) {
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(choice == LayoutChoice::Standard
                            ? certificate.number + certificate.numberYear + QStringLiteral("00")
                            : PerSourceLayout::PageNumberText(certificate, first));
     PageContext context;
     context.SetPrinter(&printer);
-    bool drawn = context.BeginDocument(nullptr, true, PageContext::kSheetWidth, PageContext::kSheetHeight);
-    if (!drawn) {
-        if (error)
-            *error = context.LastError();
+    ::Status drawn = OkStatus();
+    if (!context.BeginDocument(nullptr, true, PageContext::kSheetWidth, PageContext::kSheetHeight)) {
+        drawn = ::Status::Failure(context.LastError());
     } else {
         DocumentSettings printSettings = settings;
         printSettings.pdfMode = false;
-        drawn = CertificatePdf::DrawLayout(context, certificate, printSettings, choice, first, last, error);
+        drawn = CertificatePdf::DrawLayout(context, certificate, printSettings, choice, first, last);
         if (context.IsActive())
             context.EndDocument();
     }

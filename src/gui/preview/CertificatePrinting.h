@@ -77,16 +77,16 @@ public:
 
     // Draws pages first..last on a printer (or a QPrinter writing a file) as one job, each page on
     // its own sheet, portrait; the printer's copy count is set back to 1 afterwards.
-    static bool PrintPages(QPrinter& printer, Certificate& certificate, const DocumentSettings& settings,
-                           LayoutChoice choice, int first, int last, QString* error);
+    static ::Status PrintPages(QPrinter& printer, Certificate& certificate, const DocumentSettings& settings,
+                               LayoutChoice choice, int first, int last);
 
 private:
     void Status(const QString& text);
     void BackToPreview(const Certificate& drawn);
-    // The PDF files of the preview's certificate (`written`: their paths); false with the reason
-    // at the first failure.
-    bool WritePdfFiles(Certificate& certificate, const DocumentSettings& settings, const QString& folder,
-                       QStringList& written, QString& error);
+    // The PDF files of the preview's certificate (`written`: their paths); the reason at the first
+    // failure.
+    ::Status WritePdfFiles(Certificate& certificate, const DocumentSettings& settings, const QString& folder,
+                           QStringList& written);
     // Tells a failed print run: the message with its reason, and the status panel.
     void PrintFailed(const QString& reason);
     // Offers to open the folder of the written files.

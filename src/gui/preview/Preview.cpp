@@ -91,11 +91,12 @@ Preview::Preview(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAutoFillBackground(true);
 
     m_standardLayout = [](PageContext& context, Certificate& certificate, const DocumentSettings& settings,
-                          int first,
-                          int last) { return Testtext_new(context, certificate, settings, first, last); };
+                          int first, int last) {
+        return Testtext_new(context, certificate, settings, first, last).Ok();
+    };
     m_perSourceLayout = [](PageContext& context, Certificate& certificate, const DocumentSettings& settings,
                            int first, int last) {
-        return Testtext_new_multi(context, certificate, settings, first, last);
+        return Testtext_new_multi(context, certificate, settings, first, last).Ok();
     };
 
     BuildToolbar();

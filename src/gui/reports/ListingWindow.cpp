@@ -68,16 +68,14 @@ ListingChoice ListingWindow::CurrentChoice() const {
     return choice;
 }
 
-bool ListingWindow::Fill(const ListingChoice& choice, QString& error) {
+Status ListingWindow::Fill(const ListingChoice& choice) {
     m_listing = SourceTypeListing();
     auto listing = BuildSourceTypeListing(m_store, choice);
-    if (!listing.Ok()) {
-        error = listing.error;
-        return false;
-    }
+    if (!listing.Ok())
+        return Status::Failure(listing.error);
     m_listing = std::move(listing.value);
     m_model->SetRows(ListingText::SourceTypeRows(m_listing));
-    return true;
+    return OkStatus();
 }
 
 ListingSheet ListingWindow::SheetOfShown() const {

@@ -15,7 +15,7 @@ public:
 
 protected:
     ListingChoice CurrentChoice() const override;
-    bool Fill(const ListingChoice& choice, QString& error) override;
+    Status Fill(const ListingChoice& choice) override;
     ListingSheet SheetOfShown() const override;
     QString ExportTitle() const override { return QStringLiteral("Vypis dat"); }
     bool HasData() const override { return m_model->rowCount() > 0; }

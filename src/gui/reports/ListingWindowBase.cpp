@@ -93,27 +93,28 @@ ListingChoice ListingWindowBase::CurrentChoice() const {
     return choice;
 }
 
-bool ListingWindowBase::EnsureDatabase(QString& error) {
+Status ListingWindowBase::EnsureDatabase() {
     if (m_db.EnsureOpen())
-        return true;
-    error = m_db.ErrorText().isEmpty() ? QStringLiteral("Databáze certifikátů %1 neexistuje.")
-                                             .arg(QDir::toNativeSeparators(m_settings.certificatesDatabase))
-                                       : m_db.ErrorText();
-    return false;
+        return OkStatus();
+    return Status::Failure(m_db.ErrorText().isEmpty()
+                               ? QStringLiteral("Databáze certifikátů %1 neexistuje.")
+                                     .arg(QDir::toNativeSeparators(m_settings.certificatesDatabase))
+                               : m_db.ErrorText());
 }
 
 void ListingWindowBase::ListCommand() {
-    QString error;
-    bool ok = false;
+    Status listed;
     {
         BusyScope busy(LoadingText());
         const ListingChoice choice = CurrentChoice();
         m_model->Clear();
         m_shownChoice = choice;
-        ok = EnsureDatabase(error) && Fill(choice, error);
+        listed = EnsureDatabase();
+        if (listed)
+            listed = Fill(choice);
     }
-    if (!ok)
-        ShowFailure(error);
+    if (!listed)
+        ShowFailure(listed.error);
 }
 
 void ListingWindowBase::ExportCommand() {

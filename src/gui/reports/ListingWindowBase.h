@@ -55,8 +55,8 @@ protected:
 
     // The choice the controls hold now.
     virtual ListingChoice CurrentChoice() const;
-    // Builds the listing of the choice into the grid; false with the reason.
-    virtual bool Fill(const ListingChoice& choice, QString& error) = 0;
+    // Builds the listing of the choice into the grid; the reason when it fails.
+    virtual Status Fill(const ListingChoice& choice) = 0;
     // The sheet of the listing shown; `title` names the file.
     virtual ListingSheet SheetOfShown() const = 0;
     virtual QString ExportTitle() const = 0;
@@ -64,8 +64,8 @@ protected:
     virtual bool HasData() const = 0;
     virtual void CloseCommand() = 0;
 
-    // Opens the certificates database for a command; false with the reason.
-    bool EnsureDatabase(QString& error);
+    // Opens the certificates database for a command; the reason when it cannot.
+    Status EnsureDatabase();
     void ListCommand();
     void ExportCommand();
     // Shows a failure of a command.

@@ -179,10 +179,9 @@ void PackageLabelWindow::Print() {
     m_printer->setPageOrientation(QPageLayout::Portrait);
     PageContext page;
     page.SetPrinter(m_printer.get());
-    QString error;
-    if (!PackageLabel::Draw(page, m_label, &error)) {
-        Prompt::Current().Message(QStringLiteral("Štítek se nepodařilo vytisknout: %1").arg(error), Title(),
-                                  PromptIcon::Error);
+    if (const Status drawn = PackageLabel::Draw(page, m_label); !drawn) {
+        Prompt::Current().Message(QStringLiteral("Štítek se nepodařilo vytisknout: %1").arg(drawn.error),
+                                  Title(), PromptIcon::Error);
         return;
     }
     SetStatusMessage(QStringLiteral("Štítek odeslán na tiskárnu %1.").arg(m_printer->printerName()));
@@ -201,9 +200,8 @@ void PackageLabelWindow::PrintPdf() {
                                                         QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    QString error;
-    if (!PackageLabel::WritePdf(m_label, path, &error)) {
-        Prompt::Current().Message(QStringLiteral("Štítek se nepodařilo uložit do PDF: %1").arg(error),
+    if (const Status written = PackageLabel::WritePdf(m_label, path); !written) {
+        Prompt::Current().Message(QStringLiteral("Štítek se nepodařilo uložit do PDF: %1").arg(written.error),
                                   Title(), PromptIcon::Error);
         return;
     }

@@ -58,13 +58,11 @@ void ReportListingWindow::resizeEvent(QResizeEvent* event) {
     PlaceControls();
 }
 
-bool ReportListingWindow::Fill(const ListingChoice& choice, QString& error) {
+Status ReportListingWindow::Fill(const ListingChoice& choice) {
     m_lines.clear();
     auto lines = BuildReport(m_store, choice);
-    if (!lines.Ok()) {
-        error = lines.error;
-        return false;
-    }
+    if (!lines.Ok())
+        return Status::Failure(lines.error);
     m_lines = std::move(lines.value);
     QList<QStringList> rows;
     rows.reserve(qsizetype(m_lines.size()));
@@ -72,7 +70,7 @@ bool ReportListingWindow::Fill(const ListingChoice& choice, QString& error) {
     for (const ReportLine& line : m_lines)
         rows.append(ListingText::ReportRow(++number, line));
     m_model->SetRows(std::move(rows));
-    return true;
+    return OkStatus();
 }
 
 ListingSheet ReportListingWindow::SheetOfShown() const {

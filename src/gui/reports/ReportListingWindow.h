@@ -18,7 +18,7 @@ public:
     static constexpr int kEmptyRows = 100;
 
 protected:
-    bool Fill(const ListingChoice& choice, QString& error) override;
+    Status Fill(const ListingChoice& choice) override;
     ListingSheet SheetOfShown() const override;
     QString ExportTitle() const override { return QStringLiteral("Vypis dat pro hlaseni"); }
     bool HasData() const override { return !m_lines.empty(); }

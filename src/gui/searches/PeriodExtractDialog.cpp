@@ -104,20 +104,17 @@ void PeriodExtractDialog::Start() {
     };
     m_start->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PeriodExtractResult result = PeriodExtract::Build(m_certificatesDatabase, m_programFolder,
-                                                            m_from->date(), m_to->date(), notify, progress);
+    const Result<PeriodExtractSummary> result = PeriodExtract::Build(
+        m_certificatesDatabase, m_programFolder, m_from->date(), m_to->date(), notify, progress);
     QApplication::restoreOverrideCursor();
     m_start->setEnabled(true);
-    switch (result.outcome) {
-    case PeriodExtractResult::Outcome::EmptyPeriod:
-        return; // nothing to copy: the dialog stays as it is
-    case PeriodExtractResult::Outcome::Failed:
+    if (!result) {
         m_progress->setValue(0);
         Prompt::Current().Message(result.error, kTitle, PromptIcon::Error);
         return;
-    case PeriodExtractResult::Outcome::Created:
-        Prompt::Current().Message(QStringLiteral("Databáze je vytvořena ."), kTitle, PromptIcon::Information);
-        accept();
-        return;
     }
+    if (result.value.emptyPeriod)
+        return; // nothing to copy: the dialog stays as it is
+    Prompt::Current().Message(QStringLiteral("Databáze je vytvořena ."), kTitle, PromptIcon::Information);
+    accept();
 }

@@ -95,9 +95,8 @@ void TestDialogs::pathsSetRewritesTenLineLayout() {
     AppPathValues values;
     for (int i = 0; i < kValues.size(); ++i)
         values.SetAt(i, kValues[i]);
-    QString error;
     const QString canonicalPath = m_program.filePath("canonical.ini");
-    QVERIFY(CertiIni::Write(canonicalPath, values, error));
+    QVERIFY(CertiIni::Write(canonicalPath, values));
     const QByteArray canonical = ReadFile(canonicalPath);
     const QList<QByteArray> lines = canonical.split('\n');
     QByteArray byHand;

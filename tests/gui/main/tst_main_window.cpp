@@ -117,8 +117,8 @@ std::unique_ptr<MainWindow> TestMainWindow::NewFrame(WindowLog& log) {
 }
 
 void TestMainWindow::WriteCertiIni(const AppPathValues& values) {
-    QString error;
-    QVERIFY2(CertiIni::Write(AppPaths::CertiIniPath(), values, error), qPrintable(error));
+    const Status written = CertiIni::Write(AppPaths::CertiIniPath(), values);
+    QVERIFY2(written, qPrintable(written.error));
 }
 
 void TestMainWindow::menuItemsAndShortcuts() {

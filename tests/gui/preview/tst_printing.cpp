@@ -279,9 +279,8 @@ void PrintingTest::printPagesReachThePrinter() {
     printer.setCopyCount(2);
 
     Certificate c = Sealed(25);
-    QString error;
-    QVERIFY2(CertificatePrinting::PrintPages(printer, c, settings, LayoutChoice::Standard, 2, 2, &error),
-             qPrintable(error));
+    ::Status printed = CertificatePrinting::PrintPages(printer, c, settings, LayoutChoice::Standard, 2, 2);
+    QVERIFY2(printed, qPrintable(printed.error));
     QCOMPARE(printer.copyCount(), 1);
     QCOMPARE(PdfPageCount(standard), 1);
     const QString text = PageText(standard, 1);
@@ -295,8 +294,8 @@ void PrintingTest::printPagesReachThePrinter() {
     // The per-source certificate on a printer: one job, a sheet per source.
     const QString perSource = dir.filePath("persource.pdf");
     printer.setOutputFileName(perSource);
-    QVERIFY2(CertificatePrinting::PrintPages(printer, c, settings, LayoutChoice::PerSource, 1, 3, &error),
-             qPrintable(error));
+    printed = CertificatePrinting::PrintPages(printer, c, settings, LayoutChoice::PerSource, 1, 3);
+    QVERIFY2(printed, qPrintable(printed.error));
     QCOMPARE(PdfPageCount(perSource), 3);
     for (int page = 1; page <= 3; ++page)
         QVERIFY(PageText(perSource, page).contains(PerSourceLayout::PageNumberText(c, page)));
