@@ -119,10 +119,12 @@ bool WriteBytes(const QString& path, const QByteArray& bytes, QString& error) {
 bool WriteWindows1250(const QString& path, const QStringList& lines, QString& error) {
     QByteArray bytes;
     for (const QString& line : lines) {
-        QByteArray encoded;
-        if (!Windows1250::Encode(line, encoded, error))
+        const Result<QByteArray> encoded = Windows1250::Encode(line);
+        if (!encoded) {
+            error = encoded.error;
             return false;
-        bytes += encoded + "\r\n";
+        }
+        bytes += encoded.value + "\r\n";
     }
     return WriteBytes(path, bytes, error);
 }

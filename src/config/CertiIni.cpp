@@ -82,13 +82,11 @@ Status CertiIni::Write(const QString& path, const AppPathValues& values) {
         if (value.contains(u'\r') || value.contains(u'\n'))
             return Status::Failure(
                 QStringLiteral("Cesta \"%1\" obsahuje konec řádku.").arg(value.simplified()));
-        QByteArray header;
-        QByteArray encoded;
-        QString error;
-        if (!Windows1250::Encode(Headers().at(i), header, error) ||
-            !Windows1250::Encode(value, encoded, error))
-            return Status::Failure(QStringLiteral("Cestu \"%1\" nelze uložit: %2").arg(value, error));
-        content += header + "\r\n" + encoded + "\r\n";
+        const Result<QByteArray> header = Windows1250::Encode(Headers().at(i));
+        const Result<QByteArray> encoded = header ? Windows1250::Encode(value) : header;
+        if (!encoded)
+            return Status::Failure(QStringLiteral("Cestu \"%1\" nelze uložit: %2").arg(value, encoded.error));
+        content += header.value + "\r\n" + encoded.value + "\r\n";
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())

@@ -110,10 +110,11 @@ QuerySearchRun QueryConditionBuilder::Search(const QueryCondition& current, bool
 }
 
 Status WriteFieldList(const QString& path, const QStringList& columns) {
-    QByteArray bytes;
-    QString error;
-    if (!Windows1250::Encode(columns.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), bytes, error))
-        return Status::Failure(error);
+    const Result<QByteArray> encoded =
+        Windows1250::Encode(columns.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    if (!encoded)
+        return Status::Failure(encoded.error);
+    const QByteArray& bytes = encoded.value;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return Status::Failure(QStringLiteral("Soubor %1 nelze zapsat: %2")

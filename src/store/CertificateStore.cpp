@@ -275,17 +275,16 @@ Result<NextCertificateNumber> CertificateStore::NextFreeNumber(const QString& ru
     }
 }
 
-bool CertificateStore::BuildPeriod(const PeriodFilter& filter, QString& tail, QVariantList& values,
-                                   QString& error) const {
-    if (!filter.from.isValid() || !filter.to.isValid()) {
-        error = QStringLiteral("Období nemá platné datum začátku a konce.");
-        return false;
-    }
+Result<CertificateStore::PeriodSql> CertificateStore::BuildPeriod(const PeriodFilter& filter) const {
+    using Outcome = Result<PeriodSql>;
+    if (!filter.from.isValid() || !filter.to.isValid())
+        return Outcome::Failure(QStringLiteral("Období nemá platné datum začátku a konce."));
     const QString order = OrderColumn(filter.orderBy);
-    if (order.isEmpty()) {
-        error = UnknownColumn(filter.orderBy);
-        return false;
-    }
+    if (order.isEmpty())
+        return Outcome::Failure(UnknownColumn(filter.orderBy));
+    PeriodSql sql;
+    QString& tail = sql.tail;
+    QVariantList& values = sql.values;
     // Date part comparison: the whole last day belongs to the period.
     tail = QStringLiteral("WHERE P_Number <> '' AND P_datum >= ? AND P_datum < ?");
     values << filter.from.toString(QStringLiteral("yyyy-MM-dd"))
@@ -307,7 +306,7 @@ bool CertificateStore::BuildPeriod(const PeriodFilter& filter, QString& tail, QV
         values << *filter.sourceSubtype;
     }
     tail += QStringLiteral(" ORDER BY ") + order + QStringLiteral(", rowid");
-    return true;
+    return Outcome::Success(std::move(sql));
 }
 
 Result<std::vector<CertificateRecord>> CertificateStore::Period(const PeriodFilter& filter) {
@@ -324,10 +323,11 @@ Result<std::vector<CertificateRecord>> CertificateStore::Period(const PeriodFilt
 
 Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStringList& wantedColumns,
                                          const std::function<bool(CertificateRecord&&)>& each) {
-    QString tail, error;
-    QVariantList values;
-    if (!BuildPeriod(filter, tail, values, error))
-        return Status::Failure(error);
+    Result<PeriodSql> period = BuildPeriod(filter);
+    if (!period)
+        return Status::Failure(period.error);
+    QString& tail = period.value.tail;
+    QVariantList& values = period.value.values;
     const std::vector<ColumnInfo>& columns = Schema::Protocol();
     std::vector<int> wanted;
     if (wantedColumns.isEmpty()) {
@@ -397,10 +397,11 @@ Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStri
 
 Result<int> CertificateStore::CountPeriod(const PeriodFilter& filter) {
     using Outcome = Result<int>;
-    QString tail, error;
-    QVariantList values;
-    if (!BuildPeriod(filter, tail, values, error))
-        return Outcome::Failure(error);
+    Result<PeriodSql> period = BuildPeriod(filter);
+    if (!period)
+        return Outcome::Failure(period.error);
+    QString& tail = period.value.tail;
+    QVariantList& values = period.value.values;
     m_db.EnsureOpen();
     if (m_db.State() == DatabaseState::NotFound)
         return Outcome::Success(0);

@@ -144,7 +144,12 @@ public:
 
 private:
     Result<std::vector<CertificateListEntry>> Entries(const QString& tail, const QVariantList& values);
-    bool BuildPeriod(const PeriodFilter& filter, QString& tail, QVariantList& values, QString& error) const;
+    // The WHERE and ORDER BY part of a period query, with the values it binds.
+    struct PeriodSql {
+        QString tail;
+        QVariantList values;
+    };
+    Result<PeriodSql> BuildPeriod(const PeriodFilter& filter) const;
 
     Database& m_db;
 };

@@ -30,14 +30,15 @@ const QString kLostText =
 
 bool Database::OpenServer(DatabaseAccess access) {
     m_server = true;
-    ServerLocation location;
-    QString error;
-    if (!ServerLocation::Parse(m_path, location, error)) {
+    const Result<ServerLocation> parsed = ServerLocation::Parse(m_path);
+    if (!parsed) {
         m_serverName = m_path;
         m_state = DatabaseState::Failed;
-        m_error = error;
+        m_error = parsed.error;
         return false;
     }
+    const ServerLocation& location = parsed.value;
+    QString error;
     m_serverName = location.DisplayName();
     m_connectionName = QStringLiteral("telvar_server_%1").arg(++g_serverConnections);
     bool opened = false;

@@ -17,15 +17,14 @@ bool ServerLocation::IsServerUri(const QString& location) {
            s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-bool ServerLocation::Parse(const QString& uri, ServerLocation& location, QString& error) {
-    location = ServerLocation();
+Result<ServerLocation> ServerLocation::Parse(const QString& uri) {
+    using Outcome = Result<ServerLocation>;
+    ServerLocation location;
     const QString s = uri.trimmed();
-    if (!IsServerUri(s)) {
-        error =
+    if (!IsServerUri(s))
+        return Outcome::Failure(
             QStringLiteral("%1 není adresa serveru PostgreSQL (postgresql://uživatel@server:port/databáze).")
-                .arg(s);
-        return false;
-    }
+                .arg(s));
     QString rest = s.mid(s.indexOf(QLatin1String("://")) + 3);
     QString query;
     if (const int q = rest.indexOf(QLatin1Char('?')); q >= 0) {
@@ -40,11 +39,10 @@ bool ServerLocation::Parse(const QString& uri, ServerLocation& location, QString
     if (const int at = authority.lastIndexOf(QLatin1Char('@')); at >= 0) {
         const QString userInfo = authority.left(at);
         authority = authority.mid(at + 1);
-        if (userInfo.contains(QLatin1Char(':'))) {
-            error = QStringLiteral("Adresa serveru nesmí obsahovat heslo. Heslo patří do souboru ~/.pgpass "
-                                   "(nebo PGPASSFILE) uživatele, nikam jinam.");
-            return false;
-        }
+        if (userInfo.contains(QLatin1Char(':')))
+            return Outcome::Failure(
+                QStringLiteral("Adresa serveru nesmí obsahovat heslo. Heslo patří do souboru ~/.pgpass "
+                               "(nebo PGPASSFILE) uživatele, nikam jinam."));
         location.user = Decode(userInfo);
     }
     // host[:port]; an IPv6 address stands in brackets.
@@ -52,16 +50,12 @@ bool ServerLocation::Parse(const QString& uri, ServerLocation& location, QString
     QString portPart;
     if (hostPart.startsWith(QLatin1Char('['))) {
         const int close = hostPart.indexOf(QLatin1Char(']'));
-        if (close < 0) {
-            error = QStringLiteral("Adresa serveru %1 není úplná.").arg(s);
-            return false;
-        }
+        if (close < 0)
+            return Outcome::Failure(QStringLiteral("Adresa serveru %1 není úplná.").arg(s));
         portPart = hostPart.mid(close + 1);
         hostPart = hostPart.mid(1, close - 1);
-        if (!portPart.isEmpty() && !portPart.startsWith(QLatin1Char(':'))) {
-            error = QStringLiteral("Adresa serveru %1 není úplná.").arg(s);
-            return false;
-        }
+        if (!portPart.isEmpty() && !portPart.startsWith(QLatin1Char(':')))
+            return Outcome::Failure(QStringLiteral("Adresa serveru %1 není úplná.").arg(s));
         portPart = portPart.mid(1);
     } else if (const int colon = hostPart.lastIndexOf(QLatin1Char(':')); colon >= 0) {
         portPart = hostPart.mid(colon + 1);
@@ -71,19 +65,16 @@ bool ServerLocation::Parse(const QString& uri, ServerLocation& location, QString
     if (!portPart.isEmpty()) {
         bool ok = false;
         location.port = portPart.toInt(&ok);
-        if (!ok || location.port <= 0 || location.port > 65535) {
-            error = QStringLiteral("Port %1 v adrese serveru není platný.").arg(portPart);
-            return false;
-        }
+        if (!ok || location.port <= 0 || location.port > 65535)
+            return Outcome::Failure(QStringLiteral("Port %1 v adrese serveru není platný.").arg(portPart));
     }
     for (const QString& pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
         const QString key = Decode(pair.section(QLatin1Char('='), 0, 0)).trimmed();
         const QString value = Decode(pair.section(QLatin1Char('='), 1));
-        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0) {
-            error = QStringLiteral("Adresa serveru nesmí obsahovat heslo. Heslo patří do souboru ~/.pgpass "
-                                   "(nebo PGPASSFILE) uživatele, nikam jinam.");
-            return false;
-        }
+        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
+            return Outcome::Failure(
+                QStringLiteral("Adresa serveru nesmí obsahovat heslo. Heslo patří do souboru ~/.pgpass "
+                               "(nebo PGPASSFILE) uživatele, nikam jinam."));
         // Only plain keywords: a value is handed on to libpq, never a keyword made of it.
         bool plain = !key.isEmpty();
         for (const QChar c : key)
@@ -92,19 +83,15 @@ bool ServerLocation::Parse(const QString& uri, ServerLocation& location, QString
         for (const QChar c : value)
             plainValue = plainValue && !c.isSpace() && c != QLatin1Char(';') && c != QLatin1Char('\'') &&
                          c != QLatin1Char('\\');
-        if (!plain || !plainValue) {
-            error = QStringLiteral("Volba %1 v adrese serveru není platná.").arg(pair);
-            return false;
-        }
+        if (!plain || !plainValue)
+            return Outcome::Failure(QStringLiteral("Volba %1 v adrese serveru není platná.").arg(pair));
         if (key == QLatin1String("host"))
             location.host = value;
         else if (key == QLatin1String("port")) {
             bool ok = false;
             location.port = value.toInt(&ok);
-            if (!ok) {
-                error = QStringLiteral("Port %1 v adrese serveru není platný.").arg(value);
-                return false;
-            }
+            if (!ok)
+                return Outcome::Failure(QStringLiteral("Port %1 v adrese serveru není platný.").arg(value));
         } else if (key == QLatin1String("user"))
             location.user = value;
         else if (key == QLatin1String("dbname"))
@@ -112,11 +99,10 @@ bool ServerLocation::Parse(const QString& uri, ServerLocation& location, QString
         else
             location.options.insert(key, value);
     }
-    if (location.database.isEmpty()) {
-        error = QStringLiteral("V adrese serveru %1 chybí jméno databáze (…/databáze).").arg(s);
-        return false;
-    }
-    return true;
+    if (location.database.isEmpty())
+        return Outcome::Failure(
+            QStringLiteral("V adrese serveru %1 chybí jméno databáze (…/databáze).").arg(s));
+    return Outcome::Success(location);
 }
 
 QString ServerLocation::DisplayName() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QMap>
 #include <QString>
 
@@ -15,8 +17,8 @@ struct ServerLocation {
 
     // Whether a configured location names a server rather than a file.
     static bool IsServerUri(const QString& location);
-    // Reads a URI; false with a Czech reason for a malformed one or one holding a password.
-    static bool Parse(const QString& uri, ServerLocation& location, QString& error);
+    // Reads a URI; a Czech reason for a malformed one or one holding a password.
+    static Result<ServerLocation> Parse(const QString& uri);
     // "database on host:port" for messages; never a password.
     QString DisplayName() const;
 };

@@ -48,21 +48,19 @@ QString Windows1250::Decode(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
-bool Windows1250::Encode(const QString& text, QByteArray& bytes, QString& error) {
+Result<QByteArray> Windows1250::Encode(const QString& text) {
+    QByteArray bytes;
     if (EncodeOne(text, bytes))
-        return true;
-    bytes.clear();
+        return Result<QByteArray>::Success(bytes);
     // Name the first character the code page lacks.
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString piece = text.mid(i, length);
         QByteArray ignored;
-        if (!EncodeOne(piece, ignored)) {
-            error = QStringLiteral("Znak \"%1\" nelze zapsat v kódování Windows-1250.").arg(piece);
-            return false;
-        }
+        if (!EncodeOne(piece, ignored))
+            return Result<QByteArray>::Failure(
+                QStringLiteral("Znak \"%1\" nelze zapsat v kódování Windows-1250.").arg(piece));
         i += length;
     }
-    error = QStringLiteral("Text nelze převést do kódování Windows-1250.");
-    return false;
+    return Result<QByteArray>::Failure(QStringLiteral("Text nelze převést do kódování Windows-1250."));
 }

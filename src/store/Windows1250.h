@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,5 +10,5 @@ class Windows1250 {
 public:
     static QString Decode(const QByteArray& bytes);
     // Fails, naming the first offending character, when the text has characters the code page lacks.
-    static bool Encode(const QString& text, QByteArray& bytes, QString& error);
+    static Result<QByteArray> Encode(const QString& text);
 };

@@ -880,10 +880,10 @@ void TestLayouts::readsIssuerFile() {
              QString::fromUtf8("tel. +420 200 000 000 • www.testizotop.example • info@testizotop.example"));
 
     // The same in Windows-1250, with CR LF line ends and lower-case keys.
-    QByteArray bytes;
-    QString error;
-    QVERIFY(Windows1250::Encode(QString::fromUtf8("signatory2 = Eva Malá | mala.png\r\ncompany=Čížek\r\n"),
-                                bytes, error));
+    const Result<QByteArray> encoded =
+        Windows1250::Encode(QString::fromUtf8("signatory2 = Eva Malá | mala.png\r\ncompany=Čížek\r\n"));
+    QVERIFY(encoded);
+    const QByteArray& bytes = encoded.value;
     const IssuerData data = IssuerConfig::Parse(bytes);
     QCOMPARE(data.signatories.at(1).name, QString::fromUtf8("Eva Malá"));
     QCOMPARE(data.signatories.at(1).pictureFile, QString("mala.png"));

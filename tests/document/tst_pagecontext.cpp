@@ -2,7 +2,6 @@
 #include "document/ImageLoading.h"
 #include "document/PageContext.h"
 #include "document/PageFonts.h"
-#include "gui/preview/PrinterSetup.h"
 
 #include "support/PdfReadBack.h"
 
@@ -11,7 +10,6 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -26,6 +24,13 @@ using namespace PdfReadBack;
 
 constexpr double kTolerance = 0.3; // mm
 const QColor Shade(255, 200, 200);
+
+// Sends the printer's next job into a file; the path it already holds is left alone, as the
+// program does while a job is open.
+void SetOutputFile(QPrinter& printer, const QString& path) {
+    if (printer.outputFileName() != path)
+        printer.setOutputFileName(path);
+}
 
 // Bounding box of the pixels of one colour in a preview image.
 QRect ColourBounds(const QImage& image, const QColor& colour, QRect within = QRect(), int tolerance = 0) {
@@ -123,7 +128,6 @@ private Q_SLOTS:
     void printerDocumentsEndedPageByPage();
     void loadsImages_data();
     void loadsImages();
-    void selectsPrinterAndOutputFile();
 
 private:
     QTemporaryDir m_dir;
@@ -464,28 +468,6 @@ void TestPageContext::loadsImages() {
     QVERIFY(!loaded.picture.hasAlphaChannel());
     QVERIFY2(Near(loaded.picture.pixel(probe), expected, 8),
              qPrintable(QColor(loaded.picture.pixel(probe)).name()));
-}
-
-void TestPageContext::selectsPrinterAndOutputFile() {
-    QPrinter printer;
-    const QString before = printer.printerName();
-    QVERIFY(!SelectPrinter(printer, "Microsoft Print to PDF (no such printer)"));
-    QCOMPARE(printer.printerName(), before);
-    const QStringList installed = QPrinterInfo::availablePrinterNames();
-    if (!installed.isEmpty()) {
-        QVERIFY(SelectPrinter(printer, installed.last()));
-        QCOMPARE(printer.printerName(), installed.last());
-    }
-
-    const QString file = m_dir.filePath("001224"
-                                        "00.pdf");
-    SetOutputFile(printer, file);
-    QCOMPARE(printer.outputFileName(), file);
-    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
-    SetOutputFile(printer, file);
-    QCOMPARE(printer.outputFileName(), file);
-    SetOutputFile(printer, QString());
-    QVERIFY(printer.outputFileName().isEmpty());
 }
 
 QTEST_MAIN(TestPageContext)

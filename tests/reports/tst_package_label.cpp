@@ -1,4 +1,5 @@
 #include "reports/PackageLabel.h"
+#include "support/LabelCertificate.h"
 #include "support/PdfReadBack.h"
 
 #include <QPainter>
@@ -11,18 +12,12 @@ namespace Pdf = PdfReadBack;
 namespace {
 
 Certificate SealedCertificate() {
-    Certificate c;
-    c.order = u"OBJ-77"_s;
-    c.nuclide = u"Co-60"_s;
-    c.sourceType = u"ABC -> 2"_s;
+    Certificate c = LabelCertificate();
     c.activity = u"1,5"_s;
     c.activityUnit = 5; // kBq
     c.kind = SourceKind::Sealed;
     c.sealedCount = u"3"_s;
     c.unsealedCount = u"9"_s;
-    c.number = u"0123"_s;
-    c.numberYear = u"24"_s;
-    c.grid.setCell(1, 4, u"05.03.24"_s);
     return c;
 }
 

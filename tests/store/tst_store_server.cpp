@@ -80,9 +80,10 @@ private Q_SLOTS:
     void uris() {
         QFETCH(QString, uri);
         QFETCH(bool, ok);
-        ServerLocation location;
-        QString error;
-        QCOMPARE(ServerLocation::Parse(uri, location, error), ok);
+        const Result<ServerLocation> parsed = ServerLocation::Parse(uri);
+        const ServerLocation& location = parsed.value;
+        const QString& error = parsed.error;
+        QCOMPARE(parsed.Ok(), ok);
         if (!ok) {
             QVERIFY(!error.isEmpty());
             QVERIFY2(!error.contains(u"tajne"_qs), qPrintable(error));

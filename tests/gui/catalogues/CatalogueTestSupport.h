@@ -30,9 +30,10 @@ inline void NewFolder(std::unique_ptr<QTemporaryDir>& dir, QString& db) {
 
 // Writes a list file (NUKLID.TAB, KUNDE.TAB) in Windows-1250 with CR LF line ends.
 inline void WriteListFile(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    QString error;
-    QVERIFY(Windows1250::Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), bytes, error));
+    const Result<QByteArray> encoded =
+        Windows1250::Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QVERIFY(encoded);
+    const QByteArray& bytes = encoded.value;
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);

@@ -4,6 +4,8 @@
 #include "document/PreviewState.h"
 #include "gui/preview/Preview.h"
 
+#include "support/PerSourceBatch.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void windowWheelScrollsWithoutRedrawing();
     void windowDrawsStandardPagesAsOneRange();
     void windowActivationStartsOnPageOne();
+    void previewDrawsPerSourcePages();
 
 private:
     static void Click(Preview& preview, const QString& key);
@@ -527,6 +530,36 @@ void PreviewTest::windowActivationStartsOnPageOne() {
     QCOMPARE(PagesText(preview.State()), QStringLiteral("P1 1-3"));
     QCOMPARE(preview.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral(" 1 ze 12"));
     QCOMPARE(bar->value(), 0);
+}
+
+void PreviewTest::previewDrawsPerSourcePages() {
+    using namespace PerSourceBatch;
+    QTemporaryDir dir;
+    const DocumentSettings settings = MakeSettings(dir.filePath("files"));
+    Preview preview;
+    QList<TagSegmentList> told;
+    preview.SetSegmentsHook([&told](const TagSegmentList& segments) { told.append(segments); });
+    preview.Open(Batch(), LayoutChoice::PerSource, settings);
+    preview.resize(900, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto* zoomList = preview.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    QVERIFY(zoomList);
+    Q_EMIT zoomList->activated(1); // 200 %
+    QCOMPARE(preview.State().Zoom(), 2.0);
+
+    for (int slot = 0; slot < 3; ++slot) {
+        const QImage page = preview.SlotImage(slot);
+        QVERIFY(!page.isNull());
+        const double pixelsPerMm = 2 * PageContext::kPreviewDpi / 25.4;
+        const QRect qrArea(int(160 * pixelsPerMm), int(27 * pixelsPerMm), int(38 * pixelsPerMm),
+                           int(35 * pixelsPerMm));
+        QCOMPARE(QString::fromUtf8(DecodeQr(page.copy(qrArea))), ExpectedQrText(slot + 1));
+    }
+    // The editor is told the segments the pages wrote; the preview's certificate keeps them.
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last(), preview.CurrentCertificate().tagSegments);
+    QVERIFY(preview.CurrentCertificate().tagSegments[13].startsWith("|X_ORDER_NO_QTV|012324"));
 }
 
 QTEST_MAIN(PreviewTest)

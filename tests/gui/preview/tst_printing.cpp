@@ -5,6 +5,7 @@
 #include "document/PerSourceLayout.h"
 #include "gui/preview/CertificatePrinting.h"
 #include "gui/preview/Preview.h"
+#include "gui/preview/PrinterSetup.h"
 
 #include "support/PdfReadBack.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -127,6 +129,7 @@ private Q_SLOTS:
     void printWithoutPrinterSaysWhy();
     void perSourceWithoutCustomerDataIsRefused();
     void declinedFilesAreNoSuccess();
+    void selectsPrinterAndOutputFile();
 };
 
 void PrintingTest::fileNames() {
@@ -414,6 +417,29 @@ void PrintingTest::declinedFilesAreNoSuccess() {
     QCOMPARE(prompt.Shown().at(3).message.text, QString::fromUtf8("Žádný soubor PDF nebyl uložen."));
     QVERIFY(!f.statuses.contains("Hotovo !"));
     QVERIFY(Files(f.pdfFolder).isEmpty());
+}
+
+void PrintingTest::selectsPrinterAndOutputFile() {
+    QTemporaryDir dir;
+    QPrinter printer;
+    const QString before = printer.printerName();
+    QVERIFY(!SelectPrinter(printer, "Microsoft Print to PDF (no such printer)"));
+    QCOMPARE(printer.printerName(), before);
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    if (!installed.isEmpty()) {
+        QVERIFY(SelectPrinter(printer, installed.last()));
+        QCOMPARE(printer.printerName(), installed.last());
+    }
+
+    const QString file = dir.filePath("001224"
+                                      "00.pdf");
+    SetOutputFile(printer, file);
+    QCOMPARE(printer.outputFileName(), file);
+    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+    SetOutputFile(printer, file);
+    QCOMPARE(printer.outputFileName(), file);
+    SetOutputFile(printer, QString());
+    QVERIFY(printer.outputFileName().isEmpty());
 }
 
 QTEST_MAIN(PrintingTest)

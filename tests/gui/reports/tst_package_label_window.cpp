@@ -1,6 +1,7 @@
 #include "certificate/ScriptedPrompt.h"
 #include "gui/reports/PackageLabelWindow.h"
 #include "gui/widgets/CommandButton.h"
+#include "support/LabelCertificate.h"
 #include "support/PdfReadBack.h"
 
 #include <QLabel>
@@ -16,16 +17,10 @@ namespace Pdf = PdfReadBack;
 namespace {
 
 Certificate Sample() {
-    Certificate c;
-    c.order = u"OBJ-77"_s;
-    c.nuclide = u"Co-60"_s;
-    c.sourceType = u"ABC -> 2"_s;
+    Certificate c = LabelCertificate();
     c.activity = u"15"_s;
     c.activityUnit = 6; // MBq
     c.sealedCount = u"4"_s;
-    c.number = u"0123"_s;
-    c.numberYear = u"24"_s;
-    c.grid.setCell(1, 4, u"05.03.24"_s);
     return c;
 }
 
