@@ -1,9 +1,13 @@
 // Saving a new certificate of 200 sources with every check ("Uložit"), into the 100,000-certificate
 // file of bench_store and into a 1,000-certificate one.
 //   bench_save [--db FILE] [--runs N]
+//   bench_save --db postgresql://URI [--small postgresql://URI] [--runs N]
 // FILE (default /work/bench100k.db, made by bench_store --db FILE) is copied into a temporary
 // folder first, so it stays unchanged and reusable. The serial index is built once on each copy
 // (reported apart); the saves are timed after it, each with fresh numbers and serial numbers.
+// A server database (filled by bench_store or "telvar-cli db copy") is saved into directly and
+// the saved certificates are removed again at the end; --small names a second server database
+// (after "telvar-cli db init") that gets the 1,000 certificates, else the 1,000 figures are left out.
 
 #include "BenchSupport.h"
 #include "certificate/SaveValidation.h"
@@ -11,6 +15,7 @@
 #include "store/CertificateStore.h"
 #include "store/Database.h"
 #include "store/SerialIndex.h"
+#include "store/ServerLocation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -80,7 +85,11 @@ Certificate NewCertificate(CertificateStore& store, int run) {
     c.workingLife = u"15"_qs;
     c.chemicalForm = u"Chemical form: metal"_qs;
     for (int k = 1; k <= 200; ++k) {
-        c.grid.SetRow(2 * k - 1, {QStringLiteral("BENCH%1-%2").arg(run).arg(k, 3, 10, QLatin1Char('0')),
+        // Serial numbers of this process only, so a database reused after a stopped run still takes them.
+        c.grid.SetRow(2 * k - 1, {QStringLiteral("BENCH%1R%2-%3")
+                                      .arg(QCoreApplication::applicationPid())
+                                      .arg(run)
+                                      .arg(k, 3, 10, QLatin1Char('0')),
                                   u"1"_qs, u"5.1 MBq"_qs, u"30.12.24"_qs, u"1"_qs, u"30.12.24"_qs, u"3"_qs,
                                   u"30.12.24"_qs, u"30.12.24"_qs});
         c.grid.SetRow(2 * k, {QString(), QString(), QString(), QString(), u"2"_qs, u"30.12.24"_qs, QString(),
@@ -96,6 +105,7 @@ struct Figures {
     double checkMs = -1; // median of the checks alone
     double writeMs = -1; // median of the write alone
     bool ok = false;
+    bool measured = false;
 };
 
 double Median(std::vector<double> values) {
@@ -122,6 +132,19 @@ Figures Measure(const QString& path, int runs) {
     std::vector<double> times;
     std::vector<double> checks;
     std::vector<double> writes;
+    std::vector<qint64> saved;
+    // A server database is reused: what the runs saved goes again, whatever happens.
+    struct Cleanup {
+        Database& db;
+        std::vector<qint64>& rows;
+        ~Cleanup() {
+            if (!db.IsServer())
+                return;
+            CertificateStore store(db);
+            for (const qint64 row : rows)
+                store.Remove(row);
+        }
+    } cleanup{db, saved};
     for (int run = 0; run <= runs; ++run) {
         ScriptedPrompt prompt;
         SaveValidation save(store, prompt);
@@ -138,6 +161,8 @@ Figures Measure(const QString& path, int runs) {
             checks.push_back(checkMs);
             writes.push_back(ms - checkMs);
         }
+        if (result.Saved())
+            saved.push_back(result.rowId);
         if (!result.Saved() || !prompt.Shown().isEmpty()) {
             std::fprintf(stderr, "save %d stopped: %s\n", run,
                          qPrintable(prompt.MessageTexts().join(u" | "_qs)));
@@ -152,6 +177,7 @@ Figures Measure(const QString& path, int runs) {
     f.checkMs = Median(checks);
     f.writeMs = Median(writes);
     f.ok = true;
+    f.measured = true;
     return f;
 }
 
@@ -160,38 +186,60 @@ Figures Measure(const QString& path, int runs) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString source = u"/work/bench100k.db"_qs;
+    QString smallServer;
     int runs = 5;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == u"--db"_qs && i + 1 < args.size())
             source = args[++i];
+        else if (args[i] == u"--small"_qs && i + 1 < args.size())
+            smallServer = args[++i];
         else if (args[i] == u"--runs"_qs && i + 1 < args.size())
             runs = qMax(1, args[++i].toInt());
     }
-    if (!QFileInfo::exists(source)) {
+    const bool server = ServerLocation::IsServerUri(source);
+    if (!server && !QFileInfo::exists(source)) {
         std::fprintf(stderr, "%s is missing: run bench_store --db %s first\n", qPrintable(source),
                      qPrintable(source));
         return 1;
     }
     QTemporaryDir temp;
-    const QString big = temp.filePath(u"CERTIFIKATY_100k.MDB"_qs);
-    const QString small = temp.filePath(u"CERTIFIKATY_1k.MDB"_qs);
-    if (!BenchSupport::CopyDatabase(source, big) || !Fill(small, 1000)) {
-        std::fprintf(stderr, "preparing the files failed\n");
+    QString big = temp.filePath(u"CERTIFIKATY_100k.MDB"_qs);
+    QString small = temp.filePath(u"CERTIFIKATY_1k.MDB"_qs);
+    bool prepared = true;
+    if (server) {
+        big = source;
+        small = smallServer;
+        if (!small.isEmpty()) {
+            // An empty server database gets the 1,000 certificates once.
+            Database probe;
+            prepared = probe.Open(small);
+            const Result<int> count = CertificateStore(probe).Count();
+            probe.Close();
+            prepared = prepared && count.Ok() && (count.value > 0 || Fill(small, 1000));
+        }
+    } else {
+        prepared = BenchSupport::CopyDatabase(source, big) && Fill(small, 1000);
+    }
+    if (!prepared) {
+        std::fprintf(stderr, "preparing the databases failed\n");
         return 1;
     }
     const Figures large = Measure(big, runs);
-    const Figures little = Measure(small, runs);
-    if (!large.ok || !little.ok)
+    const Figures little = small.isEmpty() ? Figures{} : Measure(small, runs);
+    if (!large.ok || (!small.isEmpty() && !little.ok))
         return 1;
+    std::printf("backend: %s\n", server ? "server" : "file");
     std::printf("serial_index_build_100k_ms: %.0f ms (once per file)\n", large.indexBuildMs);
-    std::printf("serial_index_build_1k_ms: %.1f ms (once per file)\n", little.indexBuildMs);
     std::printf("save_200_sources_100k_first_ms: %.1f ms\n", large.firstMs);
-    std::printf("save_200_sources_1k_first_ms: %.1f ms\n", little.firstMs);
     std::printf("save_200_sources_100k_ms: %.1f ms (median of %d)\n", large.medianMs, runs);
-    std::printf("save_200_sources_1k_ms: %.1f ms (median of %d)\n", little.medianMs, runs);
     std::printf("save_checks_100k_ms: %.1f ms, save_write_100k_ms: %.1f ms (medians)\n", large.checkMs,
                 large.writeMs);
+    if (!little.measured)
+        return 0;
+    std::printf("serial_index_build_1k_ms: %.1f ms (once per file)\n", little.indexBuildMs);
+    std::printf("save_200_sources_1k_first_ms: %.1f ms\n", little.firstMs);
+    std::printf("save_200_sources_1k_ms: %.1f ms (median of %d)\n", little.medianMs, runs);
     std::printf("save_checks_1k_ms: %.1f ms, save_write_1k_ms: %.1f ms (medians)\n", little.checkMs,
                 little.writeMs);
     std::printf("ratio_100k_to_1k: %.2f\n", little.medianMs > 0 ? large.medianMs / little.medianMs : 0.0);

@@ -345,6 +345,7 @@ void Database::Close() {
     m_readOnly = false;
     m_server = false;
     m_serverTables.clear();
+    m_serverSerialCells = false;
 }
 
 QSqlDatabase Database::Connection() const {

@@ -55,6 +55,8 @@ public:
     QString Path() const { return m_path; }
     // The database on a PostgreSQL server (the path is a connection URI) rather than a file.
     bool IsServer() const { return m_server; }
+    // The server database has the index of the measurement data's cells (serial look-ups).
+    bool HasServerSerialCells() const { return m_serverSerialCells; }
     // The file's path, or "database on server" for messages.
     QString DisplayName() const;
     QString ErrorText() const { return m_error; }
@@ -114,6 +116,7 @@ private:
     bool m_server = false;
     QString m_serverName;       // DisplayName of the server database
     QStringList m_serverTables; // this program's tables on the server, locked by a write
+    bool m_serverSerialCells = false;
     int m_busyTimeout = 5000;
     int m_openWait = 5000; // while opening: the busy timeout, or a short wait when retrying
     static constexpr int kRetryWait = 250;

@@ -189,6 +189,9 @@ Result<std::vector<CopiedTable>> CopyAll(Database& source, Database& target,
     const Status committed = transaction.Commit();
     if (!committed.Ok())
         return Outcome::Failure(committed.error);
+    // Fresh statistics, so the server's planner uses the indexes from the first look-up on.
+    if (target.IsServer())
+        QSqlQuery(target.Connection()).exec(QStringLiteral("ANALYZE"));
     return Outcome::Success(copied);
 }
 

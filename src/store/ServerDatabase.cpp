@@ -77,10 +77,12 @@ bool Database::OpenServer(DatabaseAccess access) {
         return false;
     }
     QSqlQuery q(Connection());
-    q.exec(QStringLiteral("SET client_min_messages = warning"));
-    q.exec(QStringLiteral("SET lock_timeout = %1").arg(m_busyTimeout));
-    if (access == DatabaseAccess::ReadOnly)
-        q.exec(QStringLiteral("SET default_transaction_read_only = on"));
+    // The settings in one round trip.
+    q.exec(QStringLiteral("SET client_min_messages = warning; SET lock_timeout = %1%2")
+               .arg(m_busyTimeout)
+               .arg(access == DatabaseAccess::ReadOnly
+                        ? QStringLiteral("; SET default_transaction_read_only = on")
+                        : QString()));
     // This program's tables in a fixed order: a write locks them in it.
     if (q.exec(QStringLiteral("SELECT upper(c.relname), has_table_privilege(c.oid, 'INSERT, UPDATE, DELETE') "
                               "FROM pg_class c WHERE c.relkind IN ('r', 'p') AND pg_table_is_visible(c.oid) "
@@ -94,6 +96,9 @@ bool Database::OpenServer(DatabaseAccess access) {
     } else {
         m_readOnly = access == DatabaseAccess::ReadOnly;
     }
+    m_serverSerialCells = q.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL")
+                                     .arg(QLatin1String(ServerSchema::kCellsIndex))) &&
+                          q.next() && q.value(0).toBool();
     m_state = DatabaseState::Open;
     return true;
 }
@@ -113,11 +118,13 @@ bool Database::HasServerTable(const QString& table) const {
 
 Status Database::BeginServer() {
     QSqlQuery q(Connection());
-    if (!q.exec(QStringLiteral("BEGIN")))
-        return Status::Failure(Describe(q.lastError()));
     // One writer at a time, as with a file: readers go on, other writers wait (up to lock_timeout).
-    if (!m_serverTables.isEmpty() && !q.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
-                                                 .arg(m_serverTables.join(QStringLiteral(", "))))) {
+    // Both in one round trip.
+    const QString lock = m_serverTables.isEmpty()
+                             ? QString()
+                             : QStringLiteral("; LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                                   .arg(m_serverTables.join(QStringLiteral(", ")));
+    if (!q.exec(QStringLiteral("BEGIN") + lock)) {
         const QString error = Describe(q.lastError());
         QSqlQuery(Connection()).exec(QStringLiteral("ROLLBACK"));
         return Status::Failure(error);

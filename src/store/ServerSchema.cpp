@@ -4,8 +4,11 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
+#include <libpq-fe.h>
 #include <vector>
 
 namespace {
@@ -54,6 +57,60 @@ QString Atom(char32_t c) {
     return QStringLiteral("\\U%1").arg(quint32(c), 8, 16, QLatin1Char('0'));
 }
 
+PGconn* Connection(const QSqlDriver* driver) {
+    const QVariant v = driver ? driver->handle() : QVariant();
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+// A value as an SQL literal; false when libpq cannot quote it (connection gone, bad encoding).
+bool Literal(PGconn* connection, const QVariant& value, QString& out) {
+    if (!value.isValid() || value.isNull()) {
+        out = QStringLiteral("NULL");
+        return true;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        out = value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong: {
+        const QString number = value.toString();
+        // In brackets, so a minus never meets an operator before it.
+        out = number.startsWith(QLatin1Char('-')) ? QLatin1Char('(') + number + QLatin1Char(')') : number;
+        return true;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (std::isfinite(d)) {
+            const QString number = QString::number(d, 'g', 17);
+            out = d < 0 ? QLatin1Char('(') + number + QLatin1Char(')') : number;
+            return true;
+        }
+        out = std::isnan(d) ? QStringLiteral("'NaN'")
+              : d > 0       ? QStringLiteral("'Infinity'")
+                            : QStringLiteral("'-Infinity'");
+        return true;
+    }
+    default:
+        break;
+    }
+    const QByteArray utf8 = value.toString().toUtf8();
+    char* quoted = PQescapeLiteral(connection, utf8.constData(), size_t(utf8.size()));
+    if (!quoted)
+        return false;
+    out = QString::fromUtf8(quoted);
+    PQfreemem(quoted);
+    return true;
+}
+
 char32_t Lowered(char32_t c) {
     const char32_t l = QChar::toLower(c);
     return l;
@@ -78,6 +135,12 @@ QStringList Statements() {
     };
     for (const IndexDefinition& index : Schema::Indexes())
         sql << QString::fromLatin1(index.sql);
+    // The list in its order (Nulls first, as in the files) read from the index alone.
+    sql << QStringLiteral("CREATE INDEX IF NOT EXISTS PROTOCOL_list ON PROTOCOL "
+                          "(ID_m NULLS FIRST, rowid NULLS FIRST) INCLUDE (ID, P_Number, P_S_CO)");
+    // Serial numbers: rows holding one as a whole cell.
+    sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON PROTOCOL USING gin ((%2))")
+               .arg(QLatin1String(kCellsIndex), QLatin1String(kCellsExpression));
     return sql;
 }
 
@@ -166,6 +229,38 @@ QString LikeRegex(const QString& pattern) {
         }
     }
     return re + QStringLiteral("\\Z");
+}
+
+bool WithValues(const QSqlDriver* driver, const QString& sql, const QVariantList& values, QString& out) {
+    PGconn* connection = Connection(driver);
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        return false;
+    out.clear();
+    out.reserve(sql.size() + values.size() * 8);
+    qsizetype next = 0;
+    QChar quote; // inside '...' or "..." when set
+    QString literal;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c != QLatin1Char('?')) {
+            out += c;
+            continue;
+        }
+        if (next >= values.size() || !Literal(connection, values.at(next++), literal))
+            return false;
+        out += literal;
+    }
+    return next == values.size();
 }
 
 QString WithFileNullOrder(const QString& sql) {

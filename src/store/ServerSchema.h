@@ -6,11 +6,19 @@
 #include <QStringList>
 
 class Database;
+class QSqlDriver;
 
 // The program's tables on a PostgreSQL server: the same columns, checks and indexes as the files,
 // the Czech collations (ICU) and a hidden row key; and the translation of the old engine's Like
 // patterns into the server's regular expressions.
 namespace ServerSchema {
+
+// The lowered cells of the measurement data (split at TABs and at the unsealed header's bar), as
+// the index of serial numbers holds them: every serial is one of them. (string_to_array and
+// replace cost a fraction of a regular expression split, which matters when rows are scanned.)
+inline constexpr const char* kCellsExpression =
+    "string_to_array(replace(lower(P_Data COLLATE czech_exact), '|', chr(9)), chr(9))";
+inline constexpr const char* kCellsIndex = "protocol_serial_cells";
 
 // Every statement that makes an empty server database ready: collations, tables, indexes.
 QStringList Statements();
@@ -27,5 +35,12 @@ QString LikeRegex(const QString& pattern);
 
 // The statement with Nulls ordered as in the files: first when ascending, last when descending.
 QString WithFileNullOrder(const QString& sql);
+
+// The statement with each ? (outside quotes) replaced by its value written as a literal: texts
+// quoted by libpq (PQescapeLiteral, on the connection of `driver`), numbers as numbers, Null as
+// NULL. A statement runs so in one round trip; Qt's prepared statements take three (PREPARE,
+// EXECUTE with the same literals, DEALLOCATE). False when the connection is gone or the number
+// of values does not match.
+bool WithValues(const QSqlDriver* driver, const QString& sql, const QVariantList& values, QString& out);
 
 } // namespace ServerSchema

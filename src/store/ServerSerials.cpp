@@ -1,6 +1,9 @@
-// Serial numbers on a PostgreSQL server: the candidates come from the trigram index of the lowered
-// measurement data, the decoding and the comparison are the same as for a file.
+// Serial numbers on a PostgreSQL server: the candidates come from the index of the lowered cells
+// of the measurement data (or the trigram index), the decoding and the comparison are the same as
+// for a file.
 #include "store/SerialIndex.h"
+#include "store/ServerSchema.h"
+#include "store/TableAccess.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -60,30 +63,44 @@ Result<SerialHits> SerialIndex::FindOnServer(const QStringList& serials) {
     const QStringList keys = wanted.keys();
     for (qsizetype first = 0; first < keys.size(); first += kChunk) {
         const qsizetype n = qMin<qsizetype>(kChunk, keys.size() - first);
-        QStringList tests;
+        QStringList marks;
         QVariantList values;
         bool scanAll = false;
+        bool wholeCells = m_db.HasServerSerialCells();
         for (qsizetype i = 0; i < n; ++i) {
             const QString& key = keys.at(first + i);
             // Lowering and folding agree for nearly every letter; where not, every row is decoded.
             if (key != key.toLower())
                 scanAll = true;
-            tests << QStringLiteral("lower(P_Data COLLATE czech_exact) LIKE ?");
-            values << ContainsPattern(key.toLower());
+            // A serial with a cell or header separator in it is not one whole cell of the index.
+            if (key.contains(QLatin1Char('\t')) || key.contains(QLatin1Char('|')))
+                wholeCells = false;
+            marks << QStringLiteral("?");
+            values << key.toLower();
         }
         QString sql =
             QStringLiteral("SELECT rowid, ID, ID_m, P_Number, P_S_type, P_S_CO, P_Data FROM PROTOCOL");
-        if (!scanAll)
-            sql += QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" OR "));
-        else
+        // One index look-up per serial (a test of all at once tempts the planner to read every row).
+        const QString perSerial =
+            QStringLiteral(" WHERE rowid = ANY (ARRAY(SELECT p.rowid FROM unnest(ARRAY[%1]::text[]) AS s(v), "
+                           "LATERAL (SELECT rowid FROM PROTOCOL WHERE %2) AS p))");
+        if (scanAll) {
             values.clear();
+        } else if (wholeCells) {
+            // Rows holding the serial as a whole cell, through the index of the cells.
+            sql += perSerial.arg(marks.join(QStringLiteral(", ")),
+                                 QLatin1String(ServerSchema::kCellsExpression) +
+                                     QStringLiteral(" @> ARRAY[s.v]"));
+        } else {
+            // Rows holding the serial anywhere, through the trigram index.
+            for (QVariant& v : values)
+                v = ContainsPattern(v.toString());
+            sql += perSerial.arg(marks.join(QStringLiteral(", ")),
+                                 QStringLiteral("lower(P_Data COLLATE czech_exact) LIKE s.v"));
+        }
         QSqlQuery q(m_db.Connection());
         q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            return Outcome::Failure(m_db.Describe(q.lastError()));
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec())
+        if (!TableAccess::Run(q, sql, values))
             return Outcome::Failure(m_db.Describe(q.lastError()));
         while (q.next()) {
             const QByteArray data = q.value(6).toString().toUtf8();

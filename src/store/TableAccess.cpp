@@ -55,7 +55,13 @@ QString CollateFor(const ColumnInfo& column) {
 
 bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
     const bool server = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
-    if (!query.prepare(server ? ServerSchema::WithFileNullOrder(sql) : sql))
+    const QString text = server ? ServerSchema::WithFileNullOrder(sql) : sql;
+    // On a server one round trip: the values go as literals quoted by libpq. When that cannot be
+    // done (connection gone), the driver's prepared statement reports why.
+    QString statement;
+    if (server && ServerSchema::WithValues(query.driver(), text, values, statement))
+        return query.exec(statement);
+    if (!query.prepare(text))
         return false;
     for (const QVariant& v : values)
         query.addBindValue(v);

@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/DatabaseCopy.h"
 #include "store/DatabaseCreation.h"
+#include "store/SerialIndex.h"
 #include "store/ServerLocation.h"
 #include "store/ServerSchema.h"
 
@@ -265,6 +266,100 @@ private Q_SLOTS:
                 QCOMPARE(rb.Value(c), ra.Value(c));
         }
         QVERIFY(!DatabaseCopy::CopyAll(server, server).Ok());
+    }
+
+    // Values travel as literals quoted by libpq: whatever they hold, they are stored and found
+    // as typed and change no statement.
+    void awkwardValuesStayValues_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("apostrophe") << u"O'Neil"_qs;
+        QTest::newRow("statement in a value") << u"x'); DROP TABLE PROTOCOL; --"_qs;
+        QTest::newRow("backslashes") << u"C:\\data\\'\\"_qs;
+        QTest::newRow("placeholders") << u"? $1 ?? $$"_qs;
+        QTest::newRow("escape string") << u"E'\\x41' \"Q\""_qs;
+        QTest::newRow("line break and tab") << u"a\nb\tc"_qs;
+        QTest::newRow("Czech letters") << u"Příliš žluťoučký kůň"_qs;
+    }
+    void awkwardValuesStayValues() {
+        QFETCH(QString, text);
+        static const QString uri = m_server->NewDatabase();
+        Database db;
+        QVERIFY(db.Open(uri));
+        CertificateStore store(db);
+        static qint32 id = 0;
+        --id;
+        CertificateRecord r = Sample(id, u"N"_qs + QString::number(-id), text);
+        r.P_Notes = text;
+        r.P_Activity = -1.5;
+        const auto row = store.Insert(r);
+        QVERIFY2(row.Ok(), qPrintable(row.error));
+        const auto back = store.Load(row.value);
+        QVERIFY(back.Ok() && back.value);
+        QCOMPARE(back.value->P_Customer, text);
+        QCOMPARE(back.value->P_Notes, text);
+        QCOMPARE(back.value->ID, std::optional<qint32>(id));
+        QCOMPARE(back.value->P_Activity, std::optional<float>(-1.5f));
+        const auto found = store.Search({{u"P_Customer"_qs, u"="_qs, text}, {u"ID"_qs, u"<"_qs, u"0"_qs}});
+        QVERIFY2(found.Ok(), qPrintable(found.error));
+        QCOMPARE(found.value.size(), size_t(1));
+        QCOMPARE(found.value[0].rowId, row.value);
+        QCOMPARE(store.Count().value, -id);
+    }
+
+    // Serial look-ups on a server answer as decoding every stored grid does, through the index of
+    // the cells and, in a database without it, through the trigram index.
+    void serialLookUpsEqualDecoding() {
+        const auto rows = [](const QStringList& serials) {
+            QString text;
+            for (const QString& s : serials)
+                text += s + u"\tK\t1.0 MBq\t01.02.24\t1\t01.02.24\t3\t01.02.24\t01.02.24\t"_qs;
+            return text;
+        };
+        const QStringList requested = {u"a1"_qs,  u"A12"_qs,   u"o'n?1"_qs, u"X\\Y"_qs,        u"č-1"_qs,
+                                       u"B|2"_qs, u"S1"_qs,    u"p7"_qs,    u"01000100|S1"_qs, u"A"_qs,
+                                       u"K"_qs,   u"nikde"_qs, u" "_qs,     u"%"_qs,           u"1.0 MBq"_qs};
+        for (const bool cells : {true, false}) {
+            const QString uri = m_server->NewDatabase();
+            if (!cells)
+                QCOMPARE(m_server->Psql(uri.section(u'/', 3).section(u'?', 0, 0),
+                                        u"DROP INDEX %1"_qs.arg(QLatin1String(ServerSchema::kCellsIndex))),
+                         QString());
+            Database db;
+            QVERIFY(db.Open(uri));
+            QCOMPARE(db.HasServerSerialCells(), cells);
+            CertificateStore store(db);
+            const QList<QPair<QString, int>> stored = {
+                {rows({u"A1"_qs, u"a12"_qs, u"O'N?1"_qs, u"x\\y"_qs}), 1},
+                {rows({u"Č-1"_qs, u"B|2"_qs, u"%"_qs}), 1},
+                {u"01000100|"_qs + rows({u"S1"_qs, u"P7"_qs}), 0}, // unsealed: header before the first
+                {u"0100010|"_qs + rows({u"S1"_qs}), 0},            // a header too short: glued on
+                {rows({u"a1"_qs}), 1},
+            };
+            QMap<QString, QList<qint64>> expected;
+            for (int i = 0; i < stored.size(); ++i) {
+                CertificateRecord r = Sample(i + 1, u"%1"_qs.arg(i + 1), u"C"_qs);
+                r.P_Data = stored[i].first;
+                r.P_S_CO = stored[i].second;
+                const auto row = store.Insert(r);
+                QVERIFY2(row.Ok(), qPrintable(row.error));
+                QSet<QString> folded;
+                for (const QString& s :
+                     SerialIndex::SerialsOf(r.P_Data, SerialIndex::DecodesUnsealed(stored[i].second)))
+                    folded.insert(s.toCaseFolded());
+                for (const QString& s : requested) {
+                    if (folded.contains(s.toCaseFolded()))
+                        expected[s] << row.value;
+                }
+            }
+            const auto hits = SerialIndex(db).Find(requested);
+            QVERIFY2(hits.Ok(), qPrintable(hits.error));
+            QMap<QString, QList<qint64>> answered;
+            for (auto it = hits.value.cbegin(); it != hits.value.cend(); ++it) {
+                for (const SerialHit& h : it.value())
+                    answered[it.key()] << h.rowId;
+            }
+            QCOMPARE(answered, expected);
+        }
     }
 };
 
