@@ -40,7 +40,7 @@ bool Fill(const QString& path, int count, std::vector<QString>& numbers) {
     const int batch = 5000;
     for (int i = 1; i <= count; i += batch) {
         WriteTransaction t(db);
-        if (!t.Ok())
+        if (!t.Started())
             return false;
         for (int id = i; id < i + batch && id <= count; ++id) {
             const QDate day = first.addDays(qint64(days) * (id - 1) / count);

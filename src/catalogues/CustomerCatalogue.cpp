@@ -118,8 +118,8 @@ Result<int> CustomerCatalogue::Import(const QStringList& names) {
 
     // All lines or none: a failure half way leaves the table as it was.
     WriteTransaction transaction(m_db);
-    if (!transaction.Ok())
-        return Outcome::Failure(transaction.ErrorText());
+    if (!transaction.Started())
+        return Outcome::Failure(transaction.Started().error);
     int counter = 0;
     for (const QString& name : names) {
         CustomerRecord record;

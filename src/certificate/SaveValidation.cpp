@@ -439,8 +439,8 @@ SaveResult SaveValidation::Write(Certificate& certificate, bool isNew, qint64 ro
 SaveValidation::WriteStep SaveValidation::WriteOnce(Certificate& working, bool isNew, qint64 rowId,
                                                     qint64& written, NextCertificateNumber& nextFree) {
     WriteTransaction transaction(m_store.Db());
-    if (!transaction.Ok()) {
-        Fail(transaction.ErrorText());
+    if (!transaction.Started()) {
+        Fail(transaction.Started().error);
         return WriteStep::Stopped;
     }
     // Another workstation may have stored the same numbers or serial since the checks ran.

@@ -295,8 +295,8 @@ MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, cons
     }
     for (OpenTarget& t : open) {
         t.transaction = std::make_unique<WriteTransaction>(*t.db);
-        if (!t.transaction->Ok())
-            return fail(t.transaction->ErrorText());
+        if (!t.transaction->Started())
+            return fail(t.transaction->Started().error);
     }
 
     for (OpenTarget& t : open) {

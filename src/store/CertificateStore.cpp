@@ -626,8 +626,8 @@ Result<int> CertificateStore::CopyPeriod(const PeriodFilter& filter, Database& t
     if (!rows.Ok())
         return Outcome::Failure(rows.error);
     WriteTransaction transaction(target);
-    if (!transaction.Ok())
-        return Outcome::Failure(transaction.ErrorText());
+    if (!transaction.Started())
+        return Outcome::Failure(transaction.Started().error);
     // One statement prepared for all the rows.
     QSqlQuery insert(target.Connection());
     if (!insert.prepare(TableAccess::InsertSql(kTable)))

@@ -130,8 +130,8 @@ public:
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
 
-    bool Ok() const { return m_started.Ok(); }
-    QString ErrorText() const { return m_started.error; }
+    // Whether the write lock was taken, or why not.
+    const Status& Started() const { return m_started; }
     Status Commit();
 
 private:

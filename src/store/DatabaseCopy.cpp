@@ -107,8 +107,8 @@ Result<std::vector<CopiedTable>> CopyAll(Database& source, Database& target,
         return Outcome::Failure(QStringLiteral("Databáze %1 a %2 nemají žádnou společnou tabulku programu.")
                                     .arg(source.DisplayName(), target.DisplayName()));
     WriteTransaction transaction(target);
-    if (!transaction.Ok())
-        return Outcome::Failure(transaction.ErrorText());
+    if (!transaction.Started())
+        return Outcome::Failure(transaction.Started().error);
     // Nothing is mixed: every table to be filled must be empty.
     for (const QString& table : tables) {
         const Result<int> count = TableAccess::Count(target, table);

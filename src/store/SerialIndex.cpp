@@ -742,8 +742,8 @@ Status SerialIndex::Sync() {
     if (current.Ok() && current.value)
         return OkStatus();
     WriteTransaction transaction(m_db);
-    if (!transaction.Ok())
-        return Status::Failure(transaction.ErrorText());
+    if (!transaction.Started())
+        return Status::Failure(transaction.Started().error);
     const Status synced = SyncInTransaction();
     if (!synced.Ok())
         return synced;

@@ -58,8 +58,8 @@ Status TableLoader::CheckEmpty(Database& db, const QStringList& tables) {
 
 Status TableLoader::RemoveAll(Database& db, const QStringList& tables) {
     WriteTransaction transaction(db);
-    if (!transaction.Ok())
-        return Status::Failure(transaction.ErrorText());
+    if (!transaction.Started())
+        return Status::Failure(transaction.Started().error);
     for (const QString& table : tables) {
         if (Schema::Table(table).empty())
             return Status::Failure(QStringLiteral("Tabulka %1 není známa.").arg(table));

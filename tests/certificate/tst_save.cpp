@@ -551,7 +551,7 @@ private Q_SLOTS:
             Database other;
             QVERIFY(other.Open(path));
             WriteTransaction lock(other);
-            QVERIFY(lock.Ok());
+            QVERIFY(lock.Started());
             db.SetBusyTimeout(50);
             const Run run = Save(db, c, true);
             QCOMPARE(run.result.outcome, SaveOutcome::Stopped);

@@ -367,7 +367,7 @@ private Q_SLOTS:
         Database other;
         QVERIFY(other.Open(path));
         WriteTransaction lock(other);
-        QVERIFY(lock.Ok());
+        QVERIFY(lock.Started());
         db.SetBusyTimeout(50);
         QVERIFY(!index.Sync().Ok());
         Compare(db);

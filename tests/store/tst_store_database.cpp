@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(!added.Ok());
         QVERIFY2(added.error.contains(u"uzamčena"_qs), qPrintable(added.error));
         WriteTransaction t(other);
-        QVERIFY(!t.Ok());
+        QVERIFY(!t.Started());
 
         QVERIFY(holder.Commit().Ok());
         QVERIFY(store.Insert(Sample(u"000224"_qs, 2)).Ok());
@@ -217,7 +217,7 @@ private Q_SLOTS:
         CertificateStore store(db);
         {
             WriteTransaction t(db);
-            QVERIFY(t.Ok());
+            QVERIFY(t.Started());
             QVERIFY(store.Insert(Sample(u"000124"_qs, 1)).Ok());
         }
         QCOMPARE(store.Count().value, 0);
