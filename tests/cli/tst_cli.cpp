@@ -2,7 +2,7 @@
 // period, the QR code of a per-source file, and the exits for bad arguments.
 #include "demo/DemoFolder.h"
 
-#include <ZXing/ReadBarcode.h>
+#include "support/QrDecode.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -51,16 +51,7 @@ int PdfPageCount(const QString& pdf) {
 QByteArray DecodeQr(const QString& pdf) {
     const QString prefix = pdf + "-qr";
     Run("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, prefix});
-    const QImage grey = QImage(prefix + ".png").convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid())
-        return {};
-    const auto& bytes = result.bytes();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return QrDecode::Bytes(QImage(prefix + ".png"));
 }
 
 QStringList Pdfs(const QString& folder) {

@@ -1,5 +1,5 @@
 #define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
+#include "support/QrDecode.h"
 
 #include "qr/QRPicture.h"
 #include "qr/QrGenerator.h"
@@ -11,16 +11,7 @@ namespace {
 
 // Decodes the QR symbol in an image with zxing; the exact bytes, or a null array when none decoded.
 QByteArray DecodeImage(const QImage& image) {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid())
-        return {};
-    const auto& bytes = result.bytes();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return QrDecode::Bytes(image);
 }
 
 // Renders the picture at a whole number of pixels per module, with extra white around it as on a

@@ -5,7 +5,7 @@
 #include "document/CertificateLayout.h"
 #include "document/PerSourceLayout.h"
 
-#include <ZXing/ReadBarcode.h>
+#include "support/QrDecode.h"
 
 #include <QDir>
 #include <QImage>
@@ -16,16 +16,7 @@ inline const QColor Shade(200, 230, 250);
 
 // The exact bytes of the QR symbol in the image, or a null array.
 inline QByteArray DecodeQr(const QImage& image) {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid())
-        return {};
-    const auto& bytes = result.bytes();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return QrDecode::Bytes(image);
 }
 
 // Logos, marks and a signature in a files folder, and the settings that point at them.
