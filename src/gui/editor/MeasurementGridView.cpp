@@ -28,6 +28,9 @@ public:
     // Where the selection started: the opposite end of the block from the current cell.
     QPersistentModelIndex anchor;
 
+    // The view is going away: layout passes while its widgets are torn down must not reach it.
+    void Detach() { m_owner = nullptr; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -89,12 +92,15 @@ protected:
     // The headers are laid out lazily; the caption-cell controls follow them.
     void updateGeometries() override {
         QTableView::updateGeometries();
+        if (m_owner == nullptr)
+            return;
         m_owner->PlaceCaptionControls();
         m_owner->PlaceCellEditor();
     }
     void scrollContentsBy(int dx, int dy) override {
         QTableView::scrollContentsBy(dx, dy);
-        m_owner->PlaceCellEditor();
+        if (m_owner != nullptr)
+            m_owner->PlaceCellEditor();
     }
 
 private:
@@ -209,7 +215,10 @@ MeasurementGridView::MeasurementGridView(QWidget* parent) : QWidget(parent) {
     SetEditable(false);
 }
 
-MeasurementGridView::~MeasurementGridView() = default;
+// Closing a top-level grid hides the table's children, which lays the table out once more.
+MeasurementGridView::~MeasurementGridView() {
+    m_table->Detach();
+}
 
 void MeasurementGridView::BuildCaptionControls() {
     m_serialButton = new CommandButton(QStringLiteral("v.č."), m_table);
