@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Outcome of a store operation: a value, or an error text ready to be shown to the user.
+// Outcome of an operation that can fail: a value, or an error text ready to be shown to the user.
+// A failure always has a text: an empty one becomes a neutral "unknown error".
 template <typename T> struct Result {
     T value{};
     QString error;
@@ -17,7 +18,7 @@ template <typename T> struct Result {
     }
     static Result Failure(const QString& text) {
         Result r;
-        r.error = text.isEmpty() ? QStringLiteral("Neznámá chyba databáze.") : text;
+        r.error = text.isEmpty() ? QStringLiteral("Neznámá chyba.") : text;
         return r;
     }
 };

@@ -84,7 +84,7 @@ Result<PeriodExtractSummary> Build(const QString& certificatesDatabase, const QS
 
     Database target;
     if (!target.Open(ExtractPath(programFolder), DatabaseAccess::ReadWrite))
-        return Failed(target.ErrorText());
+        return Failed(target.ErrorText().isEmpty() ? kUnknownDatabaseError : target.ErrorText());
     const Result<int> copied = store.CopyPeriod(filter, target, progress);
     if (!copied.Ok())
         return Failed(QStringLiteral("Výběr nebyl vytvořen, soubor %1 zůstal prázdný: %2")

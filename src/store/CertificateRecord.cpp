@@ -1,7 +1,5 @@
 #include "store/CertificateRecord.h"
 
-#include "store/RecordFields.h"
-
 namespace {
 
 using R = CertificateRecord;
@@ -35,32 +33,8 @@ const RecordFields::Field<R> kFields[] = {
 };
 static_assert(sizeof(kFields) / sizeof(kFields[0]) == 26);
 
-int Index(const QString& column) {
-    return Schema::IndexOf(Schema::Protocol(), column);
-}
-
 } // namespace
 
-QVariant CertificateRecord::Value(int column) const {
-    return RecordFields::GetAt(*this, kFields, column);
-}
-
-QVariant CertificateRecord::Value(const QString& column) const {
-    return Value(Index(column));
-}
-
-bool CertificateRecord::SetValue(int column, const QVariant& value) {
-    return RecordFields::SetAt(*this, kFields, column, value);
-}
-
-bool CertificateRecord::SetValue(const QString& column, const QVariant& value) {
-    return SetValue(Index(column), value);
-}
-
-bool CertificateRecord::IsNull(const QString& column) const {
-    return RecordFields::IsNullAt(*this, kFields, Index(column));
-}
-
-void CertificateRecord::SetNull(const QString& column) {
-    SetValue(column, QVariant());
+std::span<const RecordFields::Field<CertificateRecord>> CertificateRecord::Fields() {
+    return kFields;
 }

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "store/ColumnRecord.h"
+
 #include <QDateTime>
 #include <QString>
-#include <QVariant>
 #include <optional>
 
 // One row of PROTOCOL: an issued certificate. Texts read Null as empty (IsNull tells them apart);
 // numbers are empty optionals when Null; P_datum is invalid when Null.
-struct CertificateRecord {
-    qint64 rowId = 0; // hidden row number that addresses the stored record; 0 for a new one
-
+struct CertificateRecord : ColumnRecord<CertificateRecord> {
     std::optional<qint32> ID;
     std::optional<qint32> P_Year;
     QString P_date; // "dd.mm.yy"
@@ -37,19 +36,7 @@ struct CertificateRecord {
     std::optional<double> Toler_A; // stored in single precision
     QString QR_code;
 
-    // Column values by position in PROTOCOL order, or by name in any letter case: a null QVariant
-    // for Null, otherwise int, double, QString or QDateTime.
-    QVariant Value(int column) const;
-    QVariant Value(const QString& column) const;
-    // Sets a column; a null QVariant makes it Null. Returns false for an unknown column or a value
-    // that does not convert to the column's type.
-    bool SetValue(int column, const QVariant& value);
-    bool SetValue(const QString& column, const QVariant& value);
-
-    // Whether a column is Null; a text column is Null when it was read as Null (or set so) and
-    // has stayed empty since.
-    bool IsNull(const QString& column) const;
-    void SetNull(const QString& column);
-
-    quint32 nullTexts = 0; // bit per column position: the text was Null
+    // The columns of PROTOCOL in order, and a member for each.
+    static const std::vector<ColumnInfo>& Columns() { return Schema::Protocol(); }
+    static std::span<const RecordFields::Field<CertificateRecord>> Fields();
 };

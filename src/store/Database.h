@@ -17,6 +17,10 @@ enum class DatabaseState {
     Failed,    // the file could not be opened or read
 };
 
+// What a store failure says when its cause gave no text (a file gone between its creation and
+// its opening).
+inline const QString kUnknownDatabaseError = QStringLiteral("Neznámá chyba databáze.");
+
 // How a file is opened: for writing when the file and its folder allow it, or only for reading
 // (a read-only use never changes the file).
 enum class DatabaseAccess { ReadWrite, ReadOnly };

@@ -68,7 +68,7 @@ Status OpenTarget(const QString& location, Database& source, Database& target) {
     if (!created.Ok())
         return created;
     if (!target.Open(location))
-        return Status::Failure(target.ErrorText());
+        return Status::Failure(target.ErrorText().isEmpty() ? kUnknownDatabaseError : target.ErrorText());
     if (certificates && sourceTypes) {
         QStringList statements = {Schema::CreateTableSql(QStringLiteral("SOURCE_O"), Schema::SourceTypes()),
                                   Schema::CreateTableSql(QStringLiteral("CUSTOMERS"), Schema::Customers())};

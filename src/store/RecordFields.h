@@ -79,22 +79,4 @@ template <typename R> bool Set(R& r, const Field<R>& f, int column, const QVaria
     return true;
 }
 
-template <typename R, size_t N> QVariant GetAt(const R& r, const Field<R> (&fields)[N], int column) {
-    if (column < 0 || size_t(column) >= N)
-        return QVariant();
-    return Get(r, fields[column], column);
-}
-
-template <typename R, size_t N> bool SetAt(R& r, const Field<R> (&fields)[N], int column, const QVariant& v) {
-    if (column < 0 || size_t(column) >= N)
-        return false;
-    return Set(r, fields[column], column, v);
-}
-
-template <typename R, size_t N> bool IsNullAt(const R& r, const Field<R> (&fields)[N], int column) {
-    if (column < 0 || size_t(column) >= N)
-        return false;
-    return Get(r, fields[column], column).isNull();
-}
-
 } // namespace RecordFields

@@ -1,7 +1,5 @@
 #include "store/SourceTypeRecord.h"
 
-#include "store/RecordFields.h"
-
 namespace {
 
 using R = SourceTypeRecord;
@@ -28,32 +26,8 @@ const RecordFields::Field<R> kFields[] = {
 };
 static_assert(sizeof(kFields) / sizeof(kFields[0]) == 19);
 
-int Index(const QString& column) {
-    return Schema::IndexOf(Schema::SourceTypes(), column);
-}
-
 } // namespace
 
-QVariant SourceTypeRecord::Value(int column) const {
-    return RecordFields::GetAt(*this, kFields, column);
-}
-
-QVariant SourceTypeRecord::Value(const QString& column) const {
-    return Value(Index(column));
-}
-
-bool SourceTypeRecord::SetValue(int column, const QVariant& value) {
-    return RecordFields::SetAt(*this, kFields, column, value);
-}
-
-bool SourceTypeRecord::SetValue(const QString& column, const QVariant& value) {
-    return SetValue(Index(column), value);
-}
-
-bool SourceTypeRecord::IsNull(const QString& column) const {
-    return RecordFields::IsNullAt(*this, kFields, Index(column));
-}
-
-void SourceTypeRecord::SetNull(const QString& column) {
-    SetValue(column, QVariant());
+std::span<const RecordFields::Field<SourceTypeRecord>> SourceTypeRecord::Fields() {
+    return kFields;
 }

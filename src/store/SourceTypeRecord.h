@@ -1,14 +1,13 @@
 #pragma once
 
+#include "store/ColumnRecord.h"
+
 #include <QString>
-#include <QVariant>
 #include <optional>
 
 // One row of SOURCE_O: a source type of the catalogue. Texts read Null as empty (IsNull tells
 // them apart).
-struct SourceTypeRecord {
-    qint64 rowId = 0; // hidden row number that addresses the stored record; 0 for a new one
-
+struct SourceTypeRecord : ColumnRecord<SourceTypeRecord> {
     std::optional<qint32> ID;
     QString S_type;
     QString S_typeS;
@@ -29,12 +28,7 @@ struct SourceTypeRecord {
     QString Notes_Cz;
     QString Notes_En;
 
-    QVariant Value(int column) const;
-    QVariant Value(const QString& column) const;
-    bool SetValue(int column, const QVariant& value);
-    bool SetValue(const QString& column, const QVariant& value);
-    bool IsNull(const QString& column) const;
-    void SetNull(const QString& column);
-
-    quint32 nullTexts = 0; // bit per column position: the text was Null
+    // The columns of SOURCE_O in order, and a member for each.
+    static const std::vector<ColumnInfo>& Columns() { return Schema::SourceTypes(); }
+    static std::span<const RecordFields::Field<SourceTypeRecord>> Fields();
 };

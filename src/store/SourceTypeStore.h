@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
-#include "store/Database.h"
+#include "store/CatalogueStore.h"
 #include "store/SourceTypeRecord.h"
 
 #include <optional>
@@ -9,7 +9,7 @@
 
 // The source type catalogue SOURCE_O: lists in the catalogue's orders, look-ups by type and
 // subtype, writes. Text comparisons and orders ignore letter case and follow Czech order.
-class SourceTypeStore {
+class SourceTypeStore : public CatalogueStore<SourceTypeRecord> {
 public:
     explicit SourceTypeStore(Database& db);
 
@@ -18,19 +18,8 @@ public:
     // Entries of one nuclide (letter case ignored), in type order.
     Result<std::vector<SourceTypeRecord>> ListByNuclide(const QString& nuclide);
 
-    Result<std::optional<SourceTypeRecord>> Load(qint64 rowId);
     // First entry in type order with this type.
     Result<std::optional<SourceTypeRecord>> FindByType(const QString& type);
     // First entry in type order with this type and subtype.
     Result<std::optional<SourceTypeRecord>> FindByTypeAndSubtype(const QString& type, const QString& subtype);
-
-    // The highest ID plus 1, or 1 for an empty table.
-    Result<qint32> NextId();
-    Result<int> Count();
-    Result<qint64> Insert(const SourceTypeRecord& record);
-    Status Update(const SourceTypeRecord& record);
-    Status Remove(qint64 rowId);
-
-private:
-    Database& m_db;
 };

@@ -6,6 +6,7 @@
 #include "store/CustomerStore.h"
 #include "store/DatabaseCreation.h"
 #include "store/SourceTypeStore.h"
+#include "support/EditorFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,52 +26,19 @@
 namespace {
 
 CertificateRecord Record(int idM, const QString& number, int kind = 1) {
-    CertificateRecord r;
-    r.ID = idM;
-    r.ID_m = idM;
-    r.P_Year = 2024;
-    r.P_Number = number;
-    r.P_date = QStringLiteral("15.03.24");
-    r.P_Order = QStringLiteral("OBJ-%1").arg(idM);
+    CertificateRecord r = EditorRecord(idM, number);
     r.P_Customer = QStringLiteral("Zákazník %1").arg(idM);
-    r.P_S_type = QStringLiteral("BEBIG");
-    r.P_S_typeS = QStringLiteral("A86");
-    r.P_Nuclide = QStringLiteral("Co-60");
-    r.P_Activity = 74.0;
-    r.P_A_degree = 7;
-    r.P_Count = 1;
     r.P_S_CO = kind;
-    r.Toler_A = 10.0;
-    r.P_datum = QDateTime(QDate(2024, 3, 15), QTime(0, 0));
     r.P_Data = QStringLiteral("A%1\tK\t74 GBq\t14.03.24\t1\t14.03.24\t2\t15.03.24\t15.03.24\t"
                               " \t \t \t \t \t \t \t \t \t")
                    .arg(idM);
     return r;
 }
 
-// Both databases and the list files in a temporary folder, and an editor on them.
-struct EditorFixture {
-    QTemporaryDir dir;
-    CertificateEditor::Settings settings;
-    Database db;
-    std::unique_ptr<CertificateStore> store;
-    std::unique_ptr<CertificateEditor> editor;
-    QDate today{2024, 5, 6};
-    QStringList status;
-    QList<std::pair<Certificate, CertificateEditor::PrintLayout>> printed;
-    bool printAccepted = true; // what the print hook answers
-
-    explicit EditorFixture(bool administrator = false) {
-        settings.certificatesDatabase = dir.filePath(QStringLiteral("CERTIFIKATY.MDB"));
-        settings.sourceTypesDatabase = dir.filePath(QStringLiteral("TYPE_of_SOURCE.MDB"));
+// The editor's set-up with two source types (one full, one bare), a customer, signatories and units.
+struct Fixture : EditorFixture {
+    explicit Fixture(bool administrator = false) : EditorFixture(administrator) {
         settings.productionDataFolder = dir.filePath(QStringLiteral("vyroba"));
-        settings.filesFolder = dir.path();
-        settings.administrator = administrator;
-        DatabaseCreation::CreateCertificatesDatabase(settings.certificatesDatabase);
-        DatabaseCreation::CreateSourceTypesDatabase(settings.sourceTypesDatabase);
-        db.Open(settings.certificatesDatabase);
-        store = std::make_unique<CertificateStore>(db);
-
         Database types;
         types.Open(settings.sourceTypesDatabase);
         SourceTypeStore typeStore(types);
@@ -97,26 +65,6 @@ struct EditorFixture {
         WriteFile(QStringLiteral("NAMELST.TAB"), "Ing. Novák\r\nMgr. Dvořák\r\n");
         WriteFile(QStringLiteral("UNIT.Tab"), "MBq\r\nGBq\r\n");
     }
-    void WriteFile(const QString& name, const char* text) {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-    void Add(const CertificateRecord& record) { QVERIFY(store->Insert(record).Ok()); }
-    CertificateEditor& Open() {
-        editor = std::make_unique<CertificateEditor>(settings);
-        editor->SetTodayFunction([this] { return today; });
-        editor->SetStatusHook([this](const QString& text) { status << text; });
-        editor->SetPrintHook([this](const Certificate& c, CertificateEditor::PrintLayout layout) {
-            printed.append({c, layout});
-            return printAccepted;
-        });
-        editor->resize(1280, 740);
-        editor->show();
-        return *editor;
-    }
-    void Press(int index) { QTest::mouseClick(editor->CommandButtonAt(index), Qt::LeftButton); }
-    int SelectedRow() const { return editor->CertificateList()->currentIndex().row(); }
 };
 
 } // namespace
@@ -151,7 +99,7 @@ private Q_SLOTS:
 };
 
 void TestCertificateEditor::opensWithListsAndLastCertificate() {
-    EditorFixture f;
+    Fixture f;
     f.Add(Record(1, QStringLiteral("000124")));
     f.Add(Record(2, QStringLiteral("000224"), 0));
     f.Add(Record(3, QStringLiteral("000324"), 7));
@@ -190,7 +138,7 @@ void TestCertificateEditor::opensWithListsAndLastCertificate() {
 }
 
 void TestCertificateEditor::missingDatabaseGivesEmptyEditor() {
-    EditorFixture f;
+    Fixture f;
     f.settings.certificatesDatabase = f.dir.filePath(QStringLiteral("chybi.MDB"));
     f.settings.sourceTypesDatabase = f.dir.filePath(QStringLiteral("chybi2.MDB"));
     ScriptedPrompt prompt;
@@ -202,7 +150,7 @@ void TestCertificateEditor::missingDatabaseGivesEmptyEditor() {
 }
 
 void TestCertificateEditor::selectingEntryLoadsIt() {
-    EditorFixture f;
+    Fixture f;
     for (int i = 1; i <= 3; ++i)
         f.Add(Record(i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')) + QStringLiteral("24")));
     CertificateEditor& editor = f.Open();
@@ -235,7 +183,7 @@ void TestCertificateEditor::newProposals_data() {
 
 void TestCertificateEditor::newProposals() {
     QFETCH(QStringList, numbers);
-    EditorFixture f;
+    Fixture f;
     for (int i = 0; i < numbers.size(); ++i)
         f.Add(Record(57 - numbers.size() + 1 + i, numbers.at(i)));
     CertificateEditor& editor = f.Open();
@@ -256,7 +204,7 @@ void TestCertificateEditor::newProposals() {
 
 void TestCertificateEditor::numberFieldsFollowAdministratorMode() {
     for (bool administrator : {false, true}) {
-        EditorFixture f(administrator);
+        Fixture f(administrator);
         f.Add(Record(1, QStringLiteral("000124")));
         CertificateEditor& editor = f.Open();
         f.Press(0);
@@ -268,7 +216,7 @@ void TestCertificateEditor::numberFieldsFollowAdministratorMode() {
 }
 
 void TestCertificateEditor::saveNewPadsOldNumbersAndSelectsIt() {
-    EditorFixture f;
+    Fixture f;
     f.Add(Record(1, QStringLiteral("1224")));
     f.Add(Record(2, QStringLiteral("000124")));
     ScriptedPrompt prompt;
@@ -292,7 +240,7 @@ void TestCertificateEditor::saveNewPadsOldNumbersAndSelectsIt() {
 }
 
 void TestCertificateEditor::changeThenCancelRestores() {
-    EditorFixture f(true);
+    Fixture f(true);
     for (int i = 1; i <= 3; ++i)
         f.Add(Record(i, QStringLiteral("00%1").arg(i) + QStringLiteral("24")));
     CertificateEditor& editor = f.Open();
@@ -320,7 +268,7 @@ void TestCertificateEditor::changeThenCancelRestores() {
 }
 
 void TestCertificateEditor::stoppedSaveKeepsNewMode() {
-    EditorFixture f;
+    Fixture f;
     f.Add(Record(1, QStringLiteral("000124")));
     ScriptedPrompt prompt;
     CertificateEditor& editor = f.Open();
@@ -337,7 +285,7 @@ void TestCertificateEditor::stoppedSaveKeepsNewMode() {
 }
 
 void TestCertificateEditor::choosingTypeFillsNewCertificate() {
-    EditorFixture f;
+    Fixture f;
     ScriptedPrompt prompt;
     CertificateEditor& editor = f.Open();
     QComboBox* types = editor.SourceTypeList();
@@ -363,7 +311,7 @@ void TestCertificateEditor::choosingTypeFillsNewCertificate() {
 }
 
 void TestCertificateEditor::deleteAsksTwiceAndMovesOn() {
-    EditorFixture f(true);
+    Fixture f(true);
     for (int i = 1; i <= 10; ++i)
         f.Add(Record(i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')) + QStringLiteral("24")));
     ScriptedPrompt prompt;
@@ -395,7 +343,7 @@ void TestCertificateEditor::deleteAsksTwiceAndMovesOn() {
 }
 
 void TestCertificateEditor::printChecksDates() {
-    EditorFixture f;
+    Fixture f;
     CertificateRecord late = Record(1, QStringLiteral("000124"));
     late.P_date = QStringLiteral("13.03.24"); // reference date 14.03.24 is one day later
     f.Add(late);
@@ -420,7 +368,7 @@ void TestCertificateEditor::printChecksDates() {
 }
 
 void TestCertificateEditor::dataCommandShowsFileDialog() {
-    EditorFixture f;
+    Fixture f;
     f.Add(Record(1, QStringLiteral("000124")));
     ScriptedPrompt prompt;
     CertificateEditor& editor = f.Open();
@@ -448,7 +396,7 @@ void TestCertificateEditor::dataCommandShowsFileDialog() {
 }
 
 void TestCertificateEditor::largeGridAndCustomerPanel() {
-    EditorFixture f;
+    Fixture f;
     f.Add(Record(1, QStringLiteral("000124")));
     CertificateEditor& editor = f.Open();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -473,7 +421,7 @@ void TestCertificateEditor::largeGridAndCustomerPanel() {
 }
 
 void TestCertificateEditor::statusOfStoppedAndFinishedCommands() {
-    EditorFixture f(true);
+    Fixture f(true);
     CertificateRecord late = Record(1, QStringLiteral("000124"));
     late.P_date = QStringLiteral("13.03.24");
     f.Add(late);
@@ -502,7 +450,7 @@ void TestCertificateEditor::statusOfStoppedAndFinishedCommands() {
 }
 
 void TestCertificateEditor::newAfterSearchCountsWholeTable() {
-    EditorFixture f;
+    Fixture f;
     for (int i = 1; i <= 4; ++i)
         f.Add(Record(i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')) + QStringLiteral("24")));
     CertificateEditor& editor = f.Open();
@@ -519,7 +467,7 @@ void TestCertificateEditor::newAfterSearchCountsWholeTable() {
 }
 
 void TestCertificateEditor::typedTextsKeepTheirLimits() {
-    EditorFixture f;
+    Fixture f;
     CertificateEditor& editor = f.Open();
     f.Press(0);
     const QString typed = QStringLiteral("1234567890").repeated(6);
@@ -547,7 +495,7 @@ QTEST_MAIN(TestCertificateEditor)
 // Another workstation stores the proposed numbers between "Nový" and "Uložit".
 void TestCertificateEditor::numberTakenByAnotherWorkstation() {
     for (bool administrator : {false, true}) {
-        EditorFixture f(administrator);
+        Fixture f(administrator);
         f.Add(Record(1, QStringLiteral("000124")));
         ScriptedPrompt prompt;
         CertificateEditor& editor = f.Open();
@@ -591,7 +539,7 @@ void TestCertificateEditor::numberTakenByAnotherWorkstation() {
 
 // A file locked by another program while the window loads: the next command opens it.
 void TestCertificateEditor::databaseLockedAtOpenRecovers() {
-    EditorFixture f;
+    Fixture f;
     f.Add(Record(1, QStringLiteral("000124")));
     f.Add(Record(2, QStringLiteral("000224")));
     f.db.Close();
@@ -616,7 +564,7 @@ void TestCertificateEditor::databaseLockedAtOpenRecovers() {
 
 // A document the preview refused (and said why) does not end with "Hotovo...".
 void TestCertificateEditor::refusedPrintDoesNotFinish() {
-    EditorFixture f;
+    Fixture f;
     f.Add(Record(1, QStringLiteral("000124")));
     f.printAccepted = false;
     ScriptedPrompt prompt;
@@ -628,7 +576,7 @@ void TestCertificateEditor::refusedPrintDoesNotFinish() {
 
 // The note field breaks its lines where the certificate breaks them, whatever the field's width.
 void TestCertificateEditor::noteFieldWrapsAtPrintedWidth() {
-    EditorFixture f;
+    Fixture f;
     f.Add(Record(1, QStringLiteral("000124")));
     CertificateEditor& editor = f.Open();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -658,7 +606,7 @@ void TestCertificateEditor::noteFieldWrapsAtPrintedWidth() {
 // Every entry of the list gets room for its whole text, also after a save adds a longer one
 // (a seven-digit record number) in place.
 void TestCertificateEditor::listEntriesStayWholeWithSevenDigits() {
-    EditorFixture f;
+    Fixture f;
     f.Add(Record(1, QStringLiteral("000124")));
     f.Add(Record(999999, QStringLiteral("000224")));
     ScriptedPrompt prompt;

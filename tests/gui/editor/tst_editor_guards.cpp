@@ -5,6 +5,7 @@
 #include "store/CustomerStore.h"
 #include "store/DatabaseCreation.h"
 #include "store/SourceTypeStore.h"
+#include "support/EditorFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,48 +22,17 @@
 namespace {
 
 CertificateRecord Record(int idM, const QString& number) {
-    CertificateRecord r;
-    r.ID = idM;
-    r.ID_m = idM;
-    r.P_Year = 2024;
-    r.P_Number = number;
-    r.P_date = QStringLiteral("15.03.24");
-    r.P_Order = QStringLiteral("OBJ-%1").arg(idM);
+    CertificateRecord r = EditorRecord(idM, number);
     r.P_Customer = QStringLiteral("Nemocnice");
-    r.P_S_type = QStringLiteral("BEBIG");
-    r.P_S_typeS = QStringLiteral("A86");
-    r.P_Nuclide = QStringLiteral("Co-60");
-    r.P_Activity = 74.0;
-    r.P_A_degree = 7;
-    r.P_Count = 1;
-    r.P_S_CO = 1;
-    r.Toler_A = 10.0;
     r.P_Notes = QStringLiteral("Poznámka");
     r.QR_code = QStringLiteral("KOM:4711@");
-    r.P_datum = QDateTime(QDate(2024, 3, 15), QTime(0, 0));
     r.P_Data = QStringLiteral("A%1\tK\t74 GBq\t14.03.24\t1\t14.03.24\t2\t15.03.24\t15.03.24\t").arg(idM);
     return r;
 }
 
-// Both databases and the list files in a temporary folder, and an editor on them.
-struct Fixture {
-    QTemporaryDir dir;
-    CertificateEditor::Settings settings;
-    Database db;
-    std::unique_ptr<CertificateStore> store;
-    std::unique_ptr<CertificateEditor> editor;
-    QStringList status;
-    QList<Certificate> printed;
-
-    explicit Fixture(bool administrator = false) {
-        settings.certificatesDatabase = dir.filePath(QStringLiteral("CERTIFIKATY.MDB"));
-        settings.sourceTypesDatabase = dir.filePath(QStringLiteral("TYPE_of_SOURCE.MDB"));
-        settings.filesFolder = dir.path();
-        settings.administrator = administrator;
-        DatabaseCreation::CreateCertificatesDatabase(settings.certificatesDatabase);
-        DatabaseCreation::CreateSourceTypesDatabase(settings.sourceTypesDatabase);
-        db.Open(settings.certificatesDatabase);
-        store = std::make_unique<CertificateStore>(db);
+// The editor's set-up with one source type with a long note, and three units.
+struct Fixture : EditorFixture {
+    explicit Fixture(bool administrator = false) : EditorFixture(administrator) {
         Database types;
         types.Open(settings.sourceTypesDatabase);
         SourceTypeRecord type;
@@ -71,29 +41,7 @@ struct Fixture {
         type.Nuclide = QStringLiteral("Co-60");
         type.Notes_Cz = QStringLiteral("Dlouhá poznámka typu");
         SourceTypeStore(types).Insert(type);
-        QFile units(dir.filePath(QStringLiteral("UNIT.Tab")));
-        if (units.open(QIODevice::WriteOnly))
-            units.write("kBq\r\nMBq\r\nGBq\r\n");
-    }
-    void Add(const CertificateRecord& record) { QVERIFY(store->Insert(record).Ok()); }
-    CertificateEditor& Open() {
-        editor = std::make_unique<CertificateEditor>(settings);
-        editor->SetTodayFunction([] { return QDate(2024, 5, 6); });
-        editor->SetStatusHook([this](const QString& text) { status << text; });
-        editor->SetPrintHook([this](const Certificate& c, CertificateEditor::PrintLayout) {
-            printed.append(c);
-            return true;
-        });
-        editor->resize(1280, 740);
-        editor->show();
-        return *editor;
-    }
-    void Press(int index) { QTest::mouseClick(editor->CommandButtonAt(index), Qt::LeftButton); }
-    // Changes the shown certificate as typing would, for the parts a case does not type itself.
-    void Edit(const std::function<void(Certificate&)>& change) {
-        Certificate value = editor->Value();
-        change(value);
-        editor->SetValue(value);
+        WriteFile(QStringLiteral("UNIT.Tab"), "kBq\r\nMBq\r\nGBq\r\n");
     }
 };
 
@@ -283,7 +231,7 @@ void TestEditorGuards::customerTagsLockedWhileShown() {
     QCOMPARE(tag->text(), stored);
     f.Press(9); // "EH Tisk" prints what is stored
     QCOMPARE(f.printed.size(), 1);
-    QCOMPARE(f.printed.first().tagSegments[0], stored);
+    QCOMPARE(f.printed.first().first.tagSegments[0], stored);
 
     f.Press(1); // editable with the other fields while the certificate is changed
     tag->end(false);
