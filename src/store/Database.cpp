@@ -346,6 +346,8 @@ void Database::Close() {
     m_server = false;
     m_serverTables.clear();
     m_serverSerialCells = false;
+    m_serverChanges = false;
+    m_changesAtBegin.reset();
 }
 
 QSqlDatabase Database::Connection() const {
@@ -396,12 +398,15 @@ Status Database::Begin() {
 Status Database::Commit() {
     if (!IsOpen())
         return Status::Failure(WriteRefusal());
+    if (m_server)
+        return CommitServer();
     return Exec(QStringLiteral("COMMIT"));
 }
 
 Status Database::Rollback() {
     if (!IsOpen())
         return Status::Failure(WriteRefusal());
+    m_changesAtBegin.reset();
     sqlite3* h = Handle(Connection());
     if (h && sqlite3_get_autocommit(h))
         return OkStatus();

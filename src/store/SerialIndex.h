@@ -83,4 +83,14 @@ private:
     static std::optional<TrustMark> TrustedMark(const QString& connection);
     static void SetTrustedMark(const QString& connection, const std::optional<TrustMark>& mark);
     static QHash<QString, TrustMark>& TrustedMarks();
+
+    // On a server: the last answer and the change count read before it. Asked again for the same
+    // serials while the count is unchanged (nothing committed since, nothing written in this
+    // transaction), the answer stands without looking again.
+    struct ServerAnswer {
+        QStringList serials;
+        SerialHits hits;
+        qint64 changes = -1;
+    };
+    std::optional<ServerAnswer> m_serverAnswer;
 };

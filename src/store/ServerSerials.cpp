@@ -2,6 +2,7 @@
 // of the measurement data (or the trigram index), the decoding and the comparison are the same as
 // for a file.
 #include "store/SerialIndex.h"
+#include "store/ServerQuery.h"
 #include "store/ServerSchema.h"
 #include "store/TableAccess.h"
 
@@ -59,6 +60,17 @@ Result<SerialHits> SerialIndex::FindOnServer(const QStringList& serials) {
     SerialHits hits;
     if (wanted.isEmpty())
         return Outcome::Success(hits);
+    // Whether anything changed the certificates since the last answer for the same serials. An
+    // answer is kept only when read outside a transaction: a transaction that then changes rows
+    // moves the count at its first change, so the count tells its own changes too.
+    const std::optional<Result<qint64>> changes = m_db.ServerChangeCount();
+    if (changes && !changes->Ok())
+        return Outcome::Failure(changes->error);
+    const std::optional<qint64> count = changes ? std::optional<qint64>(changes->value) : std::nullopt;
+    if (count && m_serverAnswer && m_serverAnswer->changes == *count && m_serverAnswer->serials == serials)
+        return Outcome::Success(m_serverAnswer->hits);
+    m_serverAnswer.reset();
+    const bool keep = count && !ServerQuery::InTransaction(m_db.Connection());
     QSet<QPair<QString, qint64>> found;
     const QStringList keys = wanted.keys();
     for (qsizetype first = 0; first < keys.size(); first += kChunk) {
@@ -98,9 +110,8 @@ Result<SerialHits> SerialIndex::FindOnServer(const QStringList& serials) {
             sql += perSerial.arg(marks.join(QStringLiteral(", ")),
                                  QStringLiteral("lower(P_Data COLLATE czech_exact) LIKE s.v"));
         }
-        QSqlQuery q(m_db.Connection());
-        q.setForwardOnly(true);
-        if (!TableAccess::Run(q, sql, values))
+        TableAccess::Query q(m_db);
+        if (!q.Run(sql, values))
             return Outcome::Failure(m_db.Describe(q.lastError()));
         while (q.next()) {
             const QByteArray data = q.value(6).toString().toUtf8();
@@ -126,5 +137,7 @@ Result<SerialHits> SerialIndex::FindOnServer(const QStringList& serials) {
     }
     for (std::vector<SerialHit>& list : hits)
         std::sort(list.begin(), list.end(), HitBefore);
+    if (keep)
+        m_serverAnswer = ServerAnswer{serials, hits, *count};
     return Outcome::Success(hits);
 }
