@@ -1,5 +1,8 @@
 #include "store/ServerQuery.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QSqlDriver>
 #include <cmath>
 #include <cstdlib>
@@ -96,6 +99,50 @@ Parameter ParameterOf(const QVariant& value) {
     }
 }
 
+// Statements run more than once on a connection are prepared there at their second run: the
+// server then plans them once (planning costs more than running a look-up by an index). Kept by
+// connection and server process, so a new connection at the same address starts afresh.
+class PreparedStatements {
+public:
+    enum class Use { Once, PrepareNow, Prepared };
+    // How to run the statement (its text and the types of its values) on the connection; the
+    // statement's name when prepared.
+    static Use For(PGconn* conn, const QByteArray& key, QByteArray& name) {
+        QMutexLocker lock(&s_mutex);
+        Connection& c = s_connections[{conn, PQbackendPID(conn)}];
+        const auto it = c.numbers.find(key);
+        if (it == c.numbers.end()) {
+            if (c.numbers.size() < kMaxStatements)
+                c.numbers.insert(key, 0);
+            return Use::Once;
+        }
+        if (*it == 0)
+            *it = ++c.last;
+        name = "telvar_" + QByteArray::number(*it);
+        return c.prepared.contains(*it) ? Use::Prepared : Use::PrepareNow;
+    }
+    static void Prepared(PGconn* conn, const QByteArray& name) {
+        QMutexLocker lock(&s_mutex);
+        s_connections[{conn, PQbackendPID(conn)}].prepared.insert(name.mid(7).toInt());
+    }
+    // The server does not know the statement (or preparing failed): prepared again at its next run.
+    static void Forget(PGconn* conn, const QByteArray& key) {
+        QMutexLocker lock(&s_mutex);
+        Connection& c = s_connections[{conn, PQbackendPID(conn)}];
+        c.prepared.remove(c.numbers.value(key));
+    }
+
+private:
+    struct Connection {
+        QHash<QByteArray, int> numbers; // 0: run once so far
+        QSet<int> prepared;
+        int last = 0;
+    };
+    static constexpr int kMaxStatements = 256;
+    static inline QMutex s_mutex;
+    static inline QHash<QPair<const void*, int>, Connection> s_connections;
+};
+
 } // namespace
 
 ServerQuery::ServerQuery(const QSqlDatabase& db) : m_conn(Handle(db)) {}
@@ -179,8 +226,35 @@ bool ServerQuery::Exec(const QString& sql, const QVariantList& values) {
     for (const Parameter& p : parameters)
         texts.push_back(p.null ? nullptr : p.text.constData());
     const QByteArray statement = text.toUtf8();
-    m_result =
-        PQexecParams(m_conn, statement.constData(), next, types.data(), texts.data(), nullptr, nullptr, 0);
+    QByteArray key = statement;
+    key.append('\0').append(reinterpret_cast<const char*>(types.data()),
+                            qsizetype(types.size() * sizeof(Oid)));
+    QByteArray name;
+    PreparedStatements::Use use = PreparedStatements::For(m_conn, key, name);
+    if (use == PreparedStatements::Use::PrepareNow) {
+        PGresult* prepared = PQprepare(m_conn, name.constData(), statement.constData(), next, types.data());
+        if (prepared && PQresultStatus(prepared) == PGRES_COMMAND_OK) {
+            PreparedStatements::Prepared(m_conn, name);
+            use = PreparedStatements::Use::Prepared;
+        } else {
+            PreparedStatements::Forget(m_conn, key);
+            use = PreparedStatements::Use::Once;
+        }
+        PQclear(prepared);
+    }
+    if (use == PreparedStatements::Use::Prepared) {
+        m_result = PQexecPrepared(m_conn, name.constData(), next, texts.data(), nullptr, nullptr, 0);
+        const char* state = m_result ? PQresultErrorField(m_result, PG_DIAG_SQLSTATE) : nullptr;
+        // Not known on the server (any more): run as it is.
+        if (state && qstrcmp(state, "26000") == 0) {
+            PreparedStatements::Forget(m_conn, key);
+            PQclear(m_result);
+            use = PreparedStatements::Use::Once;
+        }
+    }
+    if (use == PreparedStatements::Use::Once)
+        m_result = PQexecParams(m_conn, statement.constData(), next, types.data(), texts.data(), nullptr,
+                                nullptr, 0);
     const ExecStatusType status = m_result ? PQresultStatus(m_result) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         Fail(m_result);
