@@ -141,6 +141,9 @@ bool Database::Open(const QString& path) {
 
 bool Database::Open(const QString& path, DatabaseAccess access) {
     Close();
+    // Another database's count of changes has nothing to do with this one's.
+    if (path != m_path)
+        m_ownChanges = 0;
     m_path = path;
     m_access = access;
     m_error.clear();

@@ -68,6 +68,10 @@ private:
     Result<SerialHits> FindByScan(const QStringList& serials, const QString& where);
     // On a server: rows whose lowered text holds a serial (trigram index), then decoded here.
     Result<SerialHits> FindOnServer(const QStringList& serials);
+    // A serial as the index compares it (letter case folded), and the serials of a request by
+    // that key, each once, blanks left out; the same for a file and a server.
+    static QByteArray KeyOf(const char* p, int length);
+    static QHash<QByteArray, QStringList> Requested(const QStringList& serials);
 
     Database& m_db;
     // A trusted state stays trusted while no other connection committed and the schema is unchanged:
