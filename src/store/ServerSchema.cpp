@@ -82,9 +82,14 @@ QStringList Statements() {
     // The list in its order (Nulls first, as in the files) read from the index alone.
     sql << QStringLiteral("CREATE INDEX IF NOT EXISTS PROTOCOL_list ON PROTOCOL "
                           "(ID_m NULLS FIRST, rowid NULLS FIRST) INCLUDE (ID, P_Number, P_S_CO)");
-    // Serial numbers: rows holding one as a whole cell.
-    sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON PROTOCOL USING gin ((%2))")
+    // Serial numbers: rows holding one as a whole cell. Written at each save rather than through
+    // a pending list: every look-up would read the whole list (a save looks up each of up to 500
+    // serials), and until the server vacuums, the list only grows.
+    sql << QStringLiteral(
+               "CREATE INDEX IF NOT EXISTS %1 ON PROTOCOL USING gin ((%2)) WITH (fastupdate = off)")
                .arg(QLatin1String(kCellsIndex), QLatin1String(kCellsExpression));
+    sql << QStringLiteral("ALTER INDEX %1 SET (fastupdate = off)").arg(QLatin1String(kCellsIndex));
+    sql << QStringLiteral("SELECT gin_clean_pending_list('%1'::regclass)").arg(QLatin1String(kCellsIndex));
     // The change counter of the certificates: one row, moved once by every transaction that
     // changes rows of PROTOCOL (statements that change none leave it).
     sql << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (one boolean PRIMARY KEY DEFAULT true CHECK (one), "

@@ -159,6 +159,9 @@ private Q_SLOTS:
             QVERIFY2(upgraded.Ok(), qPrintable(upgraded.error));
         }
         QCOMPARE(m_server->Psql(name, present), u"3"_qs);
+        QCOMPARE(m_server->Psql(
+                     name, u"SELECT reloptions FROM pg_class WHERE relname = 'protocol_serial_cells'"_qs),
+                 u"{fastupdate=off}"_qs);
         QVERIFY(db.HasServerSerialCells());
         QCOMPARE(store.ChangeMark().value, store.ChangeMark().value);
         QStringList numbers;
