@@ -98,7 +98,11 @@ bool Database::OpenServer(DatabaseAccess access) {
         m_readOnly = access == DatabaseAccess::ReadOnly;
     }
     if (q.exec(
-            QStringLiteral("SELECT to_regclass('%1') IS NOT NULL, to_regclass('%2') IS NOT NULL")
+            // The change count only when this role may read it (a role granted its rights before
+            // the counter was added reads the list again every time, as without it).
+            QStringLiteral(
+                "SELECT to_regclass('%1') IS NOT NULL, CASE WHEN to_regclass('%2') IS NULL THEN false "
+                "ELSE has_table_privilege(to_regclass('%2'), 'SELECT') END")
                 .arg(QLatin1String(ServerSchema::kCellsIndex), QLatin1String(ServerSchema::kChangesTable))) &&
         q.next()) {
         m_serverSerialCells = q.value(0).toBool();

@@ -180,6 +180,28 @@ private Q_SLOTS:
         QCOMPARE(CertificateStore(empty).Count().value, 0);
     }
 
+    // A role given its rights before the change counter existed (none on it) still opens, reads
+    // its list mark (changing at every call, as without the counter) and begins a write.
+    void roleWithoutCounterRightsStillWorks() {
+        const QString uri = m_server->NewDatabase();
+        const QString name = uri.section(u'/', 3).section(u'?', 0, 0);
+        m_server->Psql(name, u"CREATE ROLE telvar_limited LOGIN"_qs);
+        QCOMPARE(m_server->Psql(name,
+                                u"GRANT SELECT, INSERT, UPDATE, DELETE ON PROTOCOL, SOURCE_O, CUSTOMERS "
+                                "TO telvar_limited"_qs),
+                 QString());
+        Database db;
+        QVERIFY2(db.Open(QString(uri).replace(u"telvar@"_qs, u"telvar_limited@"_qs)),
+                 qPrintable(db.ErrorText()));
+        CertificateStore store(db);
+        const auto first = store.ChangeMark();
+        QVERIFY2(first.Ok(), qPrintable(first.error));
+        QVERIFY(store.ChangeMark().value != first.value);
+        WriteTransaction t(db);
+        QVERIFY2(t.Started().Ok(), qPrintable(t.Started().error));
+        QVERIFY(store.Count().Ok());
+    }
+
     // Like on the server gives what the files' Like gives.
     void likeAsTheFilesHaveIt_data() {
         QTest::addColumn<QString>("text");
