@@ -1,5 +1,6 @@
 // Scale figures of the certificate store: filling 100,000 certificates, loading the editor's
-// list, a one-year period query and finding a certificate by its number.
+// list (first read on a new connection, then again), a one-year period query and finding a
+// certificate by its number.
 //   bench_store [--db FILE|postgresql://URI] [--count N]
 // Without --db the file lives in a temporary folder; with --db a missing file is created and
 // filled there, an existing one is reused; a server database (after "telvar-cli db init") is
@@ -170,6 +171,12 @@ int main(int argc, char** argv) {
     std::printf("list_100k_peak_mb: %.1f MB (%s VmHWM of the whole process during the load; "
                 "%.1f MB resident before it)\n",
                 peak, peakReset ? "reset" : "lifetime", before);
+
+    // Read again on the same connection, as the editor does after another workstation's change.
+    t.restart();
+    const auto again = store.ListEntries();
+    std::printf("list_100k_again_ms: %.1f ms (%zu rows, the same connection)\n", t.nsecsElapsed() / 1e6,
+                again.value.size());
 
     PeriodFilter year;
     year.from = QDate(2020, 1, 1);

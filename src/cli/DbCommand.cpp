@@ -10,9 +10,10 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-int Init(const QString& uri, QTextStream& out, QTextStream& err) {
+// db init (an empty database) or db upgrade (one made earlier: adds what it lacks).
+int Prepare(const QString& command, const QString& uri, QTextStream& out, QTextStream& err) {
     if (!ServerLocation::IsServerUri(uri)) {
-        err << "telvar-cli db init: " << uri << " is not a postgresql:// URI\n";
+        err << "telvar-cli db " << command << ": " << uri << " is not a postgresql:// URI\n";
         return kExitUsage;
     }
     Database db;
@@ -20,12 +21,18 @@ int Init(const QString& uri, QTextStream& out, QTextStream& err) {
         err << db.ErrorText() << "\n";
         return kExitFailed;
     }
-    const Status made = ServerSchema::Initialize(db);
+    const bool upgrade = command == QLatin1String("upgrade");
+    const Status made = upgrade ? ServerSchema::Upgrade(db) : ServerSchema::Initialize(db);
     if (!made.Ok()) {
         err << made.error << "\n";
         return kExitFailed;
     }
-    out << "Databáze " << db.DisplayName() << " je připravena (PROTOCOL, SOURCE_O, CUSTOMERS).\n";
+    if (upgrade)
+        out << "Databáze " << db.DisplayName()
+            << " má vše, co tato verze potřebuje (tabulky, indexy, počítadlo "
+            << "změn); záznamy zůstaly.\n";
+    else
+        out << "Databáze " << db.DisplayName() << " je připravena (PROTOCOL, SOURCE_O, CUSTOMERS).\n";
     return 0;
 }
 
@@ -61,13 +68,14 @@ int Copy(const QString& from, const QString& to, QTextStream& out, QTextStream& 
 QString DbCommand::Usage() {
     return QStringLiteral(
         "usage: telvar-cli db init postgresql://USER@HOST:PORT/DATABASE\n"
+        "       telvar-cli db upgrade postgresql://USER@HOST:PORT/DATABASE   (a database made earlier)\n"
         "       telvar-cli db copy --from SOURCE --to TARGET   (a file or a postgresql:// URI)\n");
 }
 
 int DbCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     const QString command = arguments.value(0);
-    if (command == QLatin1String("init") && arguments.size() == 2)
-        return Init(arguments.at(1), out, err);
+    if ((command == QLatin1String("init") || command == QLatin1String("upgrade")) && arguments.size() == 2)
+        return Prepare(command, arguments.at(1), out, err);
     if (command == QLatin1String("copy")) {
         QString from, to;
         for (int i = 1; i < arguments.size(); ++i) {

@@ -96,22 +96,18 @@ Entries CertificateStore::Entries(const QString& tail, const QVariantList& value
         return Entries::Success({});
     if (!m_db.IsOpen())
         return Entries::Failure(m_db.WriteRefusal());
-    QSqlQuery q(m_db.Connection());
-    q.setForwardOnly(true);
-    if (!TableAccess::Run(q, QStringLiteral("SELECT %1 FROM PROTOCOL %2").arg(kEntryColumns, tail), values))
+    TableAccess::Query q(m_db);
+    if (!q.Run(QStringLiteral("SELECT %1 FROM PROTOCOL %2").arg(kEntryColumns, tail), values))
         return Entries::Failure(m_db.Describe(q.lastError()));
     std::vector<CertificateListEntry> entries;
+    entries.reserve(size_t(q.KnownSize()));
     while (q.next()) {
-        CertificateListEntry e;
+        CertificateListEntry& e = entries.emplace_back();
         e.rowId = q.value(0).toLongLong();
-        if (const QVariant v = q.value(1); !v.isNull())
-            e.ID_m = v.toInt();
-        if (const QVariant v = q.value(2); !v.isNull())
-            e.ID = v.toInt();
-        e.P_Number = q.value(3).toString();
-        if (const QVariant v = q.value(4); !v.isNull())
-            e.P_S_CO = v.toInt();
-        entries.push_back(std::move(e));
+        e.ID_m = q.OptionalInt(1);
+        e.ID = q.OptionalInt(2);
+        e.P_Number = q.Text(3);
+        e.P_S_CO = q.OptionalInt(4);
     }
     if (q.lastError().isValid())
         return Entries::Failure(m_db.Describe(q.lastError()));
@@ -141,8 +137,11 @@ Result<qint64> CertificateStore::ChangeMark() {
     using Outcome = Result<qint64>;
     if (!m_db.IsOpen())
         return Outcome::Failure(m_db.WriteRefusal());
+    if (auto counted = m_db.ServerChangeMark())
+        return std::move(*counted);
     if (m_db.IsServer()) {
-        // A server tells no such mark: the list is read again every time.
+        // A server database made by an earlier version counts no changes: the list is read again
+        // every time.
         static QAtomicInteger<qint64> changes;
         return Outcome::Success(++changes);
     }
@@ -234,14 +233,12 @@ Result<qint32> CertificateStore::FreeRecordNumber(qint32 wanted) {
     m_db.EnsureOpen();
     if (!m_db.IsOpen())
         return Outcome::Failure(m_db.WriteRefusal());
-    QSqlQuery q(m_db.Connection());
-    if (!TableAccess::Run(
-            q,
-            QStringLiteral("SELECT EXISTS(SELECT 1 FROM PROTOCOL WHERE ID_m = ?) OR "
-                           "EXISTS(SELECT 1 FROM PROTOCOL WHERE ID = ?), "
-                           "%1((SELECT max(ID_m) FROM PROTOCOL), (SELECT max(ID) FROM PROTOCOL))")
-                .arg(m_db.IsServer() ? QStringLiteral("greatest") : QStringLiteral("max")),
-            {wanted, wanted}) ||
+    TableAccess::Query q(m_db);
+    if (!q.Run(QStringLiteral("SELECT EXISTS(SELECT 1 FROM PROTOCOL WHERE ID_m = ?) OR "
+                              "EXISTS(SELECT 1 FROM PROTOCOL WHERE ID = ?), "
+                              "%1((SELECT max(ID_m) FROM PROTOCOL), (SELECT max(ID) FROM PROTOCOL))")
+                   .arg(m_db.IsServer() ? QStringLiteral("greatest") : QStringLiteral("max")),
+               {wanted, wanted}) ||
         !q.next())
         return Outcome::Failure(m_db.Describe(q.lastError()));
     if (!q.value(0).toBool())
@@ -375,9 +372,8 @@ Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStri
         });
     if (direct)
         return *direct;
-    QSqlQuery q(m_db.Connection());
-    q.setForwardOnly(true);
-    if (!TableAccess::Run(q, sql, values))
+    TableAccess::Query q(m_db);
+    if (!q.Run(sql, values))
         return Status::Failure(m_db.Describe(q.lastError()));
     while (q.next()) {
         CertificateRecord r;
@@ -408,9 +404,8 @@ Result<int> CertificateStore::CountPeriod(const PeriodFilter& filter) {
     if (!m_db.IsOpen())
         return Outcome::Failure(m_db.WriteRefusal());
     tail.truncate(tail.lastIndexOf(QStringLiteral(" ORDER BY ")));
-    QSqlQuery q(m_db.Connection());
-    q.setForwardOnly(true);
-    if (!TableAccess::Run(q, QStringLiteral("SELECT count(*) FROM PROTOCOL ") + tail, values) || !q.next())
+    TableAccess::Query q(m_db);
+    if (!q.Run(QStringLiteral("SELECT count(*) FROM PROTOCOL ") + tail, values) || !q.next())
         return Outcome::Failure(m_db.Describe(q.lastError()));
     return Outcome::Success(q.value(0).toInt());
 }
@@ -552,12 +547,9 @@ Result<QVariantList> CertificateStore::DistinctValues(const QString& column) {
     // Texts are told apart byte by byte here, which is much cheaper than the Czech collation on
     // every row; the few distinct texts are then put in Czech order and merged when they differ
     // in letter case only.
-    QSqlQuery q(m_db.Connection());
-    q.setForwardOnly(true);
-    if (!TableAccess::Run(q,
-                          QStringLiteral("SELECT DISTINCT %1 FROM PROTOCOL WHERE %1 IS NOT NULL%2")
-                              .arg(name, text ? QString() : QStringLiteral(" ORDER BY 1")),
-                          {}))
+    TableAccess::Query q(m_db);
+    if (!q.Run(QStringLiteral("SELECT DISTINCT %1 FROM PROTOCOL WHERE %1 IS NOT NULL%2")
+                   .arg(name, text ? QString() : QStringLiteral(" ORDER BY 1"))))
         return Outcome::Failure(m_db.Describe(q.lastError()));
     QVariantList values;
     if (!text) {

@@ -81,7 +81,8 @@ public:
     // The list entry of one stored certificate.
     Result<std::optional<CertificateListEntry>> Entry(qint64 rowId);
     // Changes whenever another connection (another program, another window) has committed a
-    // change to the file since; writes through this connection leave it as it is.
+    // change to the file since; writes through this connection leave it as it is (on a server:
+    // its write transactions; a change it makes outside one moves the mark too).
     Result<qint64> ChangeMark();
 
     Result<std::optional<CertificateRecord>> Load(qint64 rowId);

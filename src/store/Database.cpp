@@ -141,6 +141,9 @@ bool Database::Open(const QString& path) {
 
 bool Database::Open(const QString& path, DatabaseAccess access) {
     Close();
+    // Another database's count of changes has nothing to do with this one's.
+    if (path != m_path)
+        m_ownChanges = 0;
     m_path = path;
     m_access = access;
     m_error.clear();
@@ -346,6 +349,8 @@ void Database::Close() {
     m_server = false;
     m_serverTables.clear();
     m_serverSerialCells = false;
+    m_serverChanges = false;
+    m_changesAtBegin.reset();
 }
 
 QSqlDatabase Database::Connection() const {
@@ -396,12 +401,15 @@ Status Database::Begin() {
 Status Database::Commit() {
     if (!IsOpen())
         return Status::Failure(WriteRefusal());
+    if (m_server)
+        return CommitServer();
     return Exec(QStringLiteral("COMMIT"));
 }
 
 Status Database::Rollback() {
     if (!IsOpen())
         return Status::Failure(WriteRefusal());
+    m_changesAtBegin.reset();
     sqlite3* h = Handle(Connection());
     if (h && sqlite3_get_autocommit(h))
         return OkStatus();

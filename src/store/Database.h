@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 // State of a database file after an attempt to open it.
 enum class DatabaseState {
@@ -61,6 +62,12 @@ public:
     bool IsServer() const { return m_server; }
     // The server database has the index of the measurement data's cells (serial look-ups).
     bool HasServerSerialCells() const { return m_serverSerialCells; }
+    // The server database's count of transactions that changed the certificates, less those of
+    // this connection's write transactions; nothing when the database has no such counter (made
+    // by an earlier version).
+    std::optional<Result<qint64>> ServerChangeMark();
+    // The count itself, as this connection sees it now (its own uncommitted changes included).
+    std::optional<Result<qint64>> ServerChangeCount();
     // The file's path, or "database on server" for messages.
     QString DisplayName() const;
     QString ErrorText() const { return m_error; }
@@ -107,6 +114,7 @@ private:
     // The server side (ServerDatabase.cpp).
     bool OpenServer(DatabaseAccess access);
     Status BeginServer();
+    Status CommitServer();
     QString DescribeServer(const QSqlError& error) const;
     bool ServerConnectionLost() const;
     bool HasServerTable(const QString& table) const;
@@ -121,6 +129,9 @@ private:
     QString m_serverName;       // DisplayName of the server database
     QStringList m_serverTables; // this program's tables on the server, locked by a write
     bool m_serverSerialCells = false;
+    bool m_serverChanges = false;           // the database counts changes of PROTOCOL
+    std::optional<qint64> m_changesAtBegin; // the count when this write transaction took its lock
+    qint64 m_ownChanges = 0;                // counted changes made by this connection
     int m_busyTimeout = 5000;
     int m_openWait = 5000; // while opening: the busy timeout, or a short wait when retrying
     static constexpr int kRetryWait = 250;

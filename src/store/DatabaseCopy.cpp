@@ -189,9 +189,11 @@ Result<std::vector<CopiedTable>> CopyAll(Database& source, Database& target,
     const Status committed = transaction.Commit();
     if (!committed.Ok())
         return Outcome::Failure(committed.error);
-    // Fresh statistics, so the server's planner uses the indexes from the first look-up on.
+    // Fresh statistics, so the server's planner uses the indexes from the first look-up on, and
+    // the pages marked all-visible, so the list is read from its index alone (until the server's
+    // own vacuum came by, the planner sorted the whole table instead).
     if (target.IsServer())
-        QSqlQuery(target.Connection()).exec(QStringLiteral("ANALYZE"));
+        QSqlQuery(target.Connection()).exec(QStringLiteral("VACUUM (ANALYZE)"));
     return Outcome::Success(copied);
 }
 

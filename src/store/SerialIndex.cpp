@@ -208,6 +208,14 @@ QHash<QByteArray, QStringList> RequestedSerials(const QStringList& serials) {
 
 SerialIndex::SerialIndex(Database& db) : m_db(db) {}
 
+QByteArray SerialIndex::KeyOf(const char* p, int length) {
+    return SerialKey(p, length);
+}
+
+QHash<QByteArray, QStringList> SerialIndex::Requested(const QStringList& serials) {
+    return RequestedSerials(serials);
+}
+
 bool SerialIndex::DecodesUnsealed(const QVariant& kind) {
     return !kind.isNull() && kind.isValid() && kind.toLongLong() != 1;
 }

@@ -68,6 +68,10 @@ private:
     Result<SerialHits> FindByScan(const QStringList& serials, const QString& where);
     // On a server: rows whose lowered text holds a serial (trigram index), then decoded here.
     Result<SerialHits> FindOnServer(const QStringList& serials);
+    // A serial as the index compares it (letter case folded), and the serials of a request by
+    // that key, each once, blanks left out; the same for a file and a server.
+    static QByteArray KeyOf(const char* p, int length);
+    static QHash<QByteArray, QStringList> Requested(const QStringList& serials);
 
     Database& m_db;
     // A trusted state stays trusted while no other connection committed and the schema is unchanged:
@@ -83,4 +87,14 @@ private:
     static std::optional<TrustMark> TrustedMark(const QString& connection);
     static void SetTrustedMark(const QString& connection, const std::optional<TrustMark>& mark);
     static QHash<QString, TrustMark>& TrustedMarks();
+
+    // On a server: the last answer and the change count read before it. Asked again for the same
+    // serials while the count is unchanged (nothing committed since, nothing written in this
+    // transaction), the answer stands without looking again.
+    struct ServerAnswer {
+        QStringList serials;
+        SerialHits hits;
+        qint64 changes = -1;
+    };
+    std::optional<ServerAnswer> m_serverAnswer;
 };

@@ -2,6 +2,7 @@
 #include "store/CzechText.h"
 #include "store/Database.h"
 #include "store/ServerLocation.h"
+#include "store/ServerQuery.h"
 #include "store/ServerSchema.h"
 
 #include <QAtomicInteger>
@@ -96,9 +97,17 @@ bool Database::OpenServer(DatabaseAccess access) {
     } else {
         m_readOnly = access == DatabaseAccess::ReadOnly;
     }
-    m_serverSerialCells = q.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL")
-                                     .arg(QLatin1String(ServerSchema::kCellsIndex))) &&
-                          q.next() && q.value(0).toBool();
+    if (q.exec(
+            // The change count only when this role may read it (a role granted its rights before
+            // the counter was added reads the list again every time, as without it).
+            QStringLiteral(
+                "SELECT to_regclass('%1') IS NOT NULL, CASE WHEN to_regclass('%2') IS NULL THEN false "
+                "ELSE has_table_privilege(to_regclass('%2'), 'SELECT') END")
+                .arg(QLatin1String(ServerSchema::kCellsIndex), QLatin1String(ServerSchema::kChangesTable))) &&
+        q.next()) {
+        m_serverSerialCells = q.value(0).toBool();
+        m_serverChanges = q.value(1).toBool();
+    }
     m_state = DatabaseState::Open;
     return true;
 }
@@ -117,19 +126,60 @@ bool Database::HasServerTable(const QString& table) const {
 }
 
 Status Database::BeginServer() {
-    QSqlQuery q(Connection());
     // One writer at a time, as with a file: readers go on, other writers wait (up to lock_timeout).
-    // Both in one round trip.
+    // With the certificates locked, the change count read now moves only by this transaction.
+    const bool locked = m_serverTables.contains(QLatin1String("PROTOCOL"));
     const QString lock = m_serverTables.isEmpty()
                              ? QString()
                              : QStringLiteral("; LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
                                    .arg(m_serverTables.join(QStringLiteral(", ")));
-    if (!q.exec(QStringLiteral("BEGIN") + lock)) {
+    const QString count =
+        locked && m_serverChanges
+            ? QStringLiteral("; SELECT n FROM %1").arg(QLatin1String(ServerSchema::kChangesTable))
+            : QString();
+    m_changesAtBegin.reset();
+    // All in one round trip.
+    ServerQuery q(Connection());
+    if (!q.ExecAll(QStringLiteral("BEGIN") + lock + count)) {
         const QString error = Describe(q.lastError());
-        QSqlQuery(Connection()).exec(QStringLiteral("ROLLBACK"));
+        ServerQuery(Connection()).Exec(QStringLiteral("ROLLBACK"));
         return Status::Failure(error);
     }
+    if (!count.isEmpty() && q.next())
+        m_changesAtBegin = q.Integer(0);
     return OkStatus();
+}
+
+Status Database::CommitServer() {
+    const std::optional<qint64> before = m_changesAtBegin;
+    m_changesAtBegin.reset();
+    ServerQuery q(Connection());
+    // The count this transaction leaves, read just before the commit in the same round trip.
+    const QString count =
+        before ? QStringLiteral("SELECT n FROM %1; ").arg(QLatin1String(ServerSchema::kChangesTable))
+               : QString();
+    if (!q.ExecAll(count + QStringLiteral("COMMIT")))
+        return Status::Failure(Describe(q.lastError()));
+    if (before && q.next())
+        m_ownChanges += q.Integer(0) - *before;
+    return OkStatus();
+}
+
+std::optional<Result<qint64>> Database::ServerChangeCount() {
+    if (!m_server || !m_serverChanges)
+        return std::nullopt;
+    ServerQuery q(Connection());
+    if (!q.Exec(QStringLiteral("SELECT n FROM %1").arg(QLatin1String(ServerSchema::kChangesTable))) ||
+        !q.next())
+        return Result<qint64>::Failure(Describe(q.lastError()));
+    return Result<qint64>::Success(q.Integer(0));
+}
+
+std::optional<Result<qint64>> Database::ServerChangeMark() {
+    auto count = ServerChangeCount();
+    if (count && count->Ok())
+        count->value -= m_ownChanges;
+    return count;
 }
 
 QString Database::DescribeServer(const QSqlError& error) const {

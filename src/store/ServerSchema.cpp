@@ -7,8 +7,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <cmath>
-#include <libpq-fe.h>
 #include <vector>
 
 namespace {
@@ -57,60 +55,6 @@ QString Atom(char32_t c) {
     return QStringLiteral("\\U%1").arg(quint32(c), 8, 16, QLatin1Char('0'));
 }
 
-PGconn* Connection(const QSqlDriver* driver) {
-    const QVariant v = driver ? driver->handle() : QVariant();
-    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(v.constData());
-}
-
-// A value as an SQL literal; false when libpq cannot quote it (connection gone, bad encoding).
-bool Literal(PGconn* connection, const QVariant& value, QString& out) {
-    if (!value.isValid() || value.isNull()) {
-        out = QStringLiteral("NULL");
-        return true;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        out = value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        return true;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::ULongLong: {
-        const QString number = value.toString();
-        // In brackets, so a minus never meets an operator before it.
-        out = number.startsWith(QLatin1Char('-')) ? QLatin1Char('(') + number + QLatin1Char(')') : number;
-        return true;
-    }
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (std::isfinite(d)) {
-            const QString number = QString::number(d, 'g', 17);
-            out = d < 0 ? QLatin1Char('(') + number + QLatin1Char(')') : number;
-            return true;
-        }
-        out = std::isnan(d) ? QStringLiteral("'NaN'")
-              : d > 0       ? QStringLiteral("'Infinity'")
-                            : QStringLiteral("'-Infinity'");
-        return true;
-    }
-    default:
-        break;
-    }
-    const QByteArray utf8 = value.toString().toUtf8();
-    char* quoted = PQescapeLiteral(connection, utf8.constData(), size_t(utf8.size()));
-    if (!quoted)
-        return false;
-    out = QString::fromUtf8(quoted);
-    PQfreemem(quoted);
-    return true;
-}
-
 char32_t Lowered(char32_t c) {
     const char32_t l = QChar::toLower(c);
     return l;
@@ -138,28 +82,65 @@ QStringList Statements() {
     // The list in its order (Nulls first, as in the files) read from the index alone.
     sql << QStringLiteral("CREATE INDEX IF NOT EXISTS PROTOCOL_list ON PROTOCOL "
                           "(ID_m NULLS FIRST, rowid NULLS FIRST) INCLUDE (ID, P_Number, P_S_CO)");
-    // Serial numbers: rows holding one as a whole cell.
-    sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON PROTOCOL USING gin ((%2))")
+    // Serial numbers: rows holding one as a whole cell. Written at each save rather than through
+    // a pending list: every look-up would read the whole list (a save looks up each of up to 500
+    // serials), and until the server vacuums, the list only grows.
+    sql << QStringLiteral(
+               "CREATE INDEX IF NOT EXISTS %1 ON PROTOCOL USING gin ((%2)) WITH (fastupdate = off)")
                .arg(QLatin1String(kCellsIndex), QLatin1String(kCellsExpression));
+    sql << QStringLiteral("ALTER INDEX %1 SET (fastupdate = off)").arg(QLatin1String(kCellsIndex));
+    sql << QStringLiteral("SELECT gin_clean_pending_list('%1'::regclass)").arg(QLatin1String(kCellsIndex));
+    // The change counter of the certificates: one row, moved once by every transaction that
+    // changes rows of PROTOCOL (statements that change none leave it).
+    sql << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (one boolean PRIMARY KEY DEFAULT true CHECK (one), "
+                          "n bigint NOT NULL DEFAULT 0)")
+               .arg(QLatin1String(kChangesTable));
+    sql << QStringLiteral("INSERT INTO %1 (one, n) VALUES (true, 0) ON CONFLICT DO NOTHING")
+               .arg(QLatin1String(kChangesTable));
+    sql << QStringLiteral(
+               "CREATE OR REPLACE FUNCTION protocol_changed() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+               "BEGIN\n"
+               "  IF current_setting('telvar.protocol_changed', true) IS NOT DISTINCT FROM 'y' THEN\n"
+               "    RETURN NULL;\n"
+               "  END IF;\n"
+               "  IF TG_OP = 'TRUNCATE' THEN\n"
+               "    NULL;\n"
+               "  ELSIF NOT EXISTS (SELECT 1 FROM changed_rows) THEN\n"
+               "    RETURN NULL;\n"
+               "  END IF;\n"
+               "  UPDATE %1 SET n = n + 1;\n"
+               "  PERFORM set_config('telvar.protocol_changed', 'y', true);\n"
+               "  RETURN NULL;\n"
+               "END $$")
+               .arg(QLatin1String(kChangesTable));
+    const struct {
+        const char* name;
+        const char* when;
+    } triggers[] = {
+        {"protocol_inserted", "INSERT ON PROTOCOL REFERENCING NEW TABLE AS changed_rows"},
+        {"protocol_updated", "UPDATE ON PROTOCOL REFERENCING NEW TABLE AS changed_rows"},
+        {"protocol_deleted", "DELETE ON PROTOCOL REFERENCING OLD TABLE AS changed_rows"},
+        {"protocol_truncated", "TRUNCATE ON PROTOCOL"},
+    };
+    for (const auto& t : triggers) {
+        sql << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON PROTOCOL").arg(QLatin1String(t.name));
+        sql << QStringLiteral(
+                   "CREATE TRIGGER %1 AFTER %2 FOR EACH STATEMENT EXECUTE FUNCTION protocol_changed()")
+                   .arg(QLatin1String(t.name), QLatin1String(t.when));
+    }
     return sql;
 }
 
-Status Initialize(Database& db) {
-    if (!db.IsServer())
-        return Status::Failure(QStringLiteral("%1 není databáze na serveru.").arg(db.Path()));
-    if (!db.EnsureOpen())
-        return Status::Failure(db.WriteRefusal());
-    for (const char* table : {"PROTOCOL", "SOURCE_O", "CUSTOMERS"}) {
-        if (db.HasTable(QString::fromLatin1(table)))
-            return Status::Failure(QStringLiteral("Databáze %1 už obsahuje tabulku %2; nic nebylo změněno.")
-                                       .arg(db.DisplayName(), QString::fromLatin1(table)));
-    }
+namespace {
+
+// Runs the statements in one transaction (all or nothing), with the trigram index of the
+// measurement data when the extension can be made.
+Status RunAll(Database& db, QStringList statements) {
     QSqlQuery q(db.Connection());
     // Trigram look-up of serial numbers in the measurement data: welcome, not required.
     const bool trigrams = q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
     if (!q.exec(QStringLiteral("BEGIN")))
         return Status::Failure(db.Describe(q.lastError()));
-    QStringList statements = Statements();
     if (trigrams)
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS PROTOCOL_P_Data_trigrams ON PROTOCOL USING "
                                      "gin (lower(P_Data COLLATE czech_exact) gin_trgm_ops)");
@@ -177,6 +158,35 @@ Status Initialize(Database& db) {
     db.Close();
     db.Open(db.Path());
     return OkStatus();
+}
+
+} // namespace
+
+Status Initialize(Database& db) {
+    if (!db.IsServer())
+        return Status::Failure(QStringLiteral("%1 není databáze na serveru.").arg(db.Path()));
+    if (!db.EnsureOpen())
+        return Status::Failure(db.WriteRefusal());
+    for (const char* table : {"PROTOCOL", "SOURCE_O", "CUSTOMERS"}) {
+        if (db.HasTable(QString::fromLatin1(table)))
+            return Status::Failure(QStringLiteral("Databáze %1 už obsahuje tabulku %2; nic nebylo změněno.")
+                                       .arg(db.DisplayName(), QString::fromLatin1(table)));
+    }
+    return RunAll(db, Statements());
+}
+
+Status Upgrade(Database& db) {
+    if (!db.IsServer())
+        return Status::Failure(QStringLiteral("%1 není databáze na serveru.").arg(db.Path()));
+    if (!db.EnsureOpen())
+        return Status::Failure(db.WriteRefusal());
+    // What is there stays, records included; only what is missing is added.
+    QStringList statements = Statements();
+    for (QString& sql : statements) {
+        if (sql.startsWith(QLatin1String("CREATE TABLE ")) && !sql.contains(QLatin1String(" IF NOT EXISTS ")))
+            sql.insert(13, QStringLiteral("IF NOT EXISTS "));
+    }
+    return RunAll(db, statements);
 }
 
 Status CheckConnection(const QString& uri, const QString& table) {
@@ -229,38 +239,6 @@ QString LikeRegex(const QString& pattern) {
         }
     }
     return re + QStringLiteral("\\Z");
-}
-
-bool WithValues(const QSqlDriver* driver, const QString& sql, const QVariantList& values, QString& out) {
-    PGconn* connection = Connection(driver);
-    if (!connection || PQstatus(connection) != CONNECTION_OK)
-        return false;
-    out.clear();
-    out.reserve(sql.size() + values.size() * 8);
-    qsizetype next = 0;
-    QChar quote; // inside '...' or "..." when set
-    QString literal;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            out += c;
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            out += c;
-            continue;
-        }
-        if (c != QLatin1Char('?')) {
-            out += c;
-            continue;
-        }
-        if (next >= values.size() || !Literal(connection, values.at(next++), literal))
-            return false;
-        out += literal;
-    }
-    return next == values.size();
 }
 
 QString WithFileNullOrder(const QString& sql) {

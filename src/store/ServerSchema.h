@@ -6,7 +6,6 @@
 #include <QStringList>
 
 class Database;
-class QSqlDriver;
 
 // The program's tables on a PostgreSQL server: the same columns, checks and indexes as the files,
 // the Czech collations (ICU) and a hidden row key; and the translation of the old engine's Like
@@ -20,11 +19,18 @@ inline constexpr const char* kCellsExpression =
     "string_to_array(replace(lower(P_Data COLLATE czech_exact), '|', chr(9)), chr(9))";
 inline constexpr const char* kCellsIndex = "protocol_serial_cells";
 
-// Every statement that makes an empty server database ready: collations, tables, indexes.
+// The one-row table counting the transactions that changed PROTOCOL (moved by triggers).
+inline constexpr const char* kChangesTable = "protocol_changes";
+
+// Every statement that makes an empty server database ready: collations, tables, indexes, the
+// change counter.
 QStringList Statements();
 // Runs them on an open, empty server database in one transaction; refuses one that already holds
 // any of the program's tables.
 Status Initialize(Database& db);
+// Adds to a server database what it lacks (tables, indexes, the change counter, as Initialize
+// makes them), keeping everything there; runs again without harm. One transaction.
+Status Upgrade(Database& db);
 
 // Connects to a server database (reading only) and checks that it holds the table; the Czech
 // reason when not (malformed URI, password in it, server not reachable, tables not made).
@@ -35,12 +41,5 @@ QString LikeRegex(const QString& pattern);
 
 // The statement with Nulls ordered as in the files: first when ascending, last when descending.
 QString WithFileNullOrder(const QString& sql);
-
-// The statement with each ? (outside quotes) replaced by its value written as a literal: texts
-// quoted by libpq (PQescapeLiteral, on the connection of `driver`), numbers as numbers, Null as
-// NULL. A statement runs so in one round trip; Qt's prepared statements take three (PREPARE,
-// EXECUTE with the same literals, DEALLOCATE). False when the connection is gone or the number
-// of values does not match.
-bool WithValues(const QSqlDriver* driver, const QString& sql, const QVariantList& values, QString& out);
 
 } // namespace ServerSchema

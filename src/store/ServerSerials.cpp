@@ -2,6 +2,7 @@
 // of the measurement data (or the trigram index), the decoding and the comparison are the same as
 // for a file.
 #include "store/SerialIndex.h"
+#include "store/ServerQuery.h"
 #include "store/ServerSchema.h"
 #include "store/TableAccess.h"
 
@@ -13,11 +14,6 @@
 namespace {
 
 constexpr int kChunk = 200; // serials per look-up statement
-
-// As the file's index keeps a serial: ASCII lowered, others case folded.
-QString SerialKey(const QString& serial) {
-    return serial.toCaseFolded();
-}
 
 // "%text%" for LIKE, the wildcards of the value made literal.
 QString ContainsPattern(const QString& lowered) {
@@ -48,19 +44,24 @@ Result<SerialHits> SerialIndex::FindOnServer(const QStringList& serials) {
     using Outcome = Result<SerialHits>;
     if (!m_db.EnsureOpen())
         return Outcome::Failure(m_db.WriteRefusal());
-    QHash<QString, QStringList> wanted;
-    for (const QString& s : serials) {
-        if (s.isEmpty() || s == QLatin1String(" "))
-            continue;
-        QStringList& same = wanted[SerialKey(s)];
-        if (!same.contains(s))
-            same << s;
-    }
+    const QHash<QByteArray, QStringList> wanted = Requested(serials);
     SerialHits hits;
     if (wanted.isEmpty())
         return Outcome::Success(hits);
-    QSet<QPair<QString, qint64>> found;
-    const QStringList keys = wanted.keys();
+    // Whether anything changed the certificates since the last answer for the same serials. An
+    // answer is kept only when read outside a transaction: a transaction that then changes rows
+    // moves the count at its first change, so the count tells its own changes too.
+    const std::optional<Result<qint64>> changes = m_db.ServerChangeCount();
+    if (changes && !changes->Ok())
+        return Outcome::Failure(changes->error);
+    const qint64 count = changes ? changes->value : -1; // -1: not counted
+    if (count >= 0 && m_serverAnswer && m_serverAnswer->changes == count &&
+        m_serverAnswer->serials == serials)
+        return Outcome::Success(m_serverAnswer->hits);
+    m_serverAnswer.reset();
+    const bool keep = count >= 0 && !ServerQuery::InTransaction(m_db.Connection());
+    QSet<QPair<QByteArray, qint64>> found;
+    const QList<QByteArray> keys = wanted.keys();
     for (qsizetype first = 0; first < keys.size(); first += kChunk) {
         const qsizetype n = qMin<qsizetype>(kChunk, keys.size() - first);
         QStringList marks;
@@ -68,7 +69,7 @@ Result<SerialHits> SerialIndex::FindOnServer(const QStringList& serials) {
         bool scanAll = false;
         bool wholeCells = m_db.HasServerSerialCells();
         for (qsizetype i = 0; i < n; ++i) {
-            const QString& key = keys.at(first + i);
+            const QString key = QString::fromUtf8(keys.at(first + i));
             // Lowering and folding agree for nearly every letter; where not, every row is decoded.
             if (key != key.toLower())
                 scanAll = true;
@@ -98,9 +99,8 @@ Result<SerialHits> SerialIndex::FindOnServer(const QStringList& serials) {
             sql += perSerial.arg(marks.join(QStringLiteral(", ")),
                                  QStringLiteral("lower(P_Data COLLATE czech_exact) LIKE s.v"));
         }
-        QSqlQuery q(m_db.Connection());
-        q.setForwardOnly(true);
-        if (!TableAccess::Run(q, sql, values))
+        TableAccess::Query q(m_db);
+        if (!q.Run(sql, values))
             return Outcome::Failure(m_db.Describe(q.lastError()));
         while (q.next()) {
             const QByteArray data = q.value(6).toString().toUtf8();
@@ -112,7 +112,7 @@ Result<SerialHits> SerialIndex::FindOnServer(const QStringList& serials) {
             hit.P_S_type = q.value(4).toString();
             ForEachSerial(data.constData(), int(data.size()), DecodesUnsealed(q.value(5)),
                           [&](const char* p, int length) {
-                              const QString key = SerialKey(QString::fromUtf8(p, length));
+                              const QByteArray key = KeyOf(p, length);
                               const auto it = wanted.constFind(key);
                               if (it == wanted.constEnd() || found.contains({key, hit.rowId}))
                                   return;
@@ -126,5 +126,7 @@ Result<SerialHits> SerialIndex::FindOnServer(const QStringList& serials) {
     }
     for (std::vector<SerialHit>& list : hits)
         std::sort(list.begin(), list.end(), HitBefore);
+    if (keep)
+        m_serverAnswer = ServerAnswer{serials, hits, count};
     return Outcome::Success(hits);
 }

@@ -53,19 +53,32 @@ QString CollateFor(const ColumnInfo& column) {
                : QString();
 }
 
-bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
-    const bool server = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+Query::Query(const Database& db) : m_sql(db.Connection()), m_server(db.Connection()) {
+    m_sql.setForwardOnly(true);
+}
+
+bool Query::Run(const QString& sql, const QVariantList& values) {
+    const bool server = m_sql.driver() && m_sql.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     const QString text = server ? ServerSchema::WithFileNullOrder(sql) : sql;
-    // On a server one round trip: the values go as literals quoted by libpq. When that cannot be
-    // done (connection gone), the driver's prepared statement reports why.
-    QString statement;
-    if (server && ServerSchema::WithValues(query.driver(), text, values, statement))
-        return query.exec(statement);
-    if (!query.prepare(text))
+    // On a server the values go as bind parameters in one round trip. When that cannot be done
+    // (connection gone, another result still being read), the driver's prepared statement runs
+    // and reports why.
+    m_onServer = server && m_server.Ready();
+    if (m_onServer)
+        return m_server.Exec(text, values);
+    if (!m_sql.prepare(text))
         return false;
     for (const QVariant& v : values)
-        query.addBindValue(v);
-    return query.exec();
+        m_sql.addBindValue(v);
+    return m_sql.exec();
+}
+
+std::optional<qint32> Query::OptionalInt(int column) const {
+    if (m_onServer)
+        return m_server.IsNull(column) ? std::nullopt
+                                       : std::optional<qint32>(qint32(m_server.Integer(column)));
+    const QVariant v = m_sql.value(column);
+    return v.isNull() ? std::nullopt : std::optional<qint32>(v.toInt());
 }
 
 QString InsertSql(const QString& table) {
@@ -88,10 +101,10 @@ Status UpdateValues(Database& db, const QString& table, qint64 rowId, const QVar
         sets << name + QStringLiteral(" = ?");
     QVariantList bound = values;
     bound << rowId;
-    QSqlQuery q(db.Connection());
+    Query q(db);
     const QString sql =
         QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", ")));
-    if (!Run(q, sql, bound))
+    if (!q.Run(sql, bound))
         return Status::Failure(db.Describe(q.lastError()));
     if (q.numRowsAffected() != 1)
         return Status::Failure(QStringLiteral("Záznam už v databázi není (mezitím byl vymazán)."));
@@ -103,8 +116,8 @@ Status RemoveRow(Database& db, const QString& table, qint64 rowId) {
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())
         return Status::Failure(refusal);
-    QSqlQuery q(db.Connection());
-    if (!Run(q, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {rowId}))
+    Query q(db);
+    if (!q.Run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {rowId}))
         return Status::Failure(db.Describe(q.lastError()));
     if (q.numRowsAffected() != 1)
         return Status::Failure(QStringLiteral("Záznam už v databázi není (mezitím byl vymazán)."));
@@ -118,8 +131,8 @@ Result<qint32> NextId(Database& db, const QString& table) {
         return Outcome::Success(1);
     if (!db.IsOpen())
         return Outcome::Failure(db.WriteRefusal());
-    QSqlQuery q(db.Connection());
-    if (!Run(q, QStringLiteral("SELECT max(ID) FROM %1").arg(table), {}) || !q.next())
+    Query q(db);
+    if (!q.Run(QStringLiteral("SELECT max(ID) FROM %1").arg(table)) || !q.next())
         return Outcome::Failure(db.Describe(q.lastError()));
     return Outcome::Success(q.value(0).isNull() ? 1 : q.value(0).toInt() + 1);
 }
@@ -131,8 +144,8 @@ Result<int> Count(Database& db, const QString& table) {
         return Outcome::Success(0);
     if (!db.IsOpen())
         return Outcome::Failure(db.WriteRefusal());
-    QSqlQuery q(db.Connection());
-    if (!Run(q, QStringLiteral("SELECT count(*) FROM %1").arg(table), {}) || !q.next())
+    Query q(db);
+    if (!q.Run(QStringLiteral("SELECT count(*) FROM %1").arg(table)) || !q.next())
         return Outcome::Failure(db.Describe(q.lastError()));
     return Outcome::Success(q.value(0).toInt());
 }

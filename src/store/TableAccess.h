@@ -4,9 +4,11 @@
 #include "store/Database.h"
 #include "store/RecordFields.h"
 #include "store/Schema.h"
+#include "store/ServerQuery.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
+#include <optional>
 #include <vector>
 
 // Reading and writing whole records of one table: every value bound, column names only from the
@@ -22,10 +24,33 @@ QVariant FromStored(const ColumnInfo& column, const QVariant& value);
 // The collation clause to use when comparing or ordering a column.
 QString CollateFor(const ColumnInfo& column);
 
-// Prepares and runs a statement with its values bound in order.
-bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values);
+// A statement with its values bound, read forward: on a server straight through libpq (one round
+// trip, the whole result at once), on a file through QSqlQuery.
+class Query {
+public:
+    explicit Query(const Database& db);
 
-template <typename R> void ReadRow(const QSqlQuery& q, const std::vector<ColumnInfo>& columns, R& r) {
+    bool Run(const QString& sql, const QVariantList& values = {});
+    bool next() { return m_onServer ? m_server.next() : m_sql.next(); }
+    QVariant value(int column) const { return m_onServer ? m_server.value(column) : m_sql.value(column); }
+    QSqlError lastError() const { return m_onServer ? m_server.lastError() : m_sql.lastError(); }
+    int numRowsAffected() const { return m_onServer ? m_server.numRowsAffected() : m_sql.numRowsAffected(); }
+    QVariant lastInsertId() const { return m_sql.lastInsertId(); }
+    // Without a QVariant on a server: a whole number (none for Null), a text.
+    std::optional<qint32> OptionalInt(int column) const;
+    QString Text(int column) const {
+        return m_onServer ? m_server.Text(column) : m_sql.value(column).toString();
+    }
+    // The rows of the result when known at once (on a server), else 0.
+    int KnownSize() const { return m_onServer ? m_server.Size() : 0; }
+
+private:
+    QSqlQuery m_sql;
+    ServerQuery m_server;
+    bool m_onServer = false;
+};
+
+template <typename Q, typename R> void ReadRow(const Q& q, const std::vector<ColumnInfo>& columns, R& r) {
     r.rowId = q.value(0).toLongLong();
     for (size_t i = 0; i < columns.size(); ++i)
         r.SetValue(int(i), FromStored(columns[i], q.value(int(i) + 1)));
@@ -42,9 +67,8 @@ Result<std::vector<R>> Select(Database& db, const QString& table, const QString&
     if (!db.IsOpen())
         return Outcome::Failure(db.WriteRefusal());
     const std::vector<ColumnInfo>& columns = Schema::Table(table);
-    QSqlQuery q(db.Connection());
-    q.setForwardOnly(true);
-    if (!Run(q, QStringLiteral("SELECT %1 FROM %2 %3").arg(SelectColumns(columns), table, tail), values))
+    Query q(db);
+    if (!q.Run(QStringLiteral("SELECT %1 FROM %2 %3").arg(SelectColumns(columns), table, tail), values))
         return Outcome::Failure(db.Describe(q.lastError()));
     std::vector<R> rows;
     while (q.next()) {
@@ -86,11 +110,11 @@ template <typename R> Result<qint64> Insert(Database& db, const QString& table, 
     const QString refusal = db.WriteRefusal();
     if (!refusal.isEmpty())
         return Outcome::Failure(refusal);
-    QSqlQuery q(db.Connection());
+    Query q(db);
     // A server reports the hidden key of the new row itself.
     const QString sql =
         db.IsServer() ? InsertSql(table) + QStringLiteral(" RETURNING rowid") : InsertSql(table);
-    if (!Run(q, sql, StoredValues(r, Schema::Table(table))))
+    if (!q.Run(sql, StoredValues(r, Schema::Table(table))))
         return Outcome::Failure(db.Describe(q.lastError()));
     if (db.IsServer())
         return q.next() ? Outcome::Success(q.value(0).toLongLong())

@@ -359,6 +359,46 @@ private Q_SLOTS:
         QVERIFY(!store.Remove(rowId.value).Ok());
     }
 
+    // The list's change mark moves when another connection commits a change, not for reads, this
+    // connection's own write transactions or another's rolled-back one.
+    void changeMarkMovesForOtherConnectionsOnly() {
+        const QString path = Fill({{1, u"000124"_qs, kDay, {}, {}, {}, 1}});
+        Database db, other;
+        QVERIFY(db.Open(path));
+        QVERIFY(other.Open(path));
+        CertificateStore store(db), otherStore(other);
+        const auto mark = [&store] {
+            const auto m = store.ChangeMark();
+            return m.Ok() ? m.value : -1;
+        };
+        const auto insert = [](Database& into, CertificateStore& s, qint32 id, bool commit) {
+            WriteTransaction t(into);
+            CertificateRecord r;
+            r.ID = id;
+            r.ID_m = id;
+            r.P_Number = u"%1"_qs.arg(id, 4, 10, QLatin1Char('0')) + u"24"_qs;
+            const auto row = s.Insert(r);
+            return t.Started().Ok() && row.Ok() && (!commit || t.Commit().Ok()) ? row.value : qint64(0);
+        };
+        const qint64 start = mark();
+        QVERIFY(start >= 0);
+        QVERIFY(store.ListEntries().Ok());
+        QCOMPARE(mark(), start);
+        QVERIFY(insert(db, store, 2, true));
+        QCOMPARE(mark(), start);
+        QVERIFY(insert(other, otherStore, 3, false));
+        QCOMPARE(mark(), start);
+        const qint64 otherRow = insert(other, otherStore, 4, true);
+        QVERIFY(otherRow);
+        const qint64 afterInsert = mark();
+        QVERIFY(afterInsert != start);
+        QCOMPARE(mark(), afterInsert);
+        QVERIFY(insert(db, store, 5, true));
+        QCOMPARE(mark(), afterInsert);
+        QVERIFY(otherStore.Remove(otherRow).Ok());
+        QVERIFY(mark() != afterInsert);
+    }
+
     void shortNumbersArePadded() {
         Database db;
         QVERIFY(db.Open(Fill({{1, u"124"_qs, kDay, {}, {}, {}, 1},

@@ -125,6 +125,83 @@ private Q_SLOTS:
         QVERIFY2(refused.error.contains(u"P_date"_qs), qPrintable(refused.error));
     }
 
+    // db upgrade: a database made before the list and serial indexes and the change counter gets
+    // them, records kept; running it again changes nothing; on an empty database it makes the tables.
+    void upgradeAddsWhatAnOlderDatabaseLacks() {
+        const QString uri = m_server->NewDatabase();
+        const QString name = uri.section(u'/', 3).section(u'?', 0, 0);
+        {
+            Database db;
+            QVERIFY(db.Open(uri));
+            CertificateStore store(db);
+            QVERIFY(store.Insert(Sample(1, u"000124"_qs, u"A"_qs)).Ok());
+            QVERIFY(store.Insert(Sample(2, u"000224"_qs, u"B"_qs)).Ok());
+        }
+        QCOMPARE(m_server->Psql(name, u"DROP TRIGGER protocol_inserted ON PROTOCOL; "
+                                      "DROP TRIGGER protocol_updated ON PROTOCOL; "
+                                      "DROP TRIGGER protocol_deleted ON PROTOCOL; "
+                                      "DROP TRIGGER protocol_truncated ON PROTOCOL; "
+                                      "DROP FUNCTION protocol_changed(); DROP TABLE protocol_changes; "
+                                      "DROP INDEX protocol_list; DROP INDEX protocol_serial_cells"_qs),
+                 QString());
+        const QString present = u"SELECT count(to_regclass(n)) FROM unnest(ARRAY['protocol_list', "
+                                "'protocol_serial_cells', 'protocol_changes']) n"_qs;
+        QCOMPARE(m_server->Psql(name, present), u"0"_qs);
+        Database db;
+        QVERIFY(db.Open(uri));
+        QVERIFY(!db.HasServerSerialCells());
+        CertificateStore store(db);
+        // Without the counter the list is read again every time.
+        QVERIFY(store.ChangeMark().value != store.ChangeMark().value);
+        QVERIFY(store.Insert(Sample(3, u"000324"_qs, u"C"_qs)).Ok());
+        for (int run = 0; run < 2; ++run) {
+            const Status upgraded = ServerSchema::Upgrade(db);
+            QVERIFY2(upgraded.Ok(), qPrintable(upgraded.error));
+        }
+        QCOMPARE(m_server->Psql(name, present), u"3"_qs);
+        QCOMPARE(m_server->Psql(
+                     name, u"SELECT reloptions FROM pg_class WHERE relname = 'protocol_serial_cells'"_qs),
+                 u"{fastupdate=off}"_qs);
+        QVERIFY(db.HasServerSerialCells());
+        QCOMPARE(store.ChangeMark().value, store.ChangeMark().value);
+        QStringList numbers;
+        for (const CertificateListEntry& e : store.ListEntries().value)
+            numbers << e.P_Number;
+        QCOMPARE(numbers, (QStringList{u"000124"_qs, u"000224"_qs, u"000324"_qs}));
+        QCOMPARE(m_server->Psql(name, u"SELECT count(*) FROM pg_trigger WHERE tgname LIKE 'protocol_%'"_qs),
+                 u"4"_qs);
+
+        Database empty;
+        QVERIFY(empty.Open(m_server->NewEmptyDatabase()));
+        const Status made = ServerSchema::Upgrade(empty);
+        QVERIFY2(made.Ok(), qPrintable(made.error));
+        QVERIFY(empty.HasTable(u"PROTOCOL"_qs) && empty.HasTable(u"SOURCE_O"_qs) &&
+                empty.HasTable(u"CUSTOMERS"_qs));
+        QCOMPARE(CertificateStore(empty).Count().value, 0);
+    }
+
+    // A role given its rights before the change counter existed (none on it) still opens, reads
+    // its list mark (changing at every call, as without the counter) and begins a write.
+    void roleWithoutCounterRightsStillWorks() {
+        const QString uri = m_server->NewDatabase();
+        const QString name = uri.section(u'/', 3).section(u'?', 0, 0);
+        m_server->Psql(name, u"CREATE ROLE telvar_limited LOGIN"_qs);
+        QCOMPARE(m_server->Psql(name,
+                                u"GRANT SELECT, INSERT, UPDATE, DELETE ON PROTOCOL, SOURCE_O, CUSTOMERS "
+                                "TO telvar_limited"_qs),
+                 QString());
+        Database db;
+        QVERIFY2(db.Open(QString(uri).replace(u"telvar@"_qs, u"telvar_limited@"_qs)),
+                 qPrintable(db.ErrorText()));
+        CertificateStore store(db);
+        const auto first = store.ChangeMark();
+        QVERIFY2(first.Ok(), qPrintable(first.error));
+        QVERIFY(store.ChangeMark().value != first.value);
+        WriteTransaction t(db);
+        QVERIFY2(t.Started().Ok(), qPrintable(t.Started().error));
+        QVERIFY(store.Count().Ok());
+    }
+
     // Like on the server gives what the files' Like gives.
     void likeAsTheFilesHaveIt_data() {
         QTest::addColumn<QString>("text");
@@ -360,6 +437,43 @@ private Q_SLOTS:
             }
             QCOMPARE(answered, expected);
         }
+    }
+
+    // An answer asked again stands only while nothing changed the certificates: another
+    // connection's commit, this connection's own write (committed or not) and another's removal
+    // each show at the next look-up.
+    void serialAnswerFollowsChanges() {
+        const QString uri = m_server->NewDatabase();
+        Database db, other;
+        QVERIFY(db.Open(uri));
+        QVERIFY(other.Open(uri));
+        CertificateStore store(db), otherStore(other);
+        SerialIndex index(db);
+        const QStringList serials = {u"Q-1"_qs};
+        const auto found = [&index, &serials] {
+            QList<qint64> rows;
+            for (const SerialHit& h : index.Find(serials).value.value(serials[0]))
+                rows << h.rowId;
+            return rows;
+        };
+        const auto withSerial = [this](qint32 id) {
+            CertificateRecord r = Sample(id, u"%1"_qs.arg(id), u"C"_qs);
+            r.P_Data = u"Q-1\tK\t1.0 MBq\t"_qs;
+            return r;
+        };
+        QCOMPARE(found(), QList<qint64>());
+        const qint64 first = otherStore.Insert(withSerial(1)).value;
+        QCOMPARE(found(), QList<qint64>{first});
+        QCOMPARE(found(), QList<qint64>{first});
+        {
+            WriteTransaction t(db);
+            QCOMPARE(found(), QList<qint64>{first});
+            const qint64 own = store.Insert(withSerial(2)).value;
+            QCOMPARE(found(), (QList<qint64>{first, own}));
+        }
+        QCOMPARE(found(), QList<qint64>{first});
+        QVERIFY(otherStore.Remove(first).Ok());
+        QCOMPARE(found(), QList<qint64>());
     }
 };
 
