@@ -6,7 +6,6 @@
 #include "store/ServerSchema.h"
 
 #include <QAtomicInteger>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
 #include <libpq-fe.h>
@@ -14,14 +13,6 @@
 namespace {
 
 QAtomicInteger<quint64> g_serverConnections;
-
-PGconn* ServerHandle(const QSqlDatabase& db) {
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver names the type after libpq's struct.
-    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(v.constData());
-}
 
 const QString kLostText =
     QStringLiteral("Spojení se serverem databáze %1 se přerušilo (server neběží nebo je nedostupná síť). "
@@ -113,7 +104,7 @@ bool Database::OpenServer(DatabaseAccess access) {
 }
 
 bool Database::ServerConnectionLost() const {
-    PGconn* c = ServerHandle(Connection());
+    PGconn* c = ServerQuery::Handle(Connection());
     return !c || PQstatus(c) == CONNECTION_BAD;
 }
 
