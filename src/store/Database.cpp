@@ -4,6 +4,7 @@
 #include "store/LegacyJetFile.h"
 #include "store/Schema.h"
 #include "store/ServerLocation.h"
+#include "store/ServerQuery.h"
 #include "store/StoreProgress.h"
 
 #include <QAtomicInteger>
@@ -338,6 +339,8 @@ void Database::Close() {
     if (!m_connectionName.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            if (m_server)
+                ServerQuery::Closing(db);
             if (db.isOpen())
                 db.close();
         }

@@ -105,9 +105,9 @@ Parameter ParameterOf(const QVariant& value) {
 class PreparedStatements {
 public:
     enum class Use { Once, PrepareNow, Prepared };
-    // How to run the statement (its text and the types of its values) on the connection; the
-    // statement's name when prepared.
-    static Use For(PGconn* conn, const QByteArray& key, QByteArray& name) {
+    // How to run the statement (its text and the types of its values) on the connection, and its
+    // number there when it is to be prepared or already is.
+    static Use For(PGconn* conn, const QByteArray& key, int& number) {
         QMutexLocker lock(&s_mutex);
         Connection& c = s_connections[{conn, PQbackendPID(conn)}];
         const auto it = c.numbers.find(key);
@@ -118,18 +118,24 @@ public:
         }
         if (*it == 0)
             *it = ++c.last;
-        name = "telvar_" + QByteArray::number(*it);
-        return c.prepared.contains(*it) ? Use::Prepared : Use::PrepareNow;
+        number = *it;
+        return c.prepared.contains(number) ? Use::Prepared : Use::PrepareNow;
     }
-    static void Prepared(PGconn* conn, const QByteArray& name) {
+    static QByteArray Name(int number) { return "telvar_" + QByteArray::number(number); }
+    static void Prepared(PGconn* conn, int number) {
         QMutexLocker lock(&s_mutex);
-        s_connections[{conn, PQbackendPID(conn)}].prepared.insert(name.mid(7).toInt());
+        s_connections[{conn, PQbackendPID(conn)}].prepared.insert(number);
     }
     // The server does not know the statement (or preparing failed): prepared again at its next run.
     static void Forget(PGconn* conn, const QByteArray& key) {
         QMutexLocker lock(&s_mutex);
         Connection& c = s_connections[{conn, PQbackendPID(conn)}];
         c.prepared.remove(c.numbers.value(key));
+    }
+    // The connection closes: its statements go with it.
+    static void Drop(PGconn* conn) {
+        QMutexLocker lock(&s_mutex);
+        s_connections.removeIf([conn](const auto& entry) { return entry.key().first == conn; });
     }
 
 private:
@@ -157,6 +163,11 @@ pg_conn* ServerQuery::Handle(const QSqlDatabase& db) {
     if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(v.constData());
+}
+
+void ServerQuery::Closing(const QSqlDatabase& db) {
+    if (pg_conn* conn = Handle(db))
+        PreparedStatements::Drop(conn);
 }
 
 bool ServerQuery::Ready() const {
@@ -229,12 +240,14 @@ bool ServerQuery::Exec(const QString& sql, const QVariantList& values) {
     QByteArray key = statement;
     key.append('\0').append(reinterpret_cast<const char*>(types.data()),
                             qsizetype(types.size() * sizeof(Oid)));
-    QByteArray name;
-    PreparedStatements::Use use = PreparedStatements::For(m_conn, key, name);
+    int number = 0;
+    PreparedStatements::Use use = PreparedStatements::For(m_conn, key, number);
+    const QByteArray name =
+        use == PreparedStatements::Use::Once ? QByteArray() : PreparedStatements::Name(number);
     if (use == PreparedStatements::Use::PrepareNow) {
         PGresult* prepared = PQprepare(m_conn, name.constData(), statement.constData(), next, types.data());
         if (prepared && PQresultStatus(prepared) == PGRES_COMMAND_OK) {
-            PreparedStatements::Prepared(m_conn, name);
+            PreparedStatements::Prepared(m_conn, number);
             use = PreparedStatements::Use::Prepared;
         } else {
             PreparedStatements::Forget(m_conn, key);

@@ -22,6 +22,8 @@ public:
 
     // The libpq connection of a PostgreSQL connection; null for any other.
     static pg_conn* Handle(const QSqlDatabase& db);
+    // The connection is about to close: what was kept for it (its prepared statements) goes.
+    static void Closing(const QSqlDatabase& db);
     // Whether a statement can be sent now: a server connection that is up and not in the middle of
     // another statement's result.
     bool Ready() const;
