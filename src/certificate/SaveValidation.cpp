@@ -100,6 +100,8 @@ void SaveValidation::Fail(const QString& text) {
 }
 
 SaveResult SaveValidation::SaveCertificate(Certificate& certificate, bool isNew, qint64 rowId) {
+    if (const std::optional<SaveResult> settled = SettleUncertainSave(certificate, isNew, rowId))
+        return *settled;
     const SaveOutcome checked = Check(certificate, isNew);
     if (checked != SaveOutcome::Passed)
         return {checked, 0, {}};
@@ -410,6 +412,42 @@ bool SaveValidation::CheckCount(const Certificate& c) {
     return false;
 }
 
+std::optional<SaveResult> SaveValidation::SettleUncertainSave(const Certificate& certificate, bool isNew,
+                                                              qint64 rowId) {
+    // An earlier save whose commit lost its connection: the server is asked first, so that this
+    // attempt never stores the same certificate a second time.
+    Database& db = m_store.Db();
+    if (!db.HasUncertainCommit())
+        return std::nullopt;
+    const qint64 earlierRow = db.UncertainCommitRow();
+    switch (db.ResolveUncertainCommit()) {
+    case Database::CommitFate::Unknown:
+        Fail(UncertainCommitText(db.DisplayName()));
+        return SaveResult{SaveOutcome::Stopped, 0, {}};
+    case Database::CommitFate::RolledBack:
+        return std::nullopt;
+    case Database::CommitFate::Committed:
+        break;
+    }
+    // Stored after all: when it is this certificate, the save is done.
+    const auto stored = earlierRow > 0 ? m_store.Load(earlierRow) : decltype(m_store.Load(0))();
+    const bool same = stored.Ok() && stored.value &&
+                      (isNew ? stored.value->P_Number == NumberOf(certificate) : earlierRow == rowId);
+    if (same) {
+        m_prompt.Message(QStringLiteral("Po novém připojení k serveru databáze %1 se ukázalo, že předchozí "
+                                        "pokus o uložení certifikátu č.: %2 uspěl. Záznam je uložen a "
+                                        "znovu se neukládá.")
+                             .arg(db.DisplayName(), stored.value->P_Number),
+                         kAppTitle, PromptIcon::Information);
+        return SaveResult{SaveOutcome::Saved, earlierRow, {}};
+    }
+    m_prompt.Message(QStringLiteral("Po novém připojení k serveru databáze %1 se ukázalo, že předchozí "
+                                    "pokus o uložení uspěl.")
+                         .arg(db.DisplayName()),
+                     kAppTitle, PromptIcon::Information);
+    return std::nullopt;
+}
+
 SaveResult SaveValidation::Write(Certificate& certificate, bool isNew, qint64 rowId) {
     const QString tooLong = CertificateBinding::TooLongFieldsMessage(certificate);
     if (!tooLong.isEmpty()) {
@@ -499,7 +537,9 @@ SaveValidation::WriteStep SaveValidation::WriteOnce(Certificate& working, bool i
             return WriteStep::Stopped;
         }
         written = inserted.value;
+        m_store.Db().SetTransactionRow(written);
     } else {
+        m_store.Db().SetTransactionRow(rowId);
         record.rowId = rowId;
         const ::Status updated = m_store.Update(record);
         if (!updated.Ok()) {
@@ -517,5 +557,8 @@ SaveValidation::WriteStep SaveValidation::WriteOnce(Certificate& working, bool i
         Fail(committed.error);
         return WriteStep::Stopped;
     }
+    // The connection broke at the commit, yet the server stored it: say so.
+    if (const QString notice = m_store.Db().TakeCommitNotice(); !notice.isEmpty())
+        m_prompt.Message(notice, kAppTitle, PromptIcon::Information);
     return WriteStep::Written;
 }

@@ -69,6 +69,9 @@ public:
     SaveResult Write(Certificate& certificate, bool isNew, qint64 rowId = 0);
 
 private:
+    // A save whose commit lost its server connection before: settled first (nothing when this
+    // save goes on).
+    std::optional<SaveResult> SettleUncertainSave(const Certificate& certificate, bool isNew, qint64 rowId);
     bool CheckRealDates(Certificate& c);
     bool CheckDates(const Certificate& c);
     void WarnKnownSerials(const Certificate& c, const SerialHits& hits);

@@ -348,6 +348,7 @@ Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStri
         names << QString::fromLatin1(columns[size_t(i)].name);
         unread &= ~(1u << i);
     }
+    m_unreadRows = 0;
     m_db.EnsureOpen();
     if (m_db.State() == DatabaseState::NotFound)
         return OkStatus();
@@ -369,7 +370,8 @@ Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStri
                 r.SetValue(i, TableAccess::FromStored(columns[size_t(i)], row.Value(int(k) + 1)));
             }
             return each(std::move(r));
-        });
+        },
+        &m_unreadRows);
     if (direct)
         return *direct;
     TableAccess::Query q(m_db);

@@ -124,6 +124,8 @@ public:
     // case; empty: all, the others stay Null); `each` returns false to stop.
     Status ForEachInPeriod(const PeriodFilter& filter, const QStringList& columns,
                            const std::function<bool(CertificateRecord&&)>& each);
+    // Certificates the last period read found listed but could not read (a damaged file).
+    int UnreadInLastPeriod() const { return m_unreadRows; }
     // Certificates meeting all conditions, in the given column's order.
     Result<std::vector<CertificateListEntry>> Search(const std::vector<QueryCondition>& conditions,
                                                      const QString& orderBy = QStringLiteral("ID"));
@@ -153,4 +155,5 @@ private:
     Result<PeriodSql> BuildPeriod(const PeriodFilter& filter) const;
 
     Database& m_db;
+    int m_unreadRows = 0;
 };

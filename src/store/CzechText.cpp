@@ -71,6 +71,27 @@ quint32 LetterWeight(char32_t letter) {
     return 0;
 }
 
+// Blanks, punctuation and symbols in the order the server's Czech collation (ICU, CLDR root order)
+// gives them, so that a file and a server sort and compare texts that start with them alike: blanks,
+// punctuation, general symbols, currency. A no-break space weighs as a space. Others follow these.
+quint32 SymbolRank(char32_t c) {
+    static const char32_t order[] = {
+        0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x5F,   0x2D, 0x2013, 0x2014, 0x2C,   0x3B,
+        0x3A,   0x21,   0xA1,   0x3F,   0xBF,   0x2E,   0x2026, 0xB7, 0x27,   0x2018, 0x2019, 0x201A,
+        0x2039, 0x203A, 0x22,   0x201C, 0x201D, 0x201E, 0xAB,   0xBB, 0x28,   0x29,   0x5B,   0x5D,
+        0x7B,   0x7D,   0xA7,   0xB6,   0x40,   0x2A,   0x2F,   0x5C, 0x26,   0x23,   0x25,   0x2030,
+        0x2020, 0x2021, 0x2022, 0x60,   0xB4,   0x5E,   0xAF,   0xA8, 0xB8,   0xB0,   0xA9,   0xAE,
+        0x2B,   0xB1,   0xF7,   0xD7,   0x3C,   0x3D,   0x2260, 0x3E, 0xAC,   0x7C,   0xA6,   0x7E,
+        0x2212, 0x2264, 0x2265, 0xA4,   0xA2,   0x24,   0xA3,   0xA5, 0x20AC};
+    if (c == 0xA0)
+        c = 0x20;
+    for (quint32 i = 0; i < sizeof(order) / sizeof(order[0]); ++i) {
+        if (order[i] == c)
+            return i + 1;
+    }
+    return 0;
+}
+
 quint32 ComputeWeight(char32_t c) {
     const char32_t f = Fold(c);
     if (f >= kInvalid || (f >= 0xD800 && f <= 0xDFFF))
@@ -97,9 +118,11 @@ quint32 ComputeWeight(char32_t c) {
         }
         return kOtherBase + f;
     }
+    if (const quint32 rank = SymbolRank(f))
+        return 0x100 + rank;
     if (f < 0x20 || cat == QChar::Other_Control)
         return f + 1;
-    return 0x100 + f;
+    return 0x1000 + f;
 }
 
 // Weights of the Basic Multilingual Plane, computed once.

@@ -8,9 +8,12 @@
 #include "store/StoreProgress.h"
 
 #include <QAtomicInteger>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
@@ -18,6 +21,12 @@
 #include <sqlite3.h>
 #ifdef Q_OS_LINUX
 #include <sys/vfs.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -143,8 +152,10 @@ bool Database::Open(const QString& path) {
 bool Database::Open(const QString& path, DatabaseAccess access) {
     Close();
     // Another database's count of changes has nothing to do with this one's.
-    if (path != m_path)
+    if (path != m_path) {
         m_ownChanges = 0;
+        m_uncertain.reset();
+    }
     m_path = path;
     m_access = access;
     m_error.clear();
@@ -173,6 +184,8 @@ bool Database::Open(const QString& path, DatabaseAccess access) {
                           QFileInfo(info.absolutePath()).isWritable();
     Attempt attempt = Attempt::Failed;
     if (writable)
+        RemoveStaleWalFiles(path);
+    if (writable)
         attempt = Connect(QStringLiteral("mode=rw"));
     if (!writable || attempt == Attempt::Failed)
         attempt = Connect(QStringLiteral("mode=ro"));
@@ -192,6 +205,16 @@ bool Database::Open(const QString& path, DatabaseAccess access) {
     sqlite3* h = Handle(Connection());
     m_readOnly = access == DatabaseAccess::ReadOnly || sqlite3_db_readonly(h, "main") == 1;
     m_state = DatabaseState::Open;
+    m_damage.clear();
+    if (!m_readOnly) {
+        // A damaged file is never written into: a write could spread the damage.
+        const QString damage = QuickCheck();
+        if (!damage.isEmpty()) {
+            m_readOnly = true;
+            m_damage = DamagedFileText(path, damage);
+            return true;
+        }
+    }
     if (!m_readOnly && IsOwnSchema()) {
         SetJournalMode();
         CreateMissingIndexes();
@@ -292,6 +315,113 @@ bool Database::EnsureOpen() {
     return IsOpen();
 }
 
+QString Database::DamagedFileText(const QString& path, const QString& findings) {
+    const QString file = Native(path);
+    return QStringLiteral("Databáze %1 je poškozena (kontrola souboru: %2). Program do ní nic nezapíše, "
+                          "aby se poškození nerozšířilo; číst ji lze. Obnovte poslední zálohu: ukončete "
+                          "program na všech pracovních stanicích, poškozený soubor přejmenujte (ponechte jej "
+                          "pro rozbor) a na jeho místo zkopírujte poslední zálohu databáze pod stejným "
+                          "jménem; pak program spusťte znovu.")
+        .arg(file, findings);
+}
+
+QString Database::QuickCheck() {
+    if (m_server || !IsOpen())
+        return QString();
+    // Once per file state in this process: every window opens its own connection.
+    static QMutex mutex;
+    static QHash<QString, QString> checked;
+    const QFileInfo info(m_path);
+    const QString key = info.absoluteFilePath() + QLatin1Char('|') + QString::number(info.size()) +
+                        QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+                        QLatin1Char('|') + QString::number(QFileInfo(m_path + QStringLiteral("-wal")).size());
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto it = checked.constFind(key); it != checked.constEnd())
+            return *it;
+    }
+    QStringList findings;
+    QSqlQuery q(Connection());
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
+        const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+        // Only damage counts: a busy file is checked at the next opening.
+        if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB)
+            return QString();
+        findings << q.lastError().databaseText();
+    }
+    while (q.next()) {
+        const QString line = q.value(0).toString();
+        if (line != QLatin1String("ok"))
+            findings << line;
+    }
+    if (q.lastError().isValid() && findings.isEmpty())
+        return QString();
+    const QString result = findings.join(QStringLiteral("; "));
+    QMutexLocker lock(&mutex);
+    checked.insert(key, result);
+    return result;
+}
+
+namespace {
+
+// Whether any process holds SQLite's locks of a shared-memory file (the lock bytes 120 to 128,
+// the last one held by every connection while it is open). Asked from a child process: closing a
+// handle of the file here would drop this process's own SQLite locks on it.
+bool SharedMemoryInUse(const QString& shmPath) {
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(shmPath);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return true;
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            ::_exit(2);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 120;
+        lock.l_len = 9;
+        if (::fcntl(fd, F_GETLK, &lock) != 0)
+            ::_exit(2);
+        ::_exit(lock.l_type == F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#else
+    Q_UNUSED(shmPath);
+    return true;
+#endif
+}
+
+} // namespace
+
+void Database::RemoveStaleWalFiles(const QString& path) {
+    // A reader without write rights leaves an empty -wal and a -shm of its own that a writer may
+    // not write. While no connection uses them they hold nothing (an empty log, an index rebuilt
+    // from it), so they are removed and SQLite makes them anew.
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    const QFileInfo shm(path + QStringLiteral("-shm"));
+    const auto writable = [](const QFileInfo& f) {
+#ifdef Q_OS_UNIX
+        return ::faccessat(AT_FDCWD, QFile::encodeName(f.filePath()).constData(), W_OK, AT_EACCESS) == 0;
+#else
+        return f.isWritable();
+#endif
+    };
+    const bool blocking = (wal.exists() && !writable(wal)) || (shm.exists() && !writable(shm));
+    if (!blocking || (wal.exists() && wal.size() != 0))
+        return;
+    if (shm.exists() && SharedMemoryInUse(shm.filePath()))
+        return;
+    if (shm.exists())
+        QFile::remove(shm.filePath());
+    if (wal.exists())
+        QFile::remove(wal.filePath());
+}
+
 bool Database::IsOwnSchema() const {
     // Tables of this program with every column it needs; other files keep their journal mode.
     bool any = false;
@@ -354,6 +484,8 @@ void Database::Close() {
     m_serverSerialCells = false;
     m_serverChanges = false;
     m_changesAtBegin.reset();
+    m_transaction.reset();
+    m_damage.clear();
 }
 
 QSqlDatabase Database::Connection() const {
@@ -396,8 +528,13 @@ Status Database::Begin() {
     const QString refusal = WriteRefusal();
     if (!refusal.isEmpty())
         return Status::Failure(refusal);
-    if (m_server)
+    m_transactionRow = 0;
+    if (m_server) {
+        // An earlier commit whose outcome is not known yet is settled before anything else is written.
+        if (m_uncertain && ResolveUncertainCommit() == CommitFate::Unknown)
+            return Status::Failure(UncertainCommitText(DisplayName()));
         return BeginServer();
+    }
     return Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
@@ -413,8 +550,12 @@ Status Database::Rollback() {
     if (!IsOpen())
         return Status::Failure(WriteRefusal());
     m_changesAtBegin.reset();
+    m_transaction.reset();
     sqlite3* h = Handle(Connection());
     if (h && sqlite3_get_autocommit(h))
+        return OkStatus();
+    // A server connection made anew after a lost one has no transaction to end.
+    if (m_server && !ServerQuery::InTransaction(Connection()))
         return OkStatus();
     return Exec(QStringLiteral("ROLLBACK"));
 }
@@ -433,6 +574,8 @@ bool Database::HasTable(const QString& table) const {
 QString Database::WriteRefusal() const {
     switch (m_state) {
     case DatabaseState::Open:
+        if (!m_damage.isEmpty())
+            return m_damage;
         if (m_readOnly)
             return QStringLiteral("Databáze %1 je jen pro čtení; změny nelze uložit.").arg(DisplayName());
         return QString();

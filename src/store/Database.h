@@ -22,6 +22,9 @@ enum class DatabaseState {
 // its opening).
 inline const QString kUnknownDatabaseError = QStringLiteral("Neznámá chyba databáze.");
 
+// What the operator is told while a commit lost with its server connection cannot be settled.
+QString UncertainCommitText(const QString& database);
+
 // How a file is opened: for writing when the file and its folder allow it, or only for reading
 // (a read-only use never changes the file).
 enum class DatabaseAccess { ReadWrite, ReadOnly };
@@ -81,6 +84,22 @@ public:
     Status Commit();
     Status Rollback();
 
+    // A server connection lost while it committed: whether the commit took place is asked of the
+    // server on a new connection. Commit() returns success when it did (CommitNotice() then says
+    // what happened); while the server cannot be reached the answer stays open, and the next write
+    // asks again before it begins, so an attempt made again never stores anything twice.
+    enum class CommitFate { Committed, RolledBack, Unknown };
+    bool HasUncertainCommit() const { return m_uncertain.has_value(); }
+    // Asks the server about the open answer; Unknown while it cannot be reached. The answer is
+    // given once: afterwards no commit is uncertain.
+    CommitFate ResolveUncertainCommit();
+    // The row a write transaction stored (remembered with an uncertain commit); 0 when none.
+    void SetTransactionRow(qint64 rowId) { m_transactionRow = rowId; }
+    qint64 UncertainCommitRow() const { return m_uncertain ? m_uncertain->row : 0; }
+    // What the operator is told after a commit whose reply was lost but which took place; empty
+    // otherwise. Reading it clears it.
+    QString TakeCommitNotice();
+
     bool HasTable(const QString& table) const;
 
     // A Like test with the old engine's wildcards on a column, with one ? for the pattern, and the
@@ -88,7 +107,14 @@ public:
     QString LikeSql(const QString& column) const;
     QVariant LikeValue(const QString& pattern) const;
 
-    // Why a write cannot happen (not open, read-only); empty when it can.
+    // The damage PRAGMA quick_check finds in an open file ("" when none, or on a server); a file
+    // opened for writing is checked once per state and then kept read-only when damaged.
+    QString QuickCheck();
+    bool IsDamaged() const { return !m_damage.isEmpty(); }
+    // What the operator is told about a damaged file, with how to restore the last backup.
+    static QString DamagedFileText(const QString& path, const QString& findings);
+
+    // Why a write cannot happen (not open, read-only, damaged); empty when it can.
     QString WriteRefusal() const;
     // A user-facing text for a failed statement on this file.
     QString Describe(const QSqlError& error) const;
@@ -108,6 +134,7 @@ private:
     Attempt Connect(const QString& uriOptions);
     bool RegisterFunctions();
     bool IsOwnSchema() const;
+    static void RemoveStaleWalFiles(const QString& path);
     void SetJournalMode();
     void CreateMissingIndexes();
     Status Exec(const QString& sql);
@@ -118,6 +145,8 @@ private:
     QString DescribeServer(const QSqlError& error) const;
     bool ServerConnectionLost() const;
     bool HasServerTable(const QString& table) const;
+    Status LostCommit(const QString& error);
+    CommitFate AskCommitFate();
 
     QString m_path;
     QString m_connectionName;
@@ -132,6 +161,17 @@ private:
     bool m_serverChanges = false;           // the database counts changes of PROTOCOL
     std::optional<qint64> m_changesAtBegin; // the count when this write transaction took its lock
     qint64 m_ownChanges = 0;                // counted changes made by this connection
+    // The server's transaction number and process of the open write transaction.
+    struct ServerTransaction {
+        qint64 xid = 0;
+        int pid = 0;
+        qint64 row = 0;
+    };
+    std::optional<ServerTransaction> m_transaction;
+    std::optional<ServerTransaction> m_uncertain; // a commit whose outcome is not known yet
+    qint64 m_transactionRow = 0;
+    QString m_commitNotice;
+    QString m_damage; // why an open file is kept read-only: it is damaged
     int m_busyTimeout = 5000;
     int m_openWait = 5000; // while opening: the busy timeout, or a short wait when retrying
     static constexpr int kRetryWait = 250;

@@ -227,7 +227,8 @@ bool StoresUtf8(sqlite3* h) {
 
 std::optional<Status> DirectRead::ForEachRowInOrder(const Database& db, const QString& orderSql,
                                                     const QVariantList& values, const QString& rowSql,
-                                                    const std::function<bool(const Row&)>& each) {
+                                                    const std::function<bool(const Row&)>& each,
+                                                    int* unreadable) {
     sqlite3* h = Handle(db.Connection());
     if (!h)
         return std::nullopt;
@@ -261,6 +262,9 @@ std::optional<Status> DirectRead::ForEachRowInOrder(const Database& db, const QS
         rc = sqlite3_step(one.stmt);
         if (rc == SQLITE_ROW && !each(row))
             return end(OkStatus());
+        // Listed in the same state of the file, yet not there: a damaged table.
+        if (rc == SQLITE_DONE && unreadable)
+            ++*unreadable;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             return end(Status::Failure(ErrorOf(db, h)));
         sqlite3_reset(one.stmt);

@@ -37,9 +37,11 @@ private:
 // each rowid it gives, in that order, handing each row to each until it returns false: SQLite sorts
 // only the row numbers, not long records. Both read the same state of the file. Nothing when the
 // connection is not an SQLite one or a value is of a kind not bound here (the caller reads through
-// QSqlQuery then).
+// QSqlQuery then). A rowid listed by orderSql whose row cannot be read (a damaged file) is
+// skipped and counted in unreadable.
 std::optional<Status> ForEachRowInOrder(const Database& db, const QString& orderSql,
                                         const QVariantList& values, const QString& rowSql,
-                                        const std::function<bool(const Row&)>& each);
+                                        const std::function<bool(const Row&)>& each,
+                                        int* unreadable = nullptr);
 
 } // namespace DirectRead

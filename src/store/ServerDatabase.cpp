@@ -6,9 +6,12 @@
 #include "store/ServerSchema.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 #include <libpq-fe.h>
+#include <utility>
 
 namespace {
 
@@ -18,7 +21,50 @@ const QString kLostText =
     QStringLiteral("Spojení se serverem databáze %1 se přerušilo (server neběží nebo je nedostupná síť). "
                    "Nic z rozepsaného se neztratilo; další příkaz se k serveru připojí znovu.");
 
+// libpq says why a connection failed in English: the operator reads the reason in Czech, with
+// libpq's own words after it for the administrator.
+QString CzechConnectReason(const QString& libpq) {
+    struct Known {
+        const char* marker;
+        const char* czech;
+    };
+    static const Known known[] = {
+        {"password authentication failed", "server odmítl heslo (zkontrolujte ~/.pgpass)"},
+        {"no password supplied",
+         "server žádá heslo, ale v ~/.pgpass (PGPASSFILE) pro tuto databázi žádné není"},
+        {"fe_sendauth", "server žádá heslo, ale v ~/.pgpass (PGPASSFILE) pro tuto databázi žádné není"},
+        {"connection refused", "server na té adrese nepřijímá spojení (neběží, nebo naslouchá jinde)"},
+        {"no such file or directory", "server na tomto počítači neběží (jeho soket chybí)"},
+        {"could not translate host name", "jméno serveru nelze přeložit na adresu"},
+        {"timeout expired", "server neodpověděl včas (neběží nebo je nedostupná síť)"},
+        {"network is unreachable", "síť k serveru je nedostupná"},
+        {"no route to host", "síť k serveru je nedostupná"},
+        {"does not exist", "databáze nebo uživatel na serveru neexistuje"},
+        {"no pg_hba.conf entry", "server toto připojení nepovoluje (pg_hba.conf)"},
+        {"the database system is starting up", "server se právě spouští"},
+        {"the database system is shutting down", "server se právě zastavuje"},
+        {"the database system is in recovery mode", "server se právě zotavuje po výpadku"},
+        {"too many connections", "server má příliš mnoho spojení"},
+        {"server closed the connection unexpectedly", "server spojení nečekaně ukončil"},
+        {"ssl", "zabezpečené spojení (SSL) se nepodařilo navázat"},
+    };
+    const QString lower = libpq.toLower();
+    for (const Known& k : known) {
+        if (lower.contains(QLatin1String(k.marker)))
+            return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(k.czech), libpq.simplified());
+    }
+    return libpq.simplified();
+}
+
 } // namespace
+
+QString UncertainCommitText(const QString& database) {
+    return QStringLiteral("Spojení se serverem databáze %1 se při ukládání přerušilo a server nyní nelze "
+                          "zastihnout, takže není známo, zda byl záznam uložen. Zadané údaje zůstaly v "
+                          "editoru. Příští uložení nejprve zjistí od serveru, jak to dopadlo, a záznam "
+                          "podruhé neuloží.")
+        .arg(database);
+}
 
 bool Database::OpenServer(DatabaseAccess access) {
     m_server = true;
@@ -65,7 +111,7 @@ bool Database::OpenServer(DatabaseAccess access) {
         m_server = true;
         m_serverName = name;
         m_state = DatabaseState::Failed;
-        m_error = QStringLiteral("K databázi %1 se nelze připojit: %2").arg(name, error);
+        m_error = QStringLiteral("K databázi %1 se nelze připojit: %2").arg(name, CzechConnectReason(error));
         return false;
     }
     QSqlQuery q(Connection());
@@ -124,36 +170,120 @@ Status Database::BeginServer() {
                              ? QString()
                              : QStringLiteral("; LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
                                    .arg(m_serverTables.join(QStringLiteral(", ")));
-    const QString count =
-        locked && m_serverChanges
-            ? QStringLiteral("; SELECT n FROM %1").arg(QLatin1String(ServerSchema::kChangesTable))
-            : QString();
+    const bool counted = locked && m_serverChanges;
+    // The transaction's number, to ask after a commit whose reply was lost.
+    const QString numbers =
+        QStringLiteral("; SELECT txid_current()") +
+        (counted ? QStringLiteral(", (SELECT n FROM %1)").arg(QLatin1String(ServerSchema::kChangesTable))
+                 : QString());
     m_changesAtBegin.reset();
+    m_transaction.reset();
     // All in one round trip.
     ServerQuery q(Connection());
-    if (!q.ExecAll(QStringLiteral("BEGIN") + lock + count)) {
+    if (!q.ExecAll(QStringLiteral("BEGIN") + lock + numbers)) {
         const QString error = Describe(q.lastError());
         ServerQuery(Connection()).Exec(QStringLiteral("ROLLBACK"));
         return Status::Failure(error);
     }
-    if (!count.isEmpty() && q.next())
-        m_changesAtBegin = q.Integer(0);
+    if (q.next()) {
+        m_transaction = ServerTransaction{q.Integer(0), PQbackendPID(ServerQuery::Handle(Connection())), 0};
+        if (counted)
+            m_changesAtBegin = q.Integer(1);
+    }
     return OkStatus();
 }
 
 Status Database::CommitServer() {
     const std::optional<qint64> before = m_changesAtBegin;
     m_changesAtBegin.reset();
+    std::optional<ServerTransaction> transaction = m_transaction;
+    m_transaction.reset();
     ServerQuery q(Connection());
     // The count this transaction leaves, read just before the commit in the same round trip.
     const QString count =
         before ? QStringLiteral("SELECT n FROM %1; ").arg(QLatin1String(ServerSchema::kChangesTable))
                : QString();
-    if (!q.ExecAll(count + QStringLiteral("COMMIT")))
-        return Status::Failure(Describe(q.lastError()));
+    if (!q.ExecAll(count + QStringLiteral("COMMIT"))) {
+        const QString error = Describe(q.lastError());
+        if (transaction && ServerConnectionLost()) {
+            transaction->row = m_transactionRow;
+            m_uncertain = transaction;
+            return LostCommit(error);
+        }
+        return Status::Failure(error);
+    }
     if (before && q.next())
         m_ownChanges += q.Integer(0) - *before;
     return OkStatus();
+}
+
+Status Database::LostCommit(const QString& error) {
+    Q_UNUSED(error);
+    switch (ResolveUncertainCommit()) {
+    case CommitFate::Committed:
+        m_commitNotice =
+            QStringLiteral("Spojení se serverem databáze %1 se při ukládání přerušilo. Po novém připojení "
+                           "server potvrdil, že záznam byl uložen.")
+                .arg(m_serverName);
+        return OkStatus();
+    case CommitFate::RolledBack:
+        return Status::Failure(
+            QStringLiteral("Spojení se serverem databáze %1 se při ukládání přerušilo. Po novém připojení "
+                           "server potvrdil, že se nic neuložilo; uložení lze zopakovat.")
+                .arg(m_serverName));
+    case CommitFate::Unknown:
+        break;
+    }
+    return Status::Failure(UncertainCommitText(m_serverName));
+}
+
+Database::CommitFate Database::ResolveUncertainCommit() {
+    if (!m_uncertain)
+        return CommitFate::Unknown;
+    const CommitFate fate = AskCommitFate();
+    if (fate != CommitFate::Unknown)
+        m_uncertain.reset();
+    return fate;
+}
+
+Database::CommitFate Database::AskCommitFate() {
+    // A new connection: the old one is gone.
+    if (!m_server || ServerConnectionLost() || m_state != DatabaseState::Open)
+        Open(m_path, m_access);
+    if (!IsOpen() || !m_uncertain)
+        return CommitFate::Unknown;
+    const ServerTransaction pending = *m_uncertain;
+    QElapsedTimer waited;
+    waited.start();
+    bool ended = false;
+    for (;;) {
+        ServerQuery q(Connection());
+        if (!q.Exec(QStringLiteral("SELECT txid_status(?)"), {pending.xid}) || !q.next())
+            return CommitFate::Unknown;
+        const QString status = q.Text(0);
+        if (status == QLatin1String("committed"))
+            return CommitFate::Committed;
+        // Aborted, or too old to be known (then it never held the lock this one waits behind).
+        if (status != QLatin1String("in progress"))
+            return CommitFate::RolledBack;
+        // Still open on the server (it has not noticed the lost connection yet): ending its
+        // process settles it one way or the other.
+        if (!ended && pending.pid > 0) {
+            // Only that process while it still holds that transaction (a process number is reused).
+            ServerQuery end(Connection());
+            end.Exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = "
+                                    "CAST(? AS integer) AND backend_xid::text::bigint = ? % 4294967296"),
+                     {pending.pid, pending.xid});
+            ended = true;
+        }
+        if (waited.elapsed() > 10000)
+            return CommitFate::Unknown;
+        QThread::msleep(50);
+    }
+}
+
+QString Database::TakeCommitNotice() {
+    return std::exchange(m_commitNotice, QString());
 }
 
 std::optional<Result<qint64>> Database::ServerChangeCount() {

@@ -71,7 +71,8 @@ Result<ServerLocation> ServerLocation::Parse(const QString& uri) {
     for (const QString& pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
         const QString key = Decode(pair.section(QLatin1Char('='), 0, 0)).trimmed();
         const QString value = Decode(pair.section(QLatin1Char('='), 1));
-        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
+        // password, sslpassword (the key file's password) and any other keyword that carries one.
+        if (key.contains(QLatin1String("password"), Qt::CaseInsensitive))
             return Outcome::Failure(
                 QStringLiteral("Adresa serveru nesmí obsahovat heslo. Heslo patří do souboru ~/.pgpass "
                                "(nebo PGPASSFILE) uživatele, nikam jinam."));

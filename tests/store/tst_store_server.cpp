@@ -68,6 +68,12 @@ private Q_SLOTS:
                                                    << QString() << QString() << 0 << QString();
         QTest::newRow("password option") << u"postgresql://telvar@server/certs?password=tajne"_qs << false
                                          << QString() << QString() << 0 << QString();
+        QTest::newRow("key password option")
+            << u"postgresql://telvar@server/certs?sslmode=require&sslpassword=tajne"_qs << false << QString()
+            << QString() << 0 << QString();
+        QTest::newRow("password option in capitals")
+            << u"postgresql://telvar@server/certs?SSLPassword=tajne"_qs << false << QString() << QString()
+            << 0 << QString();
         QTest::newRow("no database") << u"postgresql://telvar@server"_qs << false << QString() << QString()
                                      << 0 << QString();
         QTest::newRow("bad port") << u"postgresql://server:99999/x"_qs << false << QString() << QString() << 0
@@ -244,10 +250,15 @@ private Q_SLOTS:
     // The server orders and compares customers as the files do.
     void czechOrderAsTheFilesHaveIt() {
         const QStringList names = {
-            u"Hrad"_qs,    u"CH-2"_qs,   u"čep"_qs,  u"Cesta"_qs, u"ibis"_qs,  u"Řez"_qs,   u"rys"_qs,
-            u"Šíp"_qs,     u"sova"_qs,   u"Žula"_qs, u"zub"_qs,   u"Ďábel"_qs, u"dábel"_qs, u"Dabel"_qs,
-            u"chata"_qs,   u"Chata"_qs,  u"cukr"_qs, u"Ústí"_qs,  u"Uran"_qs,  u"úl"_qs,    u"ŮRODA"_qs,
-            u"10 kusů"_qs, u"2 kusy"_qs, u"Ěta"_qs,  u"eta"_qs,   u"Ňaf"_qs,   u"nazdar"_qs};
+            u"Hrad"_qs,      u"CH-2"_qs,       u"čep"_qs,        u"Cesta"_qs,     u"ibis"_qs,
+            u"Řez"_qs,       u"rys"_qs,        u"Šíp"_qs,        u"sova"_qs,      u"Žula"_qs,
+            u"zub"_qs,       u"Ďábel"_qs,      u"dábel"_qs,      u"Dabel"_qs,     u"chata"_qs,
+            u"Chata"_qs,     u"cukr"_qs,       u"Ústí"_qs,       u"Uran"_qs,      u"úl"_qs,
+            u"ŮRODA"_qs,     u"10 kusů"_qs,    u"2 kusy"_qs,     u"Ěta"_qs,       u"eta"_qs,
+            u"Ňaf"_qs,       u"nazdar"_qs,     u"$ dolar"_qs,    u"#1 hvězda"_qs, u"'apostrof"_qs,
+            u"_pod"_qs,      u"-pomlčka"_qs,   u"(závorka)"_qs,  u"@zavináč"_qs,  u"~vlnka"_qs,
+            u"€ euro"_qs,    u"„uvozovky“"_qs, u"§ 5"_qs,        u"+plus"_qs,     u"&firma"_qs,
+            u"%procento"_qs, u" mezera"_qs,    u"*hvězdička"_qs, u"/lomítko"_qs};
         QStringList expected = names;
         std::stable_sort(expected.begin(), expected.end(),
                          [](const QString& a, const QString& b) { return CzechText::Compare(a, b) < 0; });
@@ -266,6 +277,37 @@ private Q_SLOTS:
             listed << r.S_Customer;
         QCOMPARE(listed, expected);
         QCOMPARE(store.FindByName(u"ŘEZ"_qs).value->S_Customer, u"Řez"_qs);
+        // The query search compares the same way on a file and on the server: the same rows.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"c.MDB"_qs);
+        QVERIFY(DatabaseCreation::CreateCertificatesDatabase(file).Ok());
+        Database onFile;
+        QVERIFY(onFile.Open(file));
+        Database onServer;
+        QVERIFY(onServer.Open(m_server->NewDatabase()));
+        for (Database* target : {&onFile, &onServer}) {
+            CertificateStore certificates(*target);
+            qint32 n = 0;
+            for (const QString& name : names)
+                QVERIFY(certificates.Insert(Sample(++n, u"%1"_qs.arg(n, 4, 10, QChar(u'0')) + u"24"_qs, name))
+                            .Ok());
+        }
+        for (const QString& op : {u">"_qs, u"<"_qs, u">="_qs}) {
+            for (const QString& value : {u"$"_qs, u"#"_qs, u"'"_qs, u"0"_qs, u"a"_qs, u"€"_qs}) {
+                QStringList rows[2];
+                int k = 0;
+                for (Database* target : {&onFile, &onServer}) {
+                    const auto found = CertificateStore(*target).Search({{u"P_Customer"_qs, op, value}});
+                    QVERIFY2(found.Ok(), qPrintable(found.error));
+                    for (const CertificateListEntry& e : found.value)
+                        rows[k] << e.P_Number;
+                    ++k;
+                }
+                QVERIFY2(rows[0] == rows[1],
+                         qPrintable(op + u" "_qs + value + u": "_qs + rows[0].join(u","_qs) + u" / "_qs +
+                                    rows[1].join(u","_qs)));
+            }
+        }
         QVERIFY(!store.FindByName(u"Rez"_qs).value.has_value());
     }
 
