@@ -578,40 +578,77 @@ void CertificateEditor::SetCatalogueWindowsEnabled(bool enabled) {
     }
 }
 
-void CertificateEditor::ReadRecordSet(bool knownKindsOnly) {
+bool CertificateEditor::ReadRecordSet(bool knownKindsOnly) {
     std::vector<CertificateListEntry> entries;
-    m_listMark.reset();
+    QString failure;
     if (m_certificatesDb.EnsureOpen()) {
         // Taken before the read: a change committed in between makes the next update read again.
         const auto mark = m_store.ChangeMark();
-        if (auto listed = m_store.ListEntries()) {
-            entries = std::move(listed.value);
-            if (mark)
-                m_listMark = mark.value;
-        }
-    } else if (m_certificatesDb.State() == DatabaseState::Failed) {
-        Status(
-            QStringLiteral("Databázi certifikátů nyní nelze otevřít; zkusím to znovu při dalším příkazu."));
+        auto listed = m_store.ListEntries();
+        if (!listed)
+            failure = listed.error;
+        entries = std::move(listed.value);
+        m_listMark.reset();
+        if (listed && mark)
+            m_listMark = mark.value;
+    } else if (m_certificatesDb.State() != DatabaseState::NotFound) {
+        failure = m_certificatesDb.WriteRefusal();
     }
+    if (!failure.isEmpty()) {
+        // A failed read is no empty table: the list stays as it was.
+        m_readFailure = failure;
+        m_listMark.reset();
+        return false;
+    }
+    m_readFailure.clear();
     m_recordSetCount = int(entries.size());
     ++m_filling;
     m_listModel->SetEntries(std::move(entries), knownKindsOnly);
     --m_filling;
+    return true;
 }
 
-void CertificateEditor::RebuildCertificateList(bool padShortNumbers) {
-    RebuildCertificateList(padShortNumbers, 0, 0);
+void CertificateEditor::ReportReadFailure() {
+    if (m_readFailure.isEmpty())
+        return;
+    Prompt::Current().Message(QStringLiteral("Seznam certifikátů nelze načíst.\n") + m_readFailure +
+                                  QStringLiteral("\nZobrazené údaje jsou z posledního úspěšného čtení."),
+                              QStringLiteral("Chyba"), PromptIcon::Error);
 }
 
-void CertificateEditor::RebuildCertificateList(bool padShortNumbers, qint64 storedRowId,
+QString CertificateEditor::OpeningProblem() const {
+    QStringList problems;
+    if (!m_readFailure.isEmpty())
+        problems << QStringLiteral("Databázi certifikátů nelze otevřít, proto se nezobrazují žádné "
+                                   "certifikáty.\n") +
+                        m_readFailure +
+                        QStringLiteral("\nPo odstranění příčiny (spuštění serveru, oprava hesla v "
+                                       "~/.pgpass) se další příkaz k databázi připojí znovu.");
+    else if (m_certificatesDb.IsDamaged())
+        problems << m_certificatesDb.WriteRefusal();
+    if (m_sourceTypesDb.State() == DatabaseState::Failed ||
+        m_sourceTypesDb.State() == DatabaseState::NotSqlite)
+        problems << QStringLiteral("Databázi typů zářičů nelze otevřít: ") + m_sourceTypesDb.ErrorText();
+    else if (m_sourceTypesDb.IsDamaged())
+        problems << m_sourceTypesDb.WriteRefusal();
+    return problems.join(QStringLiteral("\n\n"));
+}
+
+bool CertificateEditor::RebuildCertificateList(bool padShortNumbers) {
+    return RebuildCertificateList(padShortNumbers, 0, 0);
+}
+
+bool CertificateEditor::RebuildCertificateList(bool padShortNumbers, qint64 storedRowId,
                                                qint64 deletedRowId) {
     std::vector<PaddedNumber> padded;
     if (padShortNumbers && m_certificatesDb.IsOpen()) {
         if (auto done = m_store.PadShortNumbers())
             padded = std::move(done.value);
     }
-    if (!UpdateRecordSet(padded, storedRowId, deletedRowId))
-        ReadRecordSet(true);
+    if (UpdateRecordSet(padded, storedRowId, deletedRowId) || ReadRecordSet(true))
+        return true;
+    ReportReadFailure();
+    return false;
 }
 
 bool CertificateEditor::ListIsCurrent() {
@@ -671,7 +708,21 @@ void CertificateEditor::ShowListEntry(int row) {
     // The first certificate of the record set with that ID_m.
     const CertificateListEntry* first = m_listModel->EntryAt(m_listModel->RowOfIdM(*entry->ID_m));
     const auto loaded = m_store.Load(first->rowId);
-    if (!loaded || !loaded.value)
+    if (!loaded) {
+        // The form keeps the certificate it shows, and the list points at it again.
+        Prompt::Current().Message(QStringLiteral("Certifikát nelze načíst.\n") + loaded.error,
+                                  QStringLiteral("Chyba"), PromptIcon::Error);
+        int shown = -1;
+        for (int i = 0; m_currentRecord && i < m_listModel->Count() && shown < 0; ++i)
+            shown = m_listModel->EntryAt(i)->rowId == m_currentRecord->rowId ? i : -1;
+        ++m_filling;
+        m_list->setCurrentIndex(shown >= 0 ? m_listModel->index(shown) : QModelIndex());
+        --m_filling;
+        if (shown >= 0)
+            m_rememberedPosition = shown;
+        return;
+    }
+    if (!loaded.value)
         return;
     LockEditor();
     ClearEditor();
@@ -720,7 +771,10 @@ void CertificateEditor::ShowSearchResults(std::vector<CertificateListEntry> entr
 }
 
 void CertificateEditor::ShowAllCertificates() {
-    ReadRecordSet(false);
+    if (!ReadRecordSet(false)) {
+        ReportReadFailure();
+        return;
+    }
     ShowRecordCount();
     ShowLastRecord();
 }

@@ -77,10 +77,11 @@ public:
     void UnlockEditor();
     // Re-reads the certificates in ID_m order and lists those of kind 0 or 1; padShortNumbers
     // first writes numbers shorter than six characters back with leading zeros.
-    void RebuildCertificateList(bool padShortNumbers);
+    // False when the table could not be read (said in a message; the list stays as it was).
+    bool RebuildCertificateList(bool padShortNumbers);
     // The same after this window stored (added) or deleted a certificate: the list is updated in
     // place when nothing else changed the file since it was read.
-    void RebuildCertificateList(bool padShortNumbers, qint64 storedRowId, qint64 deletedRowId);
+    bool RebuildCertificateList(bool padShortNumbers, qint64 storedRowId, qint64 deletedRowId);
     // Loads the certificate of a list row (as selecting it does) and remembers the row.
     void SelectListRow(int row);
 
@@ -98,6 +99,10 @@ public:
     void ShowSearchResults(std::vector<CertificateListEntry> entries);
     void ShowAllCertificates();
     bool ShowCertificateNumber(const QString& number);
+
+    // Why the window could not read its databases when it opened; empty when it could (a missing
+    // file is no problem: the editor starts empty).
+    QString OpeningProblem() const;
 
     // The large grid: caption band moved up, header fields hidden, list one line high.
     void ToggleLargeGrid();
@@ -158,14 +163,18 @@ private:
     // After the last certificate is gone: an empty editor, nothing left to change or print.
     void ShowNoCertificate();
     void Status(const QString& text);
-    void ReadRecordSet(bool knownKindsOnly);
+    // False when the certificates could not be read: the list stays as it was and the reason is
+    // kept for ReportReadFailure.
+    bool ReadRecordSet(bool knownKindsOnly);
+    void ReportReadFailure();
     bool UpdateRecordSet(const std::vector<PaddedNumber>& padded, qint64 storedRowId, qint64 deletedRowId);
     // Whether the list holds the whole table as it is now (nothing else wrote since it was read).
     bool ListIsCurrent();
     void ShowListEntry(int row);
     void ShowLastRecord();
 
-    void NewCertificate();
+    // False when no new certificate could be started (the reason was shown).
+    bool NewCertificate();
     void ChangeCertificate();
     void CancelEditing();
     void SaveCertificate();
@@ -191,6 +200,7 @@ private:
     int m_filling = 0;        // showing a value: field reactions stay quiet
     QString m_noteAccepted;   // the note before the last keystroke, for its length limit
     QString m_finishedNotice; // said after "Hotovo..." when a command has finished
+    QString m_readFailure;    // why the last read of the list failed
 
     TodayFunction m_today;
     StatusHook m_status;

@@ -39,6 +39,11 @@ void CertificateEditor::SetMode(EditorMode mode) {
         if (CommandButton* button = m_commands[size_t(index)])
             button->setEnabled(states.commandEnabled[size_t(index)]);
     }
+    // A database that cannot be written takes no new certificate (said before anything is typed).
+    const bool readOnly = m_certificatesDb.IsOpen() && m_certificatesDb.IsReadOnly();
+    if (mode == EditorMode::View && readOnly)
+        m_commands[EditorModes::kNew]->setEnabled(false);
+    m_commands[EditorModes::kNew]->setToolTip(readOnly ? m_certificatesDb.WriteRefusal() : QString());
     // Without a certificate there is nothing to change, delete, label or print.
     if (mode == EditorMode::View && !m_currentRecord) {
         for (const int index : {EditorModes::kChange, EditorModes::kDelete, EditorModes::kLabels,
@@ -63,14 +68,16 @@ void CertificateEditor::RunCommand(int index) {
         return;
     Status(QStringLiteral("Provádím příkaz : ") + button->text());
     m_finishedNotice.clear();
-    // A database that was locked when the window loaded is opened again now.
-    if (m_certificatesDb.State() == DatabaseState::Failed && m_certificatesDb.EnsureOpen())
-        RebuildCertificateList(false);
+    // A database that was locked or out of reach when the list was read is read again now.
+    if ((m_certificatesDb.State() == DatabaseState::Failed || !m_readFailure.isEmpty()) &&
+        m_certificatesDb.EnsureOpen() && RebuildCertificateList(false) && m_mode == EditorMode::View &&
+        !m_currentRecord)
+        ShowLastRecord();
     bool finished = true;
     switch (index) {
     case EditorModes::kNew:
         if (m_mode == EditorMode::View)
-            NewCertificate();
+            finished = NewCertificate();
         else
             CancelEditing();
         break;
@@ -119,24 +126,41 @@ void CertificateEditor::RunCommand(int index) {
     }
 }
 
-void CertificateEditor::NewCertificate() {
-    FillLists(CertificateBinding::kNewCustomerSeparator);
+bool CertificateEditor::NewCertificate() {
     // The whole table again (a search may have narrowed it); its last record is current. A list of
     // the whole table that nothing else changed since already holds the count.
+    std::optional<int> count;
+    QString failure;
     if (!ListIsCurrent()) {
-        if (const auto count = m_store.Count())
-            m_recordSetCount = count.value;
+        if (const auto counted = m_store.Count())
+            count = counted.value;
+        else
+            failure = counted.error;
     }
-    // The last record, read once: it becomes current and gives both proposed numbers.
-    const auto last = m_store.LastRecord();
-    if (last && last.value)
+    // The last record, read once: it becomes current and gives both proposed numbers. A table that
+    // cannot be read proposes nothing (it is no empty table).
+    const auto last = failure.isEmpty() ? m_store.LastRecord() : decltype(m_store.LastRecord())();
+    if (failure.isEmpty() && !last)
+        failure = last.error;
+    if (failure.isEmpty() && m_certificatesDb.State() != DatabaseState::NotFound &&
+        !m_certificatesDb.IsOpen())
+        failure = m_certificatesDb.WriteRefusal();
+    if (!failure.isEmpty()) {
+        Prompt::Current().Message(
+            QStringLiteral("Nový certifikát nelze založit: další číslo nelze zjistit.\n") + failure,
+            QStringLiteral("Chyba"), PromptIcon::Error);
+        return false;
+    }
+    if (count)
+        m_recordSetCount = *count;
+    FillLists(CertificateBinding::kNewCustomerSeparator);
+    if (last.value)
         m_currentRecord = *last.value;
     ClearEditor();
     UnlockEditor();
     const QDate today = Today();
     Certificate value = Value();
-    const NewCertificateProposal proposal =
-        CertificateStore::ProposalAfter(last ? last.value : std::nullopt, today);
+    const NewCertificateProposal proposal = CertificateStore::ProposalAfter(last.value, today);
     value.recordNumber = QString::number(proposal.recordNumber);
     value.yearDisplay = QString::number(today.year());
     value.creationDate = today.toString(QStringLiteral("dd.MM.yy"));
@@ -147,6 +171,7 @@ void CertificateEditor::NewCertificate() {
     setWindowTitle(QStringLiteral("Certifikát - ..."));
     SetMode(EditorMode::New);
     m_number->setFocus();
+    return true;
 }
 
 void CertificateEditor::ChangeCertificate() {
@@ -165,8 +190,11 @@ void CertificateEditor::CancelEditing() {
     m_commands[EditorModes::kNew]->setText(EditorModes::FirstCaption(EditorMode::View));
     LockEditor();
     ClearEditor();
-    RebuildCertificateList(false);
-    if (m_recordSetCount > 0) {
+    if (!RebuildCertificateList(false)) {
+        // The table cannot be read now: the certificate shown before is shown again as it was read.
+        if (m_currentRecord)
+            LoadCertificate(CertificateRecord(*m_currentRecord));
+    } else if (m_recordSetCount > 0) {
         SelectListRow(EditorCommandRules::RowAfterCancel(m_rememberedPosition, m_listModel->Count()));
     }
     SetMode(EditorMode::View);

@@ -5,6 +5,7 @@
 #include "config/AppPaths.h"
 #include "config/CertificateColour.h"
 #include "config/SingleInstance.h"
+#include "gui/editor/CertificateEditor.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/PathsDialog.h"
 #include "gui/main/SplashWindow.h"
@@ -97,4 +98,18 @@ void Startup::LoadWorkingWindows() {
     main.ShowWindow(WindowKind::CertificateEditor, MainWindow::WindowSize::Maximized);
     main.LockEditor();
     main.SetStatusMessage(QString());
+    ReportUnreachableDatabases(main);
+}
+
+void Startup::ReportUnreachableDatabases(MainWindow& main) {
+    // A database out of reach at start is said at once, never shown as an empty one.
+    const auto* editor =
+        qobject_cast<const CertificateEditor*>(main.LoadedWindow(WindowKind::CertificateEditor));
+    if (!editor)
+        return;
+    const QString problem = editor->OpeningProblem();
+    if (problem.isEmpty())
+        return;
+    SplashWindow::CloseIfOpen();
+    Prompt::Current().Message(problem, QStringLiteral("TELVAR_CR"), PromptIcon::Error);
 }

@@ -38,6 +38,8 @@ public:
     void LoadConfiguration();  // CERTI.INI, PDF flag, colour, printers
     void ShowMainWindow();     // and the paths dialog when a location is missing
     void LoadWorkingWindows(); // editor and catalogues, editor maximised and locked
+    // Says which database could not be opened at start, and why.
+    void ReportUnreachableDatabases(MainWindow& main);
 
     MainWindow* Window() const { return m_main.get(); }
     SplashWindow* Splash() const;

@@ -204,6 +204,7 @@ void TestDialogs::pathsServerTriedBeforeSaving() {
     };
     const Case cases[] = {
         {"postgresql://telvar:tajne@/x?host=/tmp", "nesmí obsahovat heslo"},
+        {good + "&sslpassword=tajne", "nesmí obsahovat heslo"},
         {"postgresql://telvar@/x?host=/nonexistent&port=1", "nelze připojit"},
         {bare, "db init"},
         {good, ""},

@@ -73,6 +73,7 @@ private Q_SLOTS:
 
     void startupWithoutCertiIniAsksForPathsFirst();
     void startupWithConfiguredPathsShowsProgram();
+    void startupWithServerDownSaysSo();
     void splashClosesItself();
 
 private:
@@ -389,6 +390,27 @@ void TestMainWindow::startupWithConfiguredPathsShowsProgram() {
             frame.LoadedWindow(WindowKind::SourceTypes) && frame.LoadedWindow(WindowKind::Customers));
     QTRY_VERIFY_WITH_TIMEOUT(!startup.Splash(), 3000);
     QVERIFY(prompt.Shown().isEmpty());
+}
+
+// Databases on a server that does not run: said at start, naming the database and why, instead of
+// an empty list.
+void TestMainWindow::startupWithServerDownSaysSo() {
+    const QString folder = m_program.filePath("nosocket");
+    QDir().mkpath(folder);
+    const QString uri = QString("postgresql://telvar@/certifikaty?host=%1&port=5").arg(folder);
+    WriteCertiIni({uri, uri, folder, folder, folder});
+    QDir().mkpath(AppPaths::InProgramFolder("\\DATABASE"));
+    ScriptedPrompt prompt;
+    StartupOptions options;
+    options.checkSingleInstance = false;
+    options.registerWindows = RegisterProgramWindows;
+    Startup startup(options);
+    QVERIFY(startup.Run());
+    const QStringList messages = prompt.MessageTexts();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.constFirst().contains("nelze otevřít") &&
+                 messages.constFirst().contains("certifikaty") && messages.constFirst().contains("neběží"),
+             qPrintable(messages.constFirst()));
 }
 
 void TestMainWindow::splashClosesItself() {
