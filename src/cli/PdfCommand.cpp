@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
@@ -128,9 +129,28 @@ Result<std::vector<Certificate>> PdfCommand::Certificates(const PdfOptions& opti
     const auto records = store.Period(filter);
     if (!records)
         return Outcome::Failure(records.error);
+    // A damaged file loses certificates without an error: counted through the index and the
+    // table, and said.
+    m_unread = store.UnreadInLastPeriod();
+    if (const auto counted = store.CountPeriod(filter); counted && counted.value > int(records.value.size()))
+        m_unread = std::max(m_unread, counted.value - int(records.value.size()));
+    m_damage = m_db.QuickCheck();
     for (const CertificateRecord& record : records.value)
         certificates.push_back(FromRecord(record));
     return Outcome::Success(std::move(certificates));
+}
+
+QString PdfCommand::UnreadReport() const {
+    if (m_unread == 0 && m_damage.isEmpty())
+        return QString();
+    QString text = QStringLiteral("the certificates database \"%1\" is damaged").arg(m_db.DisplayName());
+    if (!m_damage.isEmpty())
+        text += QStringLiteral(" (quick_check: %1)").arg(m_damage);
+    if (m_unread > 0)
+        text += QStringLiteral("; %1 certificate(s) of the period could not be read").arg(m_unread);
+    else
+        text += QStringLiteral("; certificates of the period may be missing");
+    return text + QStringLiteral("; restore the last backup of the file");
 }
 
 Status PdfCommand::Write(Certificate& certificate, bool perSource, const QString& folder,
@@ -224,10 +244,14 @@ int PdfCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream&
                     << Qt::endl;
         }
     }
+    const QString unread = command.UnreadReport();
+    const int unreadCount = command.m_unread;
     out << QStringLiteral("%1 of %2 certificates written to %3")
                .arg(written)
-               .arg(total)
+               .arg(total + unreadCount)
                .arg(options.outFolder)
         << Qt::endl;
-    return failed == 0 ? 0 : kExitFailed;
+    if (!unread.isEmpty())
+        err << "telvar-cli pdf: " << unread << Qt::endl;
+    return failed == 0 && unread.isEmpty() ? 0 : kExitFailed;
 }

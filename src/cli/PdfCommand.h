@@ -47,6 +47,8 @@ public:
     static Certificate FromRecord(const CertificateRecord& record);
     // The certificates asked for, in the store's order. An unknown number is an error.
     Result<std::vector<Certificate>> Certificates(const PdfOptions& options);
+    // After Certificates: what could not be read from a damaged file ("" when nothing).
+    QString UnreadReport() const;
     // Writes the PDF files of one certificate into the folder: one file of all pages, or one per
     // source. `files` receives the names written.
     Status Write(Certificate& certificate, bool perSource, const QString& folder, QStringList& files) const;
@@ -57,5 +59,8 @@ public:
 
 private:
     Database m_db;
+    // What the last period read could not read: the certificates missing and the file's damage.
+    int m_unread = 0;
+    QString m_damage;
     DocumentSettings m_settings;
 };

@@ -1,6 +1,9 @@
 // telvar-cli pdf run as a process on a demo program folder: standard and per-source files, a
 // period, the QR code of a per-source file, and the exits for bad arguments.
+#include "config/AppPaths.h"
 #include "demo/DemoFolder.h"
+#include "store/CertificateStore.h"
+#include "store/Database.h"
 
 #include "support/QrDecode.h"
 
@@ -72,6 +75,7 @@ private Q_SLOTS:
     void badArguments_data();
     void badArguments();
     void databasesStayUnchanged();
+    void damagedDatabaseIsReported();
 
 private:
     QTemporaryDir m_dir;
@@ -258,6 +262,61 @@ void CliTest::databasesStayUnchanged() {
         QVERIFY(!QFile::exists(path + "-wal"));
         QCOMPARE(Run("sqlite3", {path, "PRAGMA journal_mode;"}).trimmed(), QString("delete"));
     }
+}
+
+// A damaged file loses certificates of a period without an error from SQLite: the command says
+// how many it could not read and that the file is damaged, and fails.
+void CliTest::damagedDatabaseIsReported() {
+    const QString program = m_dir.filePath("damaged");
+    QString error;
+    QVERIFY2(CreateDemoFolder(program, error), qPrintable(error));
+    AppPaths::SetProgramFolder(program);
+    QVERIFY(AppPaths::ReadCertiIni().Ok());
+    const QString file = AppPaths::CertificatesDatabase();
+    {
+        Database db;
+        QVERIFY(db.Open(file));
+        CertificateStore store(db);
+        const auto entries = store.ListEntries();
+        QVERIFY(entries.Ok() && !entries.value.empty());
+        const auto model = store.Load(entries.value.front().rowId);
+        QVERIFY(model.Ok() && model.value);
+        WriteTransaction t(db);
+        for (int i = 1; i <= 24; ++i) {
+            CertificateRecord r = *model.value;
+            r.ID = r.ID_m = 1000 + i;
+            r.P_Number = QString("%1").arg(i, 4, 10, QChar('0')) + "01";
+            r.P_date = "15.03.01";
+            r.P_datum = QDateTime(QDate(2001, 3, 15), QTime(0, 0));
+            r.QR_code = QString(1800, QChar('q')); // two certificates a page
+            QVERIFY(store.Insert(r).Ok());
+        }
+        QVERIFY(t.Commit().Ok());
+    }
+    // A table page in the middle of the file forgets one of its certificates.
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+    int damaged = -1;
+    for (int page = int(bytes.size() / pageSize) / 2; page < bytes.size() / pageSize && damaged < 0; ++page) {
+        const char* header = bytes.constData() + qsizetype(page) * pageSize;
+        if (quint8(header[0]) == 0x0D && ((quint8(header[3]) << 8) | quint8(header[4])) == 2)
+            damaged = page;
+    }
+    QVERIFY(damaged > 0);
+    bytes[qsizetype(damaged) * pageSize + 4] = 1;
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+
+    const Result r = RunCli({"pdf", "--program-folder", program, "--from", "01.01.2001", "--to", "31.12.2001",
+                             "--out", m_dir.filePath("damaged-out")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains("23 of 24 certificates written"), qPrintable(r.out));
+    QVERIFY2(r.err.contains("is damaged") &&
+                 r.err.contains("1 certificate(s) of the period could not be read"),
+             qPrintable(r.err));
 }
 
 QTEST_MAIN(CliTest)
