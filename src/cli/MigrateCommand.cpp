@@ -1,6 +1,7 @@
 #include "cli/MigrateCommand.h"
 
 #include "config/AppPaths.h"
+#include "config/EventLog.h"
 #include "migrate/JetDatabase.h"
 #include "migrate/Migration.h"
 #include "store/ServerLocation.h"
@@ -130,6 +131,7 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
         if (path.isEmpty())
             return true;
         if (const Status opened = jet.Open(path, options.codePage); !opened) {
+            EventLog::Write(QStringLiteral("převod"), opened.error + QStringLiteral(" Nic nebylo zapsáno."));
             err << "telvar-cli migrate: " << opened.error << Qt::endl;
             libraryMessages();
             err << QStringLiteral("telvar-cli migrate: nic nebylo zapsáno") << Qt::endl;
@@ -144,6 +146,8 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
         for (const QString& table : tables) {
             Result<MigrationSource> source = Migration::SourceFromJet(jet, table);
             if (!source) {
+                EventLog::Write(QStringLiteral("převod"),
+                                source.error + QStringLiteral(" Nic nebylo zapsáno."));
                 err << "telvar-cli migrate: " << source.error << Qt::endl;
                 libraryMessages();
                 err << QStringLiteral("telvar-cli migrate: nic nebylo zapsáno") << Qt::endl;
@@ -162,7 +166,14 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
 
     const MigrationReport report =
         Migration::Run(targets, [&out](const QString& line) { out << line << Qt::endl; });
+    QStringList sources;
+    for (const QString& old : {options.certificates, options.sourceTypes}) {
+        if (!old.isEmpty())
+            sources << Native(old);
+    }
     if (!report.committed) {
+        EventLog::Write(QStringLiteral("převod"), QStringLiteral("%1: nic nebylo zapsáno: %2")
+                                                      .arg(sources.join(QStringLiteral(", ")), report.error));
         err << "telvar-cli migrate: " << report.error << Qt::endl;
         libraryMessages();
         err << QStringLiteral("telvar-cli migrate: nic nebylo zapsáno") << Qt::endl;
@@ -213,6 +224,18 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
     QStringList written;
     for (const MigrationTarget& t : targets)
         written << Native(t.path);
+    QStringList tallies;
+    for (const TableTally& t : report.tables)
+        tallies << QStringLiteral("%1 uvedeno %2, přečteno %3, zapsáno %4")
+                       .arg(t.table)
+                       .arg(t.declared)
+                       .arg(t.read)
+                       .arg(t.written);
+    EventLog::Write(QStringLiteral("převod"),
+                    QStringLiteral("%1 -> %2: %3%4")
+                        .arg(sources.join(QStringLiteral(", ")), written.join(QStringLiteral(", ")),
+                             tallies.join(QStringLiteral("; ")),
+                             report.Complete() ? QString() : QStringLiteral(" (neúplné)")));
     if (report.Complete())
         out << QStringLiteral("Všechny řádky zapsány do %1").arg(written.join(QStringLiteral(", ")))
             << Qt::endl;
