@@ -57,6 +57,7 @@ class MigrateCliTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void badArguments_data();
     void badArguments();
     void oldFileWithoutTables();
@@ -65,7 +66,16 @@ private Q_SLOTS:
     void truncatedFileEndsAtOnce();
     void foreignTablesRefused();
     void serverTargetsExplained();
+
+private:
+    QTemporaryDir m_state;
 };
+
+void MigrateCliTest::initTestCase() {
+    // The runs write their log here, not into the user's own.
+    QVERIFY(m_state.isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+}
 
 void MigrateCliTest::badArguments_data() {
     QTest::addColumn<QStringList>("arguments");
@@ -136,6 +146,12 @@ void MigrateCliTest::truncatedFileEndsAtOnce() {
     QVERIFY2(run.err.contains(QStringLiteral("nic nebylo zapsáno")), qPrintable(run.err));
     QVERIFY2(run.err.size() < 2000, qPrintable(run.err.left(2000)));
     QVERIFY(!QFile::exists(target));
+    // The failure is also in the log, with time and user.
+    QFile log(m_state.filePath("TELVAR_CR/telvar.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(logged.contains(QStringLiteral("[převod]")) && logged.contains(QStringLiteral("CUT.MDB")),
+             qPrintable(logged));
 }
 
 void MigrateCliTest::foreignTablesRefused() {
