@@ -57,10 +57,18 @@ Result<SourceTypeListing> BuildSourceTypeListing(CertificateStore& store, const 
                                                  const QLocale& locale) {
     PeriodFilter filter = PeriodFilterFor(choice, true);
     filter.orderBy = QStringLiteral("P_S_type");
-    auto records = store.Period(filter);
-    if (!records.Ok())
-        return Result<SourceTypeListing>::Failure(records.error);
-    return Result<SourceTypeListing>::Success(SummariseBySourceType(records.value, locale));
+    // Only what the sums need, in the same order.
+    std::vector<CertificateRecord> records;
+    const Status read = store.ForEachInPeriod(filter,
+                                              {QStringLiteral("P_S_type"), QStringLiteral("P_Count"),
+                                               QStringLiteral("P_Activity"), QStringLiteral("P_A_degree")},
+                                              [&records](CertificateRecord&& r) {
+                                                  records.push_back(std::move(r));
+                                                  return true;
+                                              });
+    if (!read.Ok())
+        return Result<SourceTypeListing>::Failure(read.error);
+    return Result<SourceTypeListing>::Success(SummariseBySourceType(records, locale));
 }
 
 float ReportActivityGBq(const CertificateRecord& record) {
@@ -68,6 +76,11 @@ float ReportActivityGBq(const CertificateRecord& record) {
     const float factor = IsValidActivityUnit(unit) ? BecquerelPerUnit(unit) : 0.0F;
     return float(record.P_Activity.value_or(0.0)) * factor / 1E9F;
 }
+
+namespace {
+// The cells of P_Data the report reads: through the unsealed material's date cell.
+constexpr int kReportDataCells = 6;
+} // namespace
 
 QString ReportMeasurementDate(const CertificateRecord& record) {
     if (!record.P_S_CO || (*record.P_S_CO != 0 && *record.P_S_CO != 1))
@@ -103,13 +116,21 @@ ReportLine ReportLineOf(const CertificateRecord& record) {
 Result<std::vector<ReportLine>> BuildReport(CertificateStore& store, const ListingChoice& choice) {
     PeriodFilter filter = PeriodFilterFor(choice, false);
     filter.orderBy = QStringLiteral("P_datum");
-    auto records = store.Period(filter);
-    if (!records.Ok())
-        return Result<std::vector<ReportLine>>::Failure(records.error);
     std::vector<ReportLine> lines;
-    lines.reserve(records.value.size());
-    for (const CertificateRecord& record : records.value)
-        lines.push_back(ReportLineOf(record));
+    // The shown columns, and of the measurement data only the cells through the first row's date.
+    const Status read = store.ForEachInPeriod(
+        filter,
+        {QStringLiteral("P_Number"), QStringLiteral("P_S_type"), QStringLiteral("P_Count"),
+         QStringLiteral("P_Activity"), QStringLiteral("P_A_degree"), QStringLiteral("P_Customer"),
+         QStringLiteral("P_Order"), QStringLiteral("P_datum"), QStringLiteral("P_S_CO"),
+         QStringLiteral("P_Data")},
+        [&lines](CertificateRecord&& r) {
+            lines.push_back(ReportLineOf(r));
+            return true;
+        },
+        kReportDataCells);
+    if (!read.Ok())
+        return Result<std::vector<ReportLine>>::Failure(read.error);
     return Result<std::vector<ReportLine>>::Success(std::move(lines));
 }
 
