@@ -136,11 +136,22 @@ Result<std::vector<CopiedTable>> CopyAll(Database& source, Database& target,
             names << q.value(0).toString();
             serverIndexes << q.value(1).toString();
         }
+        // A role that may write but does not own the table cannot drop them: they then stay.
+        TableAccess::Query mark(target);
+        if (!mark.Run(QStringLiteral("SAVEPOINT copy_indexes")))
+            return Outcome::Failure(target.Describe(mark.lastError()));
         for (const QString& name : std::as_const(names)) {
             TableAccess::Query drop(target);
-            if (!drop.Run(QStringLiteral("DROP INDEX \"%1\"").arg(name)))
-                return Outcome::Failure(target.Describe(drop.lastError()));
+            if (!drop.Run(QStringLiteral("DROP INDEX \"%1\"").arg(name))) {
+                serverIndexes.clear();
+                break;
+            }
         }
+        TableAccess::Query end(target);
+        if (!end.Run(serverIndexes.isEmpty() && !names.isEmpty()
+                         ? QStringLiteral("ROLLBACK TO SAVEPOINT copy_indexes")
+                         : QStringLiteral("RELEASE SAVEPOINT copy_indexes")))
+            return Outcome::Failure(target.Describe(end.lastError()));
     }
     std::vector<CopiedTable> copied;
     for (const QString& table : tables) {
