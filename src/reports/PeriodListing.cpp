@@ -30,27 +30,44 @@ float ListingActivityBq(const CertificateRecord& record) {
     return ToBecquerel(activity, *record.P_A_degree);
 }
 
-SourceTypeListing SummariseBySourceType(const std::vector<CertificateRecord>& records,
-                                        const QLocale& locale) {
-    SourceTypeListing listing;
-    QHash<QString, size_t> lineOf;
-    for (const CertificateRecord& record : records) {
-        auto it = lineOf.constFind(record.P_S_type);
-        if (it == lineOf.constEnd()) {
-            it = lineOf.insert(record.P_S_type, listing.lines.size());
-            listing.lines.push_back({record.P_S_type, 0, 0.0F});
+namespace {
+
+// The sums of "Výpis dat", one record after another in type order.
+class TypeSums {
+public:
+    void Add(const CertificateRecord& record) {
+        auto it = m_lineOf.constFind(record.P_S_type);
+        if (it == m_lineOf.constEnd()) {
+            it = m_lineOf.insert(record.P_S_type, m_listing.lines.size());
+            m_listing.lines.push_back({record.P_S_type, 0, 0.0F});
         }
-        SourceTypeLine& line = listing.lines[*it];
+        SourceTypeLine& line = m_listing.lines[*it];
         const qint32 count = record.P_Count.value_or(0);
         line.count += count;
         line.activityBq += ListingActivityBq(record) * float(count);
     }
-    // The total adds what the lines show, as the operator reads them.
-    for (const SourceTypeLine& line : listing.lines) {
-        listing.totalCount += double(ParseDecimal(ListingText::Sum(double(line.count), locale)));
-        listing.totalBq += double(ParseDecimal(ListingText::Sum(double(line.activityBq), locale)));
+    SourceTypeListing Finish(const QLocale& locale) {
+        // The total adds what the lines show, as the operator reads them.
+        for (const SourceTypeLine& line : m_listing.lines) {
+            m_listing.totalCount += double(ParseDecimal(ListingText::Sum(double(line.count), locale)));
+            m_listing.totalBq += double(ParseDecimal(ListingText::Sum(double(line.activityBq), locale)));
+        }
+        return std::move(m_listing);
     }
-    return listing;
+
+private:
+    SourceTypeListing m_listing;
+    QHash<QString, size_t> m_lineOf;
+};
+
+} // namespace
+
+SourceTypeListing SummariseBySourceType(const std::vector<CertificateRecord>& records,
+                                        const QLocale& locale) {
+    TypeSums sums;
+    for (const CertificateRecord& record : records)
+        sums.Add(record);
+    return sums.Finish(locale);
 }
 
 Result<SourceTypeListing> BuildSourceTypeListing(CertificateStore& store, const ListingChoice& choice,
@@ -58,17 +75,17 @@ Result<SourceTypeListing> BuildSourceTypeListing(CertificateStore& store, const 
     PeriodFilter filter = PeriodFilterFor(choice, true);
     filter.orderBy = QStringLiteral("P_S_type");
     // Only what the sums need, in the same order.
-    std::vector<CertificateRecord> records;
+    TypeSums sums;
     const Status read = store.ForEachInPeriod(filter,
                                               {QStringLiteral("P_S_type"), QStringLiteral("P_Count"),
                                                QStringLiteral("P_Activity"), QStringLiteral("P_A_degree")},
-                                              [&records](CertificateRecord&& r) {
-                                                  records.push_back(std::move(r));
+                                              [&sums](CertificateRecord&& r) {
+                                                  sums.Add(r);
                                                   return true;
                                               });
     if (!read.Ok())
         return Result<SourceTypeListing>::Failure(read.error);
-    return Result<SourceTypeListing>::Success(SummariseBySourceType(records, locale));
+    return Result<SourceTypeListing>::Success(sums.Finish(locale));
 }
 
 float ReportActivityGBq(const CertificateRecord& record) {

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <sqlite3.h>
 
 namespace {
@@ -473,7 +474,7 @@ Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStri
         if (Schema::IsText(order.type)) {
             QString unordered = tail;
             unordered.truncate(unordered.lastIndexOf(QStringLiteral(" ORDER BY ")));
-            std::vector<CertificateRecord> records;
+            std::deque<CertificateRecord> records; // never moved while growing
             std::vector<int> keyOf;
             std::vector<OrderKey> keys;
             QHash<QByteArray, int> keyIndex;
