@@ -10,7 +10,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <time.h>
+#include <vector>
 
 // Shared pieces of the benchmarks: generated certificate contents and process memory figures.
 namespace BenchSupport {
@@ -83,6 +89,116 @@ inline double ProcessStatusKb(const char* key) {
         if (line.startsWith(prefix))
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble();
     return -1;
+}
+
+// Processor time of this process in milliseconds: on a busy machine it shows what the wall clock
+// would be without the other processes.
+inline double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+inline double WallMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Median of `runs` timed calls after one untimed call: CPU time of this process, or wall time
+// when the work happens elsewhere (on a server).
+inline double MedianMs(int runs, const std::function<void()>& call, bool wall = false) {
+    call();
+    std::vector<double> times;
+    for (int i = 0; i < std::max(1, runs); ++i) {
+        const double start = wall ? WallMs() : CpuMs();
+        call();
+        times.push_back((wall ? WallMs() : CpuMs()) - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The floor of a query: the same SQL straight through the sqlite3 library (a file) or libpq (a
+// server, wall time), every value of every row fetched, without the program's layers. Median of
+// `runs`; -1 when the query cannot run. `rows` receives the row count.
+inline double FloorMs(const QString& location, const QByteArray& sql, int runs = 3, qint64* rows = nullptr) {
+    if (ServerLocation::IsServerUri(location)) {
+        PGconn* conn = PQconnectdb(location.trimmed().toUtf8().constData());
+        if (PQstatus(conn) != CONNECTION_OK) {
+            std::fprintf(stderr, "floor: %s\n", PQerrorMessage(conn));
+            PQfinish(conn);
+            return -1;
+        }
+        bool ok = true;
+        const double ms = MedianMs(
+            runs,
+            [&] {
+                PGresult* r = PQexec(conn, sql.constData());
+                ok = ok && PQresultStatus(r) == PGRES_TUPLES_OK;
+                if (!ok)
+                    std::fprintf(stderr, "floor: %s\n", PQresultErrorMessage(r));
+                if (rows)
+                    *rows = PQntuples(r);
+                PQclear(r);
+            },
+            true);
+        PQfinish(conn);
+        return ok ? ms : -1;
+    }
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(location.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return -1;
+    }
+    bool ok = true;
+    const double ms = MedianMs(runs, [&] {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(h));
+            ok = false;
+            return;
+        }
+        qint64 n = 0;
+        qint64 bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++n;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                    bytes += sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) ? 1 : 0);
+                else
+                    bytes += qint64(sqlite3_column_double(stmt, c));
+            }
+        }
+        sqlite3_finalize(stmt);
+        if (rows)
+            *rows = n;
+    });
+    sqlite3_close(h);
+    return ok ? ms : -1;
+}
+
+inline void PrintFloor(const QString& name, double ms, double floorMs);
+
+// "name_ms", "name_floor_ms" and "name_ratio" lines.
+inline void PrintBesideFloor(const QString& name, double ms, double floorMs,
+                             const QString& note = QString()) {
+    std::printf("%s_ms: %.1f ms%s\n", qPrintable(name), ms,
+                note.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + note + QLatin1Char(')')));
+    PrintFloor(name, ms, floorMs);
+}
+
+// Only the "name_floor_ms" and "name_ratio" lines, beside a "name_ms" line printed already.
+inline void PrintFloor(const QString& name, double ms, double floorMs) {
+    std::printf("%s_floor_ms: %.1f ms\n", qPrintable(name), floorMs);
+    if (floorMs > 0)
+        std::printf("%s_ratio: %.2f\n", qPrintable(name), ms / floorMs);
+    std::fflush(stdout);
+}
+
+// "100k" or "1m": the size of the file in figure names.
+inline QString SizeLabel(qint64 certificates) {
+    return certificates >= 500000 ? QStringLiteral("1m") : QStringLiteral("100k");
 }
 
 } // namespace BenchSupport

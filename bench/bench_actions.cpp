@@ -5,8 +5,10 @@
 // A copy of FILE is used, so FILE stays unchanged. --without-indexes drops the program's indexes
 // and serial tables from the copy first, as in a file made by another tool; the first opening for
 // writing then makes the indexes (index_creation_ms). --editor-only skips the serial index build and
-// the period queries (the serial index is brought up to date first, untimed); --only serial or
-// --only period runs just the serial index build or just the period queries.
+// the period queries (the serial index is brought up to date first, untimed); --only serial,
+// --only period or --only period-all runs just the serial index build, the period query of the
+// listing columns or the one keeping every column. Without these each part runs in a process of
+// its own (so no figure counts memory an earlier part kept).
 //   bench_actions --prepare FILE
 // builds the serial index in FILE itself, as the program's first save would, so that --editor-only
 // runs start from a file in use. Prints one "name: value" a line.
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -246,6 +249,35 @@ int main(int argc, char** argv) {
                              "(FILE: a certificates database, e.g. made by bench_store --db FILE)\n");
         return 1;
     }
+    // Each figure in a process of its own, so that none inherits the memory or caches of another.
+    if (only.isEmpty() && !editorOnly) {
+        QStringList common = {QStringLiteral("--db"), source, QStringLiteral("--runs"),
+                              QString::number(runs)};
+        if (withoutIndexes)
+            common << QStringLiteral("--without-indexes");
+        QStringList seen;
+        for (const QStringList& part : {QStringList{QStringLiteral("--editor-only")},
+                                        QStringList{QStringLiteral("--only"), QStringLiteral("period")},
+                                        QStringList{QStringLiteral("--only"), QStringLiteral("period-all")},
+                                        QStringList{QStringLiteral("--only"), QStringLiteral("serial")}}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), common + part);
+            if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+                std::fprintf(stderr, "bench_actions %s failed\n", qPrintable(part.join(u' ')));
+                return 1;
+            }
+            for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+                const QString name = QString::fromUtf8(line.left(line.indexOf(':')));
+                if (line.trimmed().isEmpty() || seen.contains(name))
+                    continue;
+                seen << name;
+                std::printf("%s\n", line.constData());
+            }
+            std::fflush(stdout);
+        }
+        return 0;
+    }
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("CERTIFIKATY.MDB"));
     if (!BenchSupport::CopyDatabase(source, path) || (withoutIndexes && !DropProgramIndexes(path))) {
@@ -261,8 +293,7 @@ int main(int argc, char** argv) {
         std::printf("index_creation_ms: %.0f (cpu %.0f)\n", t.WallMs(), t.CpuMsSince());
     }
     double serialCpu = -1;
-    const double serialMs =
-        editorOnly || only == QLatin1String("period") ? -1 : SerialIndexBuildMs(path, serialCpu);
+    const double serialMs = only == QLatin1String("serial") ? SerialIndexBuildMs(path, serialCpu) : -1;
     if (only == QLatin1String("serial")) {
         std::printf("serial_index_build_ms: %.0f (cpu %.0f)\n", serialMs, serialCpu);
         return 0;
@@ -278,19 +309,24 @@ int main(int argc, char** argv) {
         QStringLiteral("P_Customer"), QStringLiteral("P_S_type"),   QStringLiteral("P_S_typeS"),
         QStringLiteral("P_Nuclide"),  QStringLiteral("P_Activity"), QStringLiteral("P_A_degree"),
         QStringLiteral("P_Count"),    QStringLiteral("P_S_CO"),     QStringLiteral("P_Data")};
-    const PeriodFigures period = editorOnly ? PeriodFigures{} : PeriodYear(path, listingColumns, false);
-    const PeriodFigures periodAll = editorOnly ? PeriodFigures{} : PeriodYear(path, {}, true);
-    const auto printPeriod = [&] {
+    if (only == QLatin1String("period")) {
+        const PeriodFigures period = PeriodYear(path, listingColumns, false);
         std::printf("period_year_ms: %.1f (cpu %.1f, %lld certificates, listing columns, one at a time)\n",
                     period.ms, period.cpuMs, period.rows);
         std::printf("period_year_peak_mb: %.1f\n", period.peakMb);
+        std::printf("period_year_page_faults: %ld\n", period.faults);
+        return 0;
+    }
+    if (only == QLatin1String("period-all")) {
+        const PeriodFigures periodAll = PeriodYear(path, {}, true);
         std::printf("period_year_all_columns_kept_ms: %.1f (cpu %.1f)\n", periodAll.ms, periodAll.cpuMs);
         std::printf("period_year_all_columns_kept_peak_mb: %.1f\n", periodAll.peakMb);
-        std::printf("period_year_page_faults: %ld, all columns kept %ld\n", period.faults, periodAll.faults);
-    };
-    if (only == QLatin1String("period")) {
-        printPeriod();
+        std::printf("period_year_all_columns_kept_page_faults: %ld\n", periodAll.faults);
         return 0;
+    }
+    if (!only.isEmpty()) {
+        std::fprintf(stderr, "unknown --only %s (serial, period, period-all)\n", qPrintable(only));
+        return 2;
     }
 
     // The editor as the program opens it, in administrator mode so that "Změnit" is usable.
@@ -368,7 +404,5 @@ int main(int argc, char** argv) {
     print("cancel_list_ms", cancelMs);
     print("cancel_edit_ms", editCancelMs);
     print("move_in_list_ms", moveMs);
-    printPeriod();
-    std::printf("serial_index_build_ms: %.0f (cpu %.0f)\n", serialMs, serialCpu);
     return 0;
 }

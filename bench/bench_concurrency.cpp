@@ -28,7 +28,13 @@ int main(int argc, char* argv[]) {
             processes = args.value(++i).toInt();
         else if (args.at(i) == QLatin1String("--saves"))
             saves = args.value(++i).toInt();
-        else
+        else if (args.at(i) == QLatin1String("--help") || args.at(i) == QLatin1String("-h")) {
+            out << "bench_concurrency [FILE|postgresql://URI] [--processes N] [--saves N]\n";
+            return 0;
+        } else if (args.at(i).startsWith(QLatin1Char('-'))) {
+            QTextStream(stderr) << "unknown option " << args.at(i) << "\n";
+            return 2;
+        } else
             path = args.at(i);
     }
     QTemporaryDir dir;

@@ -66,7 +66,11 @@ bool Fill(const QString& path, int count) {
 Certificate NewCertificate(CertificateStore& store, int run) {
     Certificate c;
     c.recordNumber = QString::number(store.NextRecordNumber().value);
-    const NextCertificateNumber next = store.NextNumber(kToday).value;
+    // A number no certificate holds: a database holding certificates of a later year than the
+    // fixed date proposes numbers of that date's year already taken.
+    const NextCertificateNumber proposed = store.NextNumber(kToday).value;
+    const NextCertificateNumber next =
+        store.NextFreeNumber(QString::number(proposed.running - 1), proposed.yearText).value;
     c.number = next.runningText;
     c.numberYear = next.yearText;
     c.order = u"OBJ-BENCH"_qs;

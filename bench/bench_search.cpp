@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     QTemporaryDir temp;
     if (path.isEmpty())
         path = temp.filePath(u"CERTIFIKATY.MDB"_qs);
-    if (!BenchSupport::EnsureBenchStoreFile(path))
+    const bool server = ServerLocation::IsServerUri(path);
+    if (!server && !BenchSupport::EnsureBenchStoreFile(path))
         return 1;
 
     Database db;
@@ -80,6 +81,17 @@ int main(int argc, char** argv) {
     }
     CertificateStore store(db);
     std::printf("certificates: %d\n", store.Count().value);
+    // The same search straight through the sqlite3 library or libpq: the floor of a figure.
+    const auto floorOf = [&](const char* column, const QString& value) {
+        const QByteArray v = value.toLower().toUtf8();
+        const QByteArray test = server ? "lower(" + QByteArray(column) + " COLLATE czech_exact) ~ '" + v + "'"
+                                       : QByteArray(column) + " LIKE '%" + v + "%'";
+        return BenchSupport::FloorMs(
+            path, "SELECT rowid, ID_m, ID, P_Number, P_S_CO FROM PROTOCOL WHERE " + test + " ORDER BY ID",
+            runs);
+    };
+    // CPU time on a file, wall time on a server (the work is the server's).
+    const auto shown = [&](const Timing& t) { return server ? t.wallMs : t.cpuMs; };
 
     int size = 0;
     const Timing customer = Median(
@@ -87,6 +99,8 @@ int main(int argc, char** argv) {
     std::printf("quick_search_customer_100k_ms: %.1f ms (cpu %.1f ms; %d found, \"Odběratel\" contains "
                 "\"homolce\")\n",
                 customer.wallMs, customer.cpuMs, size);
+    BenchSupport::PrintFloor(u"quick_search_customer_100k"_qs, shown(customer),
+                             floorOf("P_Customer", u"homolce"_qs));
 
     // A serial number from the middle of the table, third source of its certificate.
     const auto middle = store.FindByIdM(store.Count().value / 2);
@@ -100,6 +114,7 @@ int main(int argc, char** argv) {
     std::printf("quick_search_serial_100k_ms: %.1f ms (cpu %.1f ms; %d found, \"Výrobní číslo zářiče\" "
                 "contains \"%s\")\n",
                 serialTime.wallMs, serialTime.cpuMs, size, qPrintable(serial));
+    BenchSupport::PrintFloor(u"quick_search_serial_100k"_qs, shown(serialTime), floorOf("P_Data", serial));
 
     const Timing distinct = Median(
         runs,
@@ -113,6 +128,10 @@ int main(int argc, char** argv) {
         size);
     std::printf("distinct_customer_100k_ms: %.1f ms (cpu %.1f ms; %d values)\n", distinct.wallMs,
                 distinct.cpuMs, size);
+    BenchSupport::PrintFloor(
+        u"distinct_customer_100k"_qs, shown(distinct),
+        BenchSupport::FloorMs(path, "SELECT DISTINCT P_Customer FROM PROTOCOL WHERE P_Customer IS NOT NULL",
+                              runs));
 
     int copied = 0;
     std::vector<double> extractTimes, extractCpu;

@@ -30,37 +30,62 @@ float ListingActivityBq(const CertificateRecord& record) {
     return ToBecquerel(activity, *record.P_A_degree);
 }
 
-SourceTypeListing SummariseBySourceType(const std::vector<CertificateRecord>& records,
-                                        const QLocale& locale) {
-    SourceTypeListing listing;
-    QHash<QString, size_t> lineOf;
-    for (const CertificateRecord& record : records) {
-        auto it = lineOf.constFind(record.P_S_type);
-        if (it == lineOf.constEnd()) {
-            it = lineOf.insert(record.P_S_type, listing.lines.size());
-            listing.lines.push_back({record.P_S_type, 0, 0.0F});
+namespace {
+
+// The sums of "Výpis dat", one record after another in type order.
+class TypeSums {
+public:
+    void Add(const CertificateRecord& record) {
+        auto it = m_lineOf.constFind(record.P_S_type);
+        if (it == m_lineOf.constEnd()) {
+            it = m_lineOf.insert(record.P_S_type, m_listing.lines.size());
+            m_listing.lines.push_back({record.P_S_type, 0, 0.0F});
         }
-        SourceTypeLine& line = listing.lines[*it];
+        SourceTypeLine& line = m_listing.lines[*it];
         const qint32 count = record.P_Count.value_or(0);
         line.count += count;
         line.activityBq += ListingActivityBq(record) * float(count);
     }
-    // The total adds what the lines show, as the operator reads them.
-    for (const SourceTypeLine& line : listing.lines) {
-        listing.totalCount += double(ParseDecimal(ListingText::Sum(double(line.count), locale)));
-        listing.totalBq += double(ParseDecimal(ListingText::Sum(double(line.activityBq), locale)));
+    SourceTypeListing Finish(const QLocale& locale) {
+        // The total adds what the lines show, as the operator reads them.
+        for (const SourceTypeLine& line : m_listing.lines) {
+            m_listing.totalCount += double(ParseDecimal(ListingText::Sum(double(line.count), locale)));
+            m_listing.totalBq += double(ParseDecimal(ListingText::Sum(double(line.activityBq), locale)));
+        }
+        return std::move(m_listing);
     }
-    return listing;
+
+private:
+    SourceTypeListing m_listing;
+    QHash<QString, size_t> m_lineOf;
+};
+
+} // namespace
+
+SourceTypeListing SummariseBySourceType(const std::vector<CertificateRecord>& records,
+                                        const QLocale& locale) {
+    TypeSums sums;
+    for (const CertificateRecord& record : records)
+        sums.Add(record);
+    return sums.Finish(locale);
 }
 
 Result<SourceTypeListing> BuildSourceTypeListing(CertificateStore& store, const ListingChoice& choice,
                                                  const QLocale& locale) {
     PeriodFilter filter = PeriodFilterFor(choice, true);
     filter.orderBy = QStringLiteral("P_S_type");
-    auto records = store.Period(filter);
-    if (!records.Ok())
-        return Result<SourceTypeListing>::Failure(records.error);
-    return Result<SourceTypeListing>::Success(SummariseBySourceType(records.value, locale));
+    // Only what the sums need, in the same order.
+    TypeSums sums;
+    const Status read = store.ForEachInPeriod(filter,
+                                              {QStringLiteral("P_S_type"), QStringLiteral("P_Count"),
+                                               QStringLiteral("P_Activity"), QStringLiteral("P_A_degree")},
+                                              [&sums](CertificateRecord&& r) {
+                                                  sums.Add(r);
+                                                  return true;
+                                              });
+    if (!read.Ok())
+        return Result<SourceTypeListing>::Failure(read.error);
+    return Result<SourceTypeListing>::Success(sums.Finish(locale));
 }
 
 float ReportActivityGBq(const CertificateRecord& record) {
@@ -68,6 +93,11 @@ float ReportActivityGBq(const CertificateRecord& record) {
     const float factor = IsValidActivityUnit(unit) ? BecquerelPerUnit(unit) : 0.0F;
     return float(record.P_Activity.value_or(0.0)) * factor / 1E9F;
 }
+
+namespace {
+// The cells of P_Data the report reads: through the unsealed material's date cell.
+constexpr int kReportDataCells = 6;
+} // namespace
 
 QString ReportMeasurementDate(const CertificateRecord& record) {
     if (!record.P_S_CO || (*record.P_S_CO != 0 && *record.P_S_CO != 1))
@@ -103,13 +133,21 @@ ReportLine ReportLineOf(const CertificateRecord& record) {
 Result<std::vector<ReportLine>> BuildReport(CertificateStore& store, const ListingChoice& choice) {
     PeriodFilter filter = PeriodFilterFor(choice, false);
     filter.orderBy = QStringLiteral("P_datum");
-    auto records = store.Period(filter);
-    if (!records.Ok())
-        return Result<std::vector<ReportLine>>::Failure(records.error);
     std::vector<ReportLine> lines;
-    lines.reserve(records.value.size());
-    for (const CertificateRecord& record : records.value)
-        lines.push_back(ReportLineOf(record));
+    // The shown columns, and of the measurement data only the cells through the first row's date.
+    const Status read = store.ForEachInPeriod(
+        filter,
+        {QStringLiteral("P_Number"), QStringLiteral("P_S_type"), QStringLiteral("P_Count"),
+         QStringLiteral("P_Activity"), QStringLiteral("P_A_degree"), QStringLiteral("P_Customer"),
+         QStringLiteral("P_Order"), QStringLiteral("P_datum"), QStringLiteral("P_S_CO"),
+         QStringLiteral("P_Data")},
+        [&lines](CertificateRecord&& r) {
+            lines.push_back(ReportLineOf(r));
+            return true;
+        },
+        kReportDataCells);
+    if (!read.Ok())
+        return Result<std::vector<ReportLine>>::Failure(read.error);
     return Result<std::vector<ReportLine>>::Success(std::move(lines));
 }
 

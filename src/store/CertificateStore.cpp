@@ -7,9 +7,13 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <sqlite3.h>
 
 namespace {
 
@@ -160,8 +164,30 @@ Single CertificateStore::FindByNumber(const QString& number) {
     // An ASCII number can only equal ASCII numbers, so the built-in NOCASE index finds it.
     const QString where = IsAscii(number) ? QStringLiteral("WHERE P_Number = ? COLLATE NOCASE")
                                           : QStringLiteral("WHERE P_Number = ? COLLATE CZECH");
-    return TableAccess::SelectFirst<CertificateRecord>(
-        m_db, kTable, where + QStringLiteral(" ORDER BY ID_m, rowid"), {number});
+    const QString tail = where + QStringLiteral(" ORDER BY ID_m, rowid");
+    // On a file the statement is prepared once for the connection (a server keeps its own).
+    m_db.EnsureOpen();
+    if (m_db.IsOpen() && !m_db.IsServer()) {
+        const std::vector<ColumnInfo>& columns = Schema::Protocol();
+        std::optional<CertificateRecord> found;
+        const std::optional<Status> direct = DirectRead::ForEachRowPrepared(
+            m_db,
+            QStringLiteral("SELECT %1 FROM PROTOCOL %2 LIMIT 1")
+                .arg(TableAccess::SelectColumns(columns), tail),
+            {number}, [&](const DirectRead::Row& row) {
+                CertificateRecord& r = found.emplace();
+                r.rowId = row.Value(0).toLongLong();
+                for (size_t i = 0; i < columns.size(); ++i)
+                    r.SetValue(int(i), TableAccess::FromStored(columns[i], row.Value(int(i) + 1)));
+                return false;
+            });
+        if (direct) {
+            if (!direct->Ok())
+                return Single::Failure(direct->error);
+            return Single::Success(std::move(found));
+        }
+    }
+    return TableAccess::SelectFirst<CertificateRecord>(m_db, kTable, tail, {number});
 }
 
 Single CertificateStore::FindByIdM(qint32 idM) {
@@ -318,8 +344,75 @@ Result<std::vector<CertificateRecord>> CertificateStore::Period(const PeriodFilt
     return Outcome::Success(std::move(rows));
 }
 
+namespace {
+
+// The text through its n-th TAB; the whole text when it has fewer.
+QString ThroughTab(const QString& text, int n) {
+    qsizetype end = 0;
+    for (int tabs = 0; tabs < n; ++tabs) {
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'), end);
+        if (tab < 0)
+            return text;
+        end = tab + 1;
+    }
+    return text.left(end);
+}
+
+// A stored value of an ordering column as SQLite orders it, texts in the Czech collation.
+struct OrderKey {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+
+    static int Class(int type) {
+        switch (type) {
+        case SQLITE_NULL:
+            return 0;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return 1;
+        case SQLITE_TEXT:
+            return 2;
+        default:
+            return 3;
+        }
+    }
+    static int Compare(const OrderKey& a, const OrderKey& b) {
+        const int ca = Class(a.type), cb = Class(b.type);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        switch (ca) {
+        case 0:
+            return 0;
+        case 1: {
+            if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER)
+                return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+            const long double x = a.type == SQLITE_INTEGER ? static_cast<long double>(a.integer)
+                                                           : static_cast<long double>(a.real);
+            const long double y = b.type == SQLITE_INTEGER ? static_cast<long double>(b.integer)
+                                                           : static_cast<long double>(b.real);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case 2:
+            return CzechText::CompareUtf8(a.bytes.constData(), int(a.bytes.size()), b.bytes.constData(),
+                                          int(b.bytes.size()));
+        default: {
+            const int c = memcmp(a.bytes.constData(), b.bytes.constData(),
+                                 size_t(std::min(a.bytes.size(), b.bytes.size())));
+            if (c != 0)
+                return c;
+            return a.bytes.size() < b.bytes.size() ? -1 : (a.bytes.size() > b.bytes.size() ? 1 : 0);
+        }
+        }
+    }
+};
+
+} // namespace
+
 Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStringList& wantedColumns,
-                                         const std::function<bool(CertificateRecord&&)>& each) {
+                                         const std::function<bool(CertificateRecord&&)>& each,
+                                         int dataCells) {
     Result<PeriodSql> period = BuildPeriod(filter);
     if (!period)
         return Status::Failure(period.error);
@@ -354,24 +447,104 @@ Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStri
         return OkStatus();
     if (!m_db.IsOpen())
         return Status::Failure(m_db.WriteRefusal());
+    const int dataColumn = Schema::IndexOf(columns, QStringLiteral("P_Data"));
     const QString columnList = names.join(QStringLiteral(", "));
     const QString sql = QStringLiteral("SELECT rowid, %1 FROM PROTOCOL %2").arg(columnList, tail);
+    // A record of the wanted columns from a row whose first column is the rowid and whose wanted
+    // columns start at `first`.
+    const auto recordOf = [&](const DirectRead::Row& row, int first) {
+        CertificateRecord r;
+        r.nullTexts = unread;
+        r.rowId = row.Value(0).toLongLong();
+        for (size_t k = 0; k < wanted.size(); ++k) {
+            const int i = wanted[k];
+            const int c = int(k) + first;
+            if (i == dataColumn && dataCells > 0 && row.Type(c) != SQLITE_NULL)
+                r.SetValue(i, row.TextThroughTab(c, dataCells));
+            else
+                r.SetValue(i, TableAccess::FromStored(columns[size_t(i)], row.Value(c)));
+        }
+        return r;
+    };
+    if (!wantedColumns.isEmpty()) {
+        // A few columns: one statement reads them. A text order is put together here from the
+        // distinct values, so the Czech collation is not asked for every pair of rows.
+        const int orderIndex = Schema::IndexOf(columns, filter.orderBy);
+        const ColumnInfo& order = columns[size_t(orderIndex)];
+        std::optional<Status> direct;
+        if (Schema::IsText(order.type)) {
+            QString unordered = tail;
+            unordered.truncate(unordered.lastIndexOf(QStringLiteral(" ORDER BY ")));
+            std::deque<CertificateRecord> records; // never moved while growing
+            std::vector<int> keyOf;
+            std::vector<OrderKey> keys;
+            QHash<QByteArray, int> keyIndex;
+            direct = DirectRead::ForEachRow(
+                m_db,
+                QStringLiteral("SELECT rowid, %1, %2 FROM PROTOCOL %3")
+                    .arg(QString::fromLatin1(order.name), columnList, unordered),
+                values, [&](const DirectRead::Row& row) {
+                    OrderKey key;
+                    key.type = row.Type(1);
+                    QByteArray raw(1, char(key.type));
+                    if (key.type == SQLITE_INTEGER) {
+                        key.integer = row.Integer(1);
+                        raw.append(reinterpret_cast<const char*>(&key.integer), sizeof key.integer);
+                    } else if (key.type == SQLITE_FLOAT) {
+                        key.real = row.Real(1);
+                        raw.append(reinterpret_cast<const char*>(&key.real), sizeof key.real);
+                    } else if (key.type != SQLITE_NULL) {
+                        raw.append(row.Utf8(1));
+                    }
+                    auto it = keyIndex.constFind(raw);
+                    if (it == keyIndex.constEnd()) {
+                        key.bytes = raw.mid(1);
+                        it = keyIndex.insert(raw, int(keys.size()));
+                        keys.push_back(std::move(key));
+                    }
+                    keyOf.push_back(*it);
+                    records.push_back(recordOf(row, 2));
+                    return true;
+                });
+            if (direct) {
+                if (!direct->Ok())
+                    return *direct;
+                // Rank of each distinct value; values the collation holds equal share a rank.
+                std::vector<int> sorted(keys.size());
+                for (size_t k = 0; k < sorted.size(); ++k)
+                    sorted[k] = int(k);
+                std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+                    return OrderKey::Compare(keys[size_t(a)], keys[size_t(b)]) < 0;
+                });
+                std::vector<int> rank(keys.size());
+                for (size_t k = 0; k < sorted.size(); ++k)
+                    rank[size_t(sorted[k])] =
+                        k > 0 && OrderKey::Compare(keys[size_t(sorted[k - 1])], keys[size_t(sorted[k])]) == 0
+                            ? rank[size_t(sorted[k - 1])]
+                            : int(k);
+                std::vector<std::pair<std::pair<int, qint64>, size_t>> rows(records.size());
+                for (size_t n = 0; n < records.size(); ++n)
+                    rows[n] = {{rank[size_t(keyOf[n])], records[n].rowId}, n};
+                std::sort(rows.begin(), rows.end());
+                for (const auto& [sortKey, n] : rows) {
+                    if (!each(std::move(records[n])))
+                        break;
+                }
+                return OkStatus();
+            }
+        } else {
+            direct = DirectRead::ForEachRow(
+                m_db, sql, values, [&](const DirectRead::Row& row) { return each(recordOf(row, 1)); });
+            if (direct)
+                return *direct;
+        }
+    }
     // On an SQLite file the rows come straight from SQLite, without a QVariant cache per row, and
     // SQLite sorts only the row numbers, not whole records.
     const std::optional<Status> direct = DirectRead::ForEachRowInOrder(
         m_db, QStringLiteral("SELECT rowid FROM PROTOCOL ") + tail, values,
         QStringLiteral("SELECT rowid, %1 FROM PROTOCOL WHERE rowid = ?").arg(columnList),
-        [&](const DirectRead::Row& row) {
-            CertificateRecord r;
-            r.nullTexts = unread;
-            r.rowId = row.Value(0).toLongLong();
-            for (size_t k = 0; k < wanted.size(); ++k) {
-                const int i = wanted[k];
-                r.SetValue(i, TableAccess::FromStored(columns[size_t(i)], row.Value(int(k) + 1)));
-            }
-            return each(std::move(r));
-        },
-        &m_unreadRows);
+        [&](const DirectRead::Row& row) { return each(recordOf(row, 1)); }, &m_unreadRows);
     if (direct)
         return *direct;
     TableAccess::Query q(m_db);
@@ -385,6 +558,8 @@ Status CertificateStore::ForEachInPeriod(const PeriodFilter& filter, const QStri
             const int i = wanted[k];
             r.SetValue(i, TableAccess::FromStored(columns[size_t(i)], q.value(int(k) + 1)));
         }
+        if (dataCells > 0 && dataColumn >= 0 && !r.P_Data.isNull())
+            r.P_Data = ThroughTab(r.P_Data, dataCells);
         if (!each(std::move(r)))
             return OkStatus();
     }
@@ -616,29 +791,36 @@ Result<int> CertificateStore::CopyPeriod(const PeriodFilter& filter, Database& t
         return Outcome::Failure(
             QStringLiteral("Cílová databáze %1 není prázdná; záznamy do ní nebudou přidány.")
                 .arg(target.Path()));
-    const Result<std::vector<CertificateRecord>> rows = Period(filter);
-    if (!rows.Ok())
-        return Outcome::Failure(rows.error);
+    const Result<int> total = CountPeriod(filter);
+    if (!total.Ok())
+        return Outcome::Failure(total.error);
     WriteTransaction transaction(target);
     if (!transaction.Started())
         return Outcome::Failure(transaction.Started().error);
-    // One statement prepared for all the rows.
+    // One statement prepared for all the rows; the records pass one at a time, none kept.
     QSqlQuery insert(target.Connection());
     if (!insert.prepare(TableAccess::InsertSql(kTable)))
         return Outcome::Failure(target.Describe(insert.lastError()));
     const std::vector<ColumnInfo>& columns = Schema::Protocol();
-    const int total = int(rows.value.size());
     int done = 0;
-    for (const CertificateRecord& r : rows.value) {
+    QString failure;
+    const Status read = ForEachInPeriod(filter, {}, [&](CertificateRecord&& r) {
         const QVariantList values = TableAccess::StoredValues(r, columns);
         for (int i = 0; i < values.size(); ++i)
             insert.bindValue(i, values.at(i));
-        if (!insert.exec())
-            return Outcome::Failure(target.Describe(insert.lastError()));
+        if (!insert.exec()) {
+            failure = target.Describe(insert.lastError());
+            return false;
+        }
         ++done;
         if (progress)
-            progress(done, total);
-    }
+            progress(done, total.value);
+        return true;
+    });
+    if (!failure.isEmpty())
+        return Outcome::Failure(failure);
+    if (!read.Ok())
+        return Outcome::Failure(read.error);
     const Status committed = transaction.Commit();
     if (!committed.Ok())
         return Outcome::Failure(committed.error);

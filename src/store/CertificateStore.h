@@ -120,10 +120,11 @@ public:
     // Whether a condition can run: known column and operator, a value that fits a number or date
     // column. The error text is ready to be shown.
     static Status CheckCondition(const QueryCondition& condition);
-    // The same records one at a time, none kept, with only the named columns read (any letter
-    // case; empty: all, the others stay Null); `each` returns false to stop.
+    // The same records one at a time, with only the named columns read (any letter case; empty:
+    // all, the others stay Null); `each` returns false to stop. With dataCells > 0, P_Data holds
+    // only its text through its dataCells-th TAB (the first cells of the first row).
     Status ForEachInPeriod(const PeriodFilter& filter, const QStringList& columns,
-                           const std::function<bool(CertificateRecord&&)>& each);
+                           const std::function<bool(CertificateRecord&&)>& each, int dataCells = 0);
     // Certificates the last period read found listed but could not read (a damaged file).
     int UnreadInLastPeriod() const { return m_unreadRows; }
     // Certificates meeting all conditions, in the given column's order.

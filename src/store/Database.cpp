@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/CzechText.h"
+#include "store/DirectRead.h"
 #include "store/LegacyJetFile.h"
 #include "store/Schema.h"
 #include "store/ServerLocation.h"
@@ -471,6 +472,8 @@ void Database::Close() {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
             if (m_server)
                 ServerQuery::Closing(db);
+            else
+                DirectRead::Closing(db);
             if (db.isOpen())
                 db.close();
         }

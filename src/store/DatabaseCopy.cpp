@@ -121,6 +121,38 @@ Result<std::vector<CopiedTable>> CopyAll(Database& source, Database& target,
                     .arg(table, target.DisplayName())
                     .arg(count.value));
     }
+    // On a server the certificates' indexes are built once after the load rather than row by row
+    // (the dropping is part of the transaction: a failed copy leaves them as they were).
+    QStringList serverIndexes;
+    if (target.IsServer() && tables.contains(QStringLiteral("PROTOCOL"))) {
+        TableAccess::Query q(target);
+        if (!q.Run(QStringLiteral(
+                "SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                "AND tablename = 'protocol' AND indexname NOT IN (SELECT conname FROM "
+                "pg_constraint WHERE conrelid = 'protocol'::regclass)")))
+            return Outcome::Failure(target.Describe(q.lastError()));
+        QStringList names;
+        while (q.next()) {
+            names << q.value(0).toString();
+            serverIndexes << q.value(1).toString();
+        }
+        // A role that may write but does not own the table cannot drop them: they then stay.
+        TableAccess::Query mark(target);
+        if (!mark.Run(QStringLiteral("SAVEPOINT copy_indexes")))
+            return Outcome::Failure(target.Describe(mark.lastError()));
+        for (const QString& name : std::as_const(names)) {
+            TableAccess::Query drop(target);
+            if (!drop.Run(QStringLiteral("DROP INDEX \"%1\"").arg(name))) {
+                serverIndexes.clear();
+                break;
+            }
+        }
+        TableAccess::Query end(target);
+        if (!end.Run(serverIndexes.isEmpty() && !names.isEmpty()
+                         ? QStringLiteral("ROLLBACK TO SAVEPOINT copy_indexes")
+                         : QStringLiteral("RELEASE SAVEPOINT copy_indexes")))
+            return Outcome::Failure(target.Describe(end.lastError()));
+    }
     std::vector<CopiedTable> copied;
     for (const QString& table : tables) {
         const std::vector<ColumnInfo>& columns = Schema::Table(table);
@@ -128,6 +160,53 @@ Result<std::vector<CopiedTable>> CopyAll(Database& source, Database& target,
         read.setForwardOnly(true);
         if (!read.exec(SelectAll(table)))
             return Outcome::Failure(source.Describe(read.lastError()));
+        if (target.IsServer()) {
+            // Many rows to a statement: one round trip for each batch.
+            constexpr int kBatch = 200;
+            const QString insertSql = TableAccess::InsertSql(table);
+            const QString rowMarks = insertSql.mid(insertSql.lastIndexOf(QStringLiteral(" VALUES ")) + 8);
+            const QString head = insertSql.left(insertSql.lastIndexOf(QStringLiteral(" VALUES ")) + 8);
+            int rows = 0;
+            QVariantList values;
+            int batched = 0;
+            const auto flush = [&]() -> Status {
+                if (batched == 0)
+                    return OkStatus();
+                QStringList marks;
+                for (int n = 0; n < batched; ++n)
+                    marks << rowMarks;
+                TableAccess::Query insert(target);
+                if (!insert.Run(head + marks.join(QStringLiteral(", ")), values))
+                    return Status::Failure(QStringLiteral("Řádky %1 až %2 tabulky %3: %4")
+                                               .arg(rows - batched + 1)
+                                               .arg(rows)
+                                               .arg(table, target.Describe(insert.lastError())));
+                values.clear();
+                batched = 0;
+                return OkStatus();
+            };
+            while (read.next()) {
+                for (size_t i = 0; i < columns.size(); ++i)
+                    values << AsBound(columns[i], read.value(int(i)));
+                ++rows;
+                if (++batched == kBatch) {
+                    const Status sent = flush();
+                    if (!sent.Ok())
+                        return Outcome::Failure(sent.error);
+                }
+                if (progress && rows % 1000 == 0)
+                    progress(table, rows);
+            }
+            const Status sent = flush();
+            if (!sent.Ok())
+                return Outcome::Failure(sent.error);
+            if (read.lastError().isValid())
+                return Outcome::Failure(source.Describe(read.lastError()));
+            if (progress)
+                progress(table, rows);
+            copied.push_back({table, rows});
+            continue;
+        }
         QSqlQuery insert(target.Connection());
         if (!insert.prepare(TableAccess::InsertSql(table)))
             return Outcome::Failure(target.Describe(insert.lastError()));
@@ -148,6 +227,16 @@ Result<std::vector<CopiedTable>> CopyAll(Database& source, Database& target,
         if (progress)
             progress(table, rows);
         copied.push_back({table, rows});
+    }
+    if (!serverIndexes.isEmpty()) {
+        // Room to sort the index entries in memory: the inverted indexes build several times faster.
+        TableAccess::Query memory(target);
+        memory.Run(QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"));
+    }
+    for (const QString& sql : std::as_const(serverIndexes)) {
+        TableAccess::Query create(target);
+        if (!create.Run(sql))
+            return Outcome::Failure(target.Describe(create.lastError()));
     }
     // Read back before committing: the same rows in the same order with the same values.
     for (const CopiedTable& done : copied) {

@@ -1,9 +1,12 @@
 #include "store/DirectRead.h"
 
+#include <QHash>
 #include <QSqlDriver>
 #include <QVariant>
 #include <algorithm>
+#include <mutex>
 #include <sqlite3.h>
+#include <unordered_map>
 
 namespace {
 
@@ -192,6 +195,54 @@ QVariant DirectRead::Row::Value(int column) const {
     return ValueOf(m_stmt, column);
 }
 
+int DirectRead::Row::Type(int column) const {
+    return sqlite3_column_type(m_stmt, column);
+}
+
+qint64 DirectRead::Row::Integer(int column) const {
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double DirectRead::Row::Real(int column) const {
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QByteArrayView DirectRead::Row::Utf8(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+QString DirectRead::Row::TextThroughTab(int column, int n) const {
+    if (m_utf8 && sqlite3_column_type(m_stmt, column) == SQLITE_TEXT) {
+        const QByteArrayView bytes = Utf8(column);
+        qsizetype end = 0;
+        for (int tabs = 0; tabs < n; ++tabs) {
+            const qsizetype tab = bytes.indexOf('\t', end);
+            if (tab < 0) {
+                end = -1;
+                break;
+            }
+            end = tab + 1;
+        }
+        if (end >= 0) {
+            const QByteArrayView head = bytes.first(end);
+            // Only a text Value() reads from its UTF-8 bytes is cut here.
+            if (!bytes.startsWith("\xEF\xBB\xBF") && head.isValidUtf8() && bytes.isValidUtf8())
+                return QString::fromUtf8(head);
+        }
+    }
+    QString text = Value(column).toString();
+    qsizetype end = 0;
+    for (int tabs = 0; tabs < n; ++tabs) {
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'), end);
+        if (tab < 0)
+            return text;
+        end = tab + 1;
+    }
+    text.truncate(end);
+    return text;
+}
+
 namespace {
 
 // A prepared statement with its values bound as the SQLite driver of Qt binds them.
@@ -224,6 +275,107 @@ bool StoresUtf8(sqlite3* h) {
 }
 
 } // namespace
+
+std::optional<Status> DirectRead::ForEachRow(const Database& db, const QString& sql,
+                                             const QVariantList& values,
+                                             const std::function<bool(const Row&)>& each) {
+    sqlite3* h = Handle(db.Connection());
+    if (!h)
+        return std::nullopt;
+    const Prepared query(h, sql, values);
+    if (query.failed)
+        return Status::Failure(ErrorOf(db, h));
+    if (query.unbound)
+        return std::nullopt;
+    const Row row(query.stmt, StoresUtf8(h));
+    int rc;
+    while ((rc = sqlite3_step(query.stmt)) == SQLITE_ROW) {
+        if (!each(row))
+            return OkStatus();
+    }
+    if (rc != SQLITE_DONE)
+        return Status::Failure(ErrorOf(db, h));
+    return OkStatus();
+}
+
+namespace {
+
+// Statements kept for each connection, by their text.
+std::mutex keptMutex;
+struct KeptStatements {
+    QHash<QByteArray, sqlite3_stmt*> statements;
+    int utf8 = -1; // the file stores UTF-8; -1 until asked
+};
+std::unordered_map<sqlite3*, KeptStatements>& Kept() {
+    static std::unordered_map<sqlite3*, KeptStatements> kept;
+    return kept;
+}
+
+} // namespace
+
+void DirectRead::Closing(const QSqlDatabase& db) {
+    sqlite3* h = Handle(db);
+    if (!h)
+        return;
+    const std::lock_guard<std::mutex> lock(keptMutex);
+    const auto it = Kept().find(h);
+    if (it == Kept().end())
+        return;
+    for (sqlite3_stmt* stmt : std::as_const(it->second.statements))
+        sqlite3_finalize(stmt);
+    Kept().erase(it);
+}
+
+std::optional<Status> DirectRead::ForEachRowPrepared(const Database& db, const QString& sql,
+                                                     const QVariantList& values,
+                                                     const std::function<bool(const Row&)>& each) {
+    sqlite3* h = Handle(db.Connection());
+    if (!h)
+        return std::nullopt;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    bool utf8 = false;
+    {
+        const std::lock_guard<std::mutex> lock(keptMutex);
+        KeptStatements& kept = Kept()[h];
+        if (kept.utf8 < 0)
+            kept.utf8 = StoresUtf8(h) ? 1 : 0;
+        utf8 = kept.utf8 == 1;
+        QHash<QByteArray, sqlite3_stmt*>& statements = kept.statements;
+        stmt = statements.value(text);
+        if (stmt && sqlite3_stmt_busy(stmt))
+            stmt = nullptr; // in use further up: this run prepares its own
+        else if (!stmt) {
+            if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                   nullptr) != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                return Status::Failure(ErrorOf(db, h));
+            }
+            statements.insert(text, stmt);
+        }
+    }
+    if (!stmt)
+        return ForEachRow(db, sql, values, each);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (!Bind(stmt, int(i) + 1, values.at(i))) {
+            sqlite3_clear_bindings(stmt);
+            return std::nullopt;
+        }
+    }
+    const Row row(stmt, utf8);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!each(row))
+            break;
+    }
+    const bool failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    const Status status = failed ? Status::Failure(ErrorOf(db, h)) : OkStatus();
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return status;
+}
 
 std::optional<Status> DirectRead::ForEachRowInOrder(const Database& db, const QString& orderSql,
                                                     const QVariantList& values, const QString& rowSql,

@@ -336,7 +336,8 @@ QString Database::DescribeServer(const QSqlError& error) const {
 
 QString Database::LikeSql(const QString& column) const {
     if (m_server)
-        return QStringLiteral("(lower(%1 COLLATE czech_exact) COLLATE \"C\") ~ ?").arg(column);
+        // The expression of the trigram indexes, so they serve the match.
+        return QStringLiteral("lower(%1 COLLATE czech_exact) ~ ?").arg(column);
     return QStringLiteral("%1(?, %2)").arg(QLatin1String(CzechText::kLikeFunction), column);
 }
 

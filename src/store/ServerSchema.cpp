@@ -141,9 +141,13 @@ Status RunAll(Database& db, QStringList statements) {
     const bool trigrams = q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
     if (!q.exec(QStringLiteral("BEGIN")))
         return Status::Failure(db.Describe(q.lastError()));
-    if (trigrams)
-        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS PROTOCOL_P_Data_trigrams ON PROTOCOL USING "
-                                     "gin (lower(P_Data COLLATE czech_exact) gin_trgm_ops)");
+    // The quick search's columns: their Like is matched against the same expression.
+    if (trigrams) {
+        for (const char* column : {"P_Data", "P_Number", "P_Order", "P_Customer", "P_S_type", "P_Nuclide"})
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS PROTOCOL_%1_trigrams ON PROTOCOL USING "
+                                         "gin (lower(%1 COLLATE czech_exact) gin_trgm_ops)")
+                              .arg(QLatin1String(column));
+    }
     for (const QString& sql : statements) {
         if (!q.exec(sql)) {
             const QString error = db.Describe(q.lastError());

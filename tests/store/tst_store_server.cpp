@@ -271,6 +271,63 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toBool(), CzechText::Like(text, pattern));
     }
 
+    // The quick search's Like on each of its columns can be answered by the column's trigram
+    // index (the plan is no sequential scan once the server is told to avoid one), and a search
+    // through the store still finds what the files' Like finds.
+    void likeUsesTheTrigramIndexes() {
+        const QString uri = m_server->NewDatabase();
+        Database db;
+        QVERIFY(db.Open(uri));
+        if (m_server->Psql(uri.section(u'/', 3).section(u'?', 0, 0),
+                           u"SELECT count(*) FROM pg_extension WHERE extname = 'pg_trgm'"_qs) != u"1"_qs)
+            QSKIP("the server has no pg_trgm");
+        CertificateStore store(db);
+        for (qint32 id = 1; id <= 3; ++id) {
+            CertificateRecord r =
+                Sample(id, u"00%1"_qs.arg(id) + u"124"_qs, id == 2 ? u"Žlutá Ňáma"_qs : u"Chirana"_qs);
+            r.P_Order = u"OBJ-77%1"_qs.arg(id);
+            r.P_S_type = u"BEK-%1"_qs.arg(id);
+            r.P_Nuclide = u"Co-60"_qs;
+            QVERIFY(store.Insert(r).Ok());
+        }
+        // Enough other rows that reading a whole index costs more than the trigram look-up.
+        QSqlQuery q(db.Connection());
+        QVERIFY2(
+            q.exec(u"INSERT INTO PROTOCOL (P_Number, P_Order, P_Customer, P_S_type, P_Nuclide, P_Data) "
+                   "SELECT 'N' || n, 'O' || n, 'Zákazník ' || n, 'T' || n, 'Ir-' || n, 'S' || n || chr(9) "
+                   "FROM generate_series(1, 3000) AS n"_qs),
+            qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(u"ANALYZE PROTOCOL"_qs));
+        // The other ways through the table put aside for the question (a small table is read
+        // through the list's index more cheaply), and given back afterwards.
+        QVERIFY(q.exec(u"BEGIN"_qs));
+        QVERIFY2(q.exec(u"DO $$ DECLARE i record; BEGIN FOR i IN SELECT indexname FROM pg_indexes WHERE "
+                        "tablename = 'protocol' AND indexname NOT LIKE '%trigrams' AND indexname <> "
+                        "'protocol_pkey' LOOP EXECUTE 'DROP INDEX ' || quote_ident(i.indexname); END LOOP; "
+                        "END $$"_qs),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(u"ALTER TABLE PROTOCOL DROP CONSTRAINT protocol_pkey"_qs));
+        QVERIFY(q.exec(u"SET LOCAL enable_seqscan = off"_qs));
+        for (const char* column : {"P_Data", "P_Number", "P_Order", "P_Customer", "P_S_type", "P_Nuclide"}) {
+            const QString name = QString::fromLatin1(column);
+            const QString pattern = db.LikeValue(u"*ŽLUTÁ ň*"_qs).toString();
+            QVERIFY(!pattern.contains(u'\''));
+            QVERIFY(q.exec(u"EXPLAIN SELECT rowid FROM PROTOCOL WHERE "_qs +
+                           db.LikeSql(name).replace(u'?', u"'"_qs + pattern + u"'"_qs)));
+            QStringList plan;
+            while (q.next())
+                plan << q.value(0).toString();
+            QVERIFY2(plan.join(u'\n').contains(u"Index Scan on protocol_%1_trigrams"_qs.arg(name.toLower())),
+                     qPrintable(name + u":\n"_qs + plan.join(u'\n')));
+        }
+        QVERIFY(q.exec(u"ROLLBACK"_qs));
+        const auto found = store.Search({{u"P_Customer"_qs, u"Like"_qs, u"lutá ŇÁ"_qs}});
+        QVERIFY(found.Ok());
+        QCOMPARE(found.value.size(), size_t(1));
+        QCOMPARE(found.value.front().P_Number, u"002124"_qs);
+        QCOMPARE(store.Search({{u"P_Order"_qs, u"Like"_qs, u"obj-77"_qs}}).value.size(), size_t(3));
+    }
+
     // The server orders and compares customers as the files do.
     void czechOrderAsTheFilesHaveIt() {
         const QStringList names = {
