@@ -636,10 +636,13 @@ void MeasurementGridView::CommitCellEditor() {
         return;
     const bool date = m_openEditor == m_dateEditor;
     // A date typed short is completed ("1_.2_.24" becomes "01.02.24").
-    const QString text = SanitizeCellText(date ? GridRules::CompleteDateText(m_openEditor->displayText())
-                                               : m_openEditor->text());
+    QString text = SanitizeCellText(date ? GridRules::CompleteDateText(m_openEditor->displayText())
+                                         : m_openEditor->text());
     const int row = m_editRow;
     const int column = m_editColumn;
+    // A serial number never begins or ends with a blank.
+    if (column == 1)
+        text = text.trimmed();
     m_model->Grid().setCell(row, column, text);
     m_model->SetPink(row, column, false);
     CancelCellEditor();
