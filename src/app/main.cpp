@@ -11,7 +11,9 @@
 #include <QLocale>
 
 int main(int argc, char* argv[]) {
+    CzechSystemLocale czechLocale;
     QApplication app(argc, argv);
+    czechLocale.Apply();
     QApplication::setApplicationName(QStringLiteral("TELVAR_CR"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(TELVAR_VERSION_MAJOR)
