@@ -614,10 +614,9 @@ void MeasurementGridView::OpenCellEditor() {
     m_editRow = row;
     m_editColumn = column;
     m_openEditor->setText(GridRules::ProposedCellText(m_model->Grid(), row, column, date));
-    if (date)
-        m_openEditor->setCursorPosition(0);
-    else
-        m_openEditor->selectAll();
+    // The proposal is selected whole: a date typed over it replaces it ("2.1.24" stays 2 January,
+    // not the proposal's digits mixed with the typed ones); the arrow keys still edit it in place.
+    m_openEditor->selectAll();
     PlaceCellEditor();
     m_openEditor->show();
     m_openEditor->raise();
