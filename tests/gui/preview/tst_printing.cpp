@@ -62,7 +62,7 @@ Certificate Sealed(int rows = 25) {
     c.issueDate = "12.03.24";
     for (int row = 1; row <= rows; ++row)
         c.grid.SetRow(row, {QStringLiteral("SN%1").arg(row), "K", "1 GBq", "01.03.24", "Z", "05.03.24", "P",
-                            "06.03.24", "07.03.24"});
+                            "07.03.24", "06.03.24"});
     const QStringList values = {"A@B@C@", "1@2@3@", "M1@M2@M3@", "",   "D",      "", "",
                                 "",       "",       "",          "45", "1@2@3@", "", ""};
     for (int i = 0; i < kTagCount; ++i)
