@@ -436,7 +436,7 @@ void TestCertificateEditor::statusOfStoppedAndFinishedCommands() {
     QCOMPARE(f.status, QStringList{started + QStringLiteral("Vymazat")});
     f.status.clear();
     f.Press(8);
-    QCOMPARE(f.status, QStringList{started + QStringLiteral("Tisk")});
+    QCOMPARE(f.status, (QStringList{started + QStringLiteral("Tisk"), QString()}));
     QVERIFY(f.printed.isEmpty());
 
     // "v.č." is one of the editor's commands.

@@ -50,7 +50,7 @@ DocumentSettings MakeSettings(const QString& folder) {
 }
 
 // A sealed certificate with `rows` measured rows (two standard pages for 25) and customer data
-// for three sources.
+// for three sources: a batch of three (up to six rows) or, longer, one source per row.
 Certificate Sealed(int rows = 25) {
     Certificate c;
     c.kind = SourceKind::Sealed;
@@ -58,7 +58,7 @@ Certificate Sealed(int rows = 25) {
     c.numberYear = "24";
     c.sourceType = "BGS-1 -> A";
     c.nuclide = "Cs-137";
-    c.sealedCount = "3";
+    c.sealedCount = rows > 6 ? QString::number(rows) : "3";
     c.issueDate = "12.03.24";
     for (int row = 1; row <= rows; ++row)
         c.grid.SetRow(row, {QStringLiteral("SN%1").arg(row), "K", "1 GBq", "01.03.24", "Z", "05.03.24", "P",
