@@ -104,8 +104,9 @@ bool CheckRowsBeyondCount(Certificate& c, Prompt& prompt, const std::function<vo
     const bool sealed = IsSealed(c);
     const SourceKind kind = sealed ? SourceKind::Sealed : SourceKind::Unsealed;
     const QString& countText = sealed ? c.sealedCount : c.unsealedCount;
-    if (ParseCountText(countText) <= 0)
-        return true; // no count: refused by the count check
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*\\d+\\s*$"));
+    if (!wholeNumber.match(countText).hasMatch() || ParseCountText(countText) <= 0)
+        return true; // no usable count: refused by the count check
     const bool twoRow = sealed && c.twoRow;
     const QList<int> rows = GridRules::FilledRowsBeyond(c.grid, kind, countText, twoRow);
     if (rows.isEmpty())
