@@ -1,4 +1,5 @@
 #include "certificate/CertificateBinding.h"
+#include "store/MeasurementLayout.h"
 
 #include "certificate/NumberFormat.h"
 #include "store/MeasurementData.h"
@@ -249,8 +250,8 @@ QList<SkippedColumn> StoreCertificate(Certificate& c, CertificateRecord& r, bool
         PutText(r, QStringLiteral("P_Total_dimension"), QStringLiteral("Rozměr :"), c.dimension, skipped);
         PutText(r, QStringLiteral("P_Sealing_technique"), QStringLiteral("Technologie uz. :"),
                 c.sealingTechnique, skipped);
-        r.SetValue(QStringLiteral("P_Data"),
-                   EncodeMeasurementData(c.grid, SourceKind::Sealed, c.sealedCount));
+        r.SetValue(QStringLiteral("P_Data"), EncodeMeasurementData(c.grid, SourceKind::Sealed, c.sealedCount,
+                                                                   UnsealedColumnUnits(), c.twoRow));
         r.SetValue(QStringLiteral("P_Notes"), c.note);
     } else {
         PutShort(r, QStringLiteral("P_Count"), QStringLiteral("Počet kusů :"), c.unsealedCount, skipped);

@@ -4,6 +4,7 @@
 #include "store/MeasurementData.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace GridRules {
 
@@ -169,6 +170,39 @@ void CopyDown(MeasurementGrid& grid, CopyChoice choice, int row, int column, int
         CopyRowPart(grid, sourceRow, target, firstColumn, lastColumn);
         CopyRowPart(grid, sourceRow + 1, target + 1, firstColumn, lastColumn);
     }
+}
+
+int RowsInUse(SourceKind kind, const QString& countText, bool twoRow) {
+    const qint64 count = qMax(0, ParseCountText(countText));
+    const qint64 rows = kind == SourceKind::Sealed && twoRow ? 2 * count : count;
+    return int(qMin<qint64>(rows, MeasurementGrid::kLastDataRow));
+}
+
+QList<int> FilledRowsBeyond(const MeasurementGrid& grid, SourceKind kind, const QString& countText,
+                            bool twoRow) {
+    QList<int> rows;
+    for (int row = RowsInUse(kind, countText, twoRow) + 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        for (int column = 1; column <= MeasurementGrid::kStoredColumns; ++column) {
+            if (!grid.IsBlankCell(row, column)) {
+                rows.append(row);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+QString DescribeRows(const MeasurementGrid& grid, const QList<int>& rows) {
+    constexpr int kNamed = 10;
+    QStringList named;
+    for (int i = 0; i < rows.size() && i < kNamed; ++i) {
+        const int row = rows.at(i);
+        named.append(grid.IsBlankCell(row, 1) ? QString::number(row)
+                                              : QStringLiteral("%1 (%2)").arg(row).arg(grid.cell(row, 1)));
+    }
+    if (rows.size() > kNamed)
+        named.append(QStringLiteral("…"));
+    return named.join(QLatin1String(", "));
 }
 
 bool IsDateColumn(SourceKind kind, int column) {

@@ -3,6 +3,7 @@
 #include "store/MeasurementGrid.h"
 #include "store/SourceKind.h"
 
+#include <QList>
 #include <QString>
 
 // The rules of the measurement grid as plain functions over the grid value: numbering and
@@ -47,6 +48,17 @@ enum class CopyChoice { FirstRow, Row, Cell };
 // the one cell (row, column) (Cell) down to the following sources of count. Serial numbers
 // (column 1) and ordinals are never copied.
 void CopyDown(MeasurementGrid& grid, CopyChoice choice, int row, int column, int count, bool twoRow);
+
+// Grid rows that belong to the sources of a count: rows 1 to count (one-row layout, unsealed
+// material) or 1 to 2 x count (two-row layout), at most the grid's rows; 0 for no count.
+int RowsInUse(SourceKind kind, const QString& countText, bool twoRow);
+// Rows past RowsInUse that hold something in columns 1 to 9: a quantity lowered after the rows
+// were filled. Such rows belong to no source and are never printed.
+QList<int> FilledRowsBeyond(const MeasurementGrid& grid, SourceKind kind, const QString& countText,
+                            bool twoRow);
+// The rows named for a message: "4 (K-004), 5" with each row's serial number where it has one;
+// the first ten, then "…".
+QString DescribeRows(const MeasurementGrid& grid, const QList<int>& rows);
 
 // Date columns: sealed 4, 6, 8, 9; unsealed 6, 8, 9.
 bool IsDateColumn(SourceKind kind, int column);

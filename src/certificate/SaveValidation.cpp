@@ -98,6 +98,40 @@ QString DateColumnName(bool sealed, int column) {
     }
 }
 
+// Rows filled past the quantity would be stored (or dropped) and printed under it: the operator
+// empties them (Yes) or the save stops with their serial cells pink.
+bool CheckRowsBeyondCount(Certificate& c, Prompt& prompt, const std::function<void(int, int, bool)>& mark) {
+    const bool sealed = IsSealed(c);
+    const SourceKind kind = sealed ? SourceKind::Sealed : SourceKind::Unsealed;
+    const QString& countText = sealed ? c.sealedCount : c.unsealedCount;
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*\\d+\\s*$"));
+    if (!wholeNumber.match(countText).hasMatch() || ParseCountText(countText) <= 0)
+        return true; // no usable count: refused by the count check
+    const bool twoRow = sealed && c.twoRow;
+    const QList<int> rows = GridRules::FilledRowsBeyond(c.grid, kind, countText, twoRow);
+    if (rows.isEmpty())
+        return true;
+    const QString text =
+        QStringLiteral("Pozor, počet kusů je %1, ale v tabulce jsou vyplněny i řádky za posledním %2: %3.")
+            .arg(countText.trimmed(), sealed ? QStringLiteral("zdrojem") : QStringLiteral("kusem"),
+                 GridRules::DescribeRows(c.grid, rows)) +
+        kBreak + QStringLiteral("Do certifikátu tyto řádky nepatří. Chcete je vymazat a záznam uložit ?");
+    const PromptAnswer answer = prompt.Show(
+        {text, QStringLiteral("Pozor"), PromptIcon::Warning, PromptButtons::YesNo, PromptAnswer::No});
+    if (answer != PromptAnswer::Yes) {
+        for (const int row : rows)
+            mark(row, kSerialColumn, true);
+        return false;
+    }
+    for (const int row : rows) {
+        for (int column = 1; column <= MeasurementGrid::kStoredColumns; ++column) {
+            c.grid.setCell(row, column, QString());
+            mark(row, column, false);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 SaveValidation::SaveValidation(CertificateStore& store, Prompt& prompt)
@@ -137,6 +171,9 @@ SaveOutcome SaveValidation::Check(Certificate& c, bool isNew) {
     m_unitMismatchRows.clear();
     // A serial number never begins or ends with a blank.
     TrimSerials(c);
+    if (!CheckRowsBeyondCount(c, m_prompt,
+                              [this](int row, int column, bool pink) { Mark(row, column, pink); }))
+        return SaveOutcome::Stopped;
     // 2. Dates: real dates, then against the date of issue
     if (!CheckRealDates(c) || !CheckDates(c))
         return SaveOutcome::Stopped;

@@ -8,6 +8,7 @@
 #include "document/CertificatePdf.h"
 #include "document/IssuerConfig.h"
 #include "document/PerSourceLayout.h"
+#include "document/PrintChecks.h"
 #include "store/CertificateStore.h"
 
 #include <QCoreApplication>
@@ -156,6 +157,9 @@ QString PdfCommand::UnreadReport() const {
 Status PdfCommand::Write(Certificate& certificate, bool perSource, const QString& folder,
                          QStringList& files) const {
     const LayoutChoice choice = perSource ? LayoutChoice::PerSource : LayoutChoice::Standard;
+    // Nothing is written for a certificate that the program would refuse to print.
+    if (const PrintCheck check = PrintChecks::Check(certificate, choice); check.Refused())
+        return Status::Failure(check.refusal);
     const int pages = PageCount(certificate, choice);
     if (!perSource) {
         const QString name = CertificatePdf::StandardFileName(certificate);
@@ -166,11 +170,6 @@ Status PdfCommand::Write(Certificate& certificate, bool perSource, const QString
         files.append(name);
         return OkStatus();
     }
-    if (pages < 1)
-        return Status::Failure(QStringLiteral("no sources (quantity \"%1\")").arg(certificate.sealedCount));
-    // Nothing is written for a certificate that cannot be printed whole.
-    if (const Status printable = PerSourceLayout::CheckPrintable(certificate); !printable)
-        return printable;
     for (int page = 1; page <= pages; ++page) {
         const QString name = CertificatePdf::PerSourceFileName(certificate, page);
         if (const Status pdf = CertificatePdf::WritePdf(QDir(folder).filePath(name), certificate, m_settings,
@@ -219,11 +218,13 @@ int PdfCommand::Run(const QStringList& arguments, QTextStream& out, QTextStream&
         Certificate& certificate = certificates[size_t(i)];
         const QString number = certificate.number + certificate.numberYear;
         QStringList files;
-        const QString noteWarning = NoteOverflowWarning(
-            certificate, options.perSource ? LayoutChoice::PerSource : LayoutChoice::Standard);
-        if (!noteWarning.isEmpty())
-            err << QStringLiteral("[%1/%2] %3: warning: %4").arg(i + 1).arg(total).arg(number, noteWarning)
-                << Qt::endl;
+        const PrintCheck check = PrintChecks::Check(certificate, options.perSource ? LayoutChoice::PerSource
+                                                                                   : LayoutChoice::Standard);
+        if (!check.Refused()) {
+            for (const QString& warning : check.warnings)
+                err << QStringLiteral("[%1/%2] %3: warning: %4").arg(i + 1).arg(total).arg(number, warning)
+                    << Qt::endl;
+        }
         const Status pdf = command.Write(certificate, options.perSource, options.outFolder, files);
         if (pdf) {
             ++written;

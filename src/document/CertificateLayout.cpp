@@ -16,7 +16,7 @@ int StandardPageCount(const Certificate& certificate) {
         // A batch of unmarked sources fits one page however many rows carry measurements.
         if (IsUnmarkedBatch(grid, ParseCountText(certificate.sealedCount)))
             return 1;
-        rows = SealedLayout::MeasuredRowCount(grid);
+        rows = SealedLayout::MeasuredRowCount(certificate);
         rowsPerPage = SealedLayout::kRowsPerPage;
     } else {
         rows = UnsealedLayout::PrintedRowCount(certificate);

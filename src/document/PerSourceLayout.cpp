@@ -86,7 +86,7 @@ QString PerSourceLayout::SerialOfPage(const Certificate& certificate, int page) 
     for (int row : rows)
         if (!certificate.grid.IsBlankCell(row, 1))
             return certificate.grid.cell(row, 1);
-    return certificate.grid.cell(rows.last(), 1);
+    return QString(); // a blank cell (" ") holds no serial
 }
 
 TagSegmentList PerSourceLayout::PageParts(Certificate& certificate, int page) {

@@ -1,6 +1,7 @@
 #include "document/SealedLayout.h"
 
 #include "certificate/ActivityUnit.h"
+#include "certificate/GridRules.h"
 #include "document/CertificateLayout.h"
 #include "document/LayoutText.h"
 #include "document/PageContext.h"
@@ -116,8 +117,12 @@ const SealedFrame SealedFrame::PerSource{169.65, 178.65, 178.65, 71, 170.65, 173
 const double SealedLayout::SignaturePlaces[4][4] = {
     {112, 266.5, 30, 10}, {105, 266.5, 32, 10}, {115, 267, 22.2, 9}, {115, 267, 22.2, 9}};
 
-int SealedLayout::MeasuredRowCount(const MeasurementGrid& grid) {
-    for (int row = MeasurementGrid::kLastDataRow; row >= 1; --row)
+int SealedLayout::MeasuredRowCount(const Certificate& certificate) {
+    const MeasurementGrid& grid = certificate.grid;
+    int last = MeasurementGrid::kLastDataRow;
+    if (ParseCountText(certificate.sealedCount) > 0)
+        last = GridRules::RowsInUse(SourceKind::Sealed, certificate.sealedCount, certificate.twoRow);
+    for (int row = last; row >= 1; --row)
         for (int column = 1; column <= MeasurementGrid::kStoredColumns; ++column)
             if (HasText(grid.cell(row, column)))
                 return row;
@@ -142,12 +147,13 @@ bool SealedLayout::DrawPage(LayoutPage& page, const Certificate& certificate, in
     DrawFixedTexts(page, frame);
     if (pageLabel) {
         page.SetFont(Arial, 10, false, true);
-        page.Text(162, 58.15, PageLabel(pageNumber, pageCount));
+        // Made smaller where it would reach past the frame ("Strana / Page 10 / 10").
+        page.Line(162, 58.15, PageLabel(pageNumber, pageCount), 112, kPageRight);
     }
     DrawGeneralValues(page, certificate, certificate.number + certificate.numberYear + QStringLiteral("00"),
                       certificate.sealedCount);
     DrawFormsAndDimensions(page, certificate);
-    DrawMeasuredRows(page, certificate.grid, pageNumber);
+    DrawMeasuredRows(page, certificate, pageNumber);
     DrawNotes(page, certificate);
     DrawIssue(page, certificate);
     return true;
@@ -269,13 +275,16 @@ void SealedLayout::DrawFormsAndDimensions(LayoutPage& page, const Certificate& c
     page.Line(113, 106.65, SealingTechniqueLine(certificate.sealingTechnique), 112, kPageRight);
 }
 
-void SealedLayout::DrawMeasuredRows(LayoutPage& page, const MeasurementGrid& grid, int pageNumber) {
+void SealedLayout::DrawMeasuredRows(LayoutPage& page, const Certificate& certificate, int pageNumber) {
+    const MeasurementGrid& grid = certificate.grid;
     page.SetFont(ArialCe, 9);
-    const int measured = MeasuredRowCount(grid);
+    const int measured = MeasuredRowCount(certificate);
     const int first = FirstRowOfPage(measured, pageNumber);
     const int rows = RowsOnPage(measured);
+    // Rows past the last measured one print as empty text, whatever the grid holds there.
+    static const MeasurementGrid kEmptyGrid;
     for (int i = 0; i < rows; ++i)
-        DrawGridRow(page, grid, first + i, kFirstRowY + i * kRowStep);
+        DrawGridRow(page, first + i <= measured ? grid : kEmptyGrid, first + i, kFirstRowY + i * kRowStep);
 }
 
 void SealedLayout::DrawGridRow(LayoutPage& page, const MeasurementGrid& grid, int row, double y) {

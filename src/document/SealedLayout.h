@@ -34,8 +34,9 @@ public:
     static const double SignaturePlaces[4][4];
 
     // The grid rows to print: up to the last row that holds data in any of columns 1 to 9, so that
-    // a blank or short cell (a source without a second leakage test) never hides the rows after it.
-    static int MeasuredRowCount(const MeasurementGrid& grid);
+    // a blank or short cell (a source without a second leakage test) never hides the rows after it,
+    // but never past the rows of the quantity's sources (GridRules::RowsInUse) when it has one.
+    static int MeasuredRowCount(const Certificate& certificate);
     // First grid row printed on a page: 1 when all rows fit one page, else 20 (page - 1) + 1.
     // A page prints `measuredRows` rows when they fit one page, else 20.
     static int FirstRowOfPage(int measuredRows, int page);
@@ -55,7 +56,7 @@ public:
     static void DrawGeneralValues(LayoutPage& page, const Certificate& certificate, const QString& numberText,
                                   const QString& quantityText);
     static void DrawFormsAndDimensions(LayoutPage& page, const Certificate& certificate);
-    static void DrawMeasuredRows(LayoutPage& page, const MeasurementGrid& grid, int pageNumber);
+    static void DrawMeasuredRows(LayoutPage& page, const Certificate& certificate, int pageNumber);
     // One grid row across the test table's columns at y.
     static void DrawGridRow(LayoutPage& page, const MeasurementGrid& grid, int row, double y);
     // The first five note lines; or up to maxLines lines from firstY, step apart.

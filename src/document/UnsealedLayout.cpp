@@ -123,7 +123,7 @@ bool UnsealedLayout::DrawPage(LayoutPage& page, const Certificate& certificate, 
     DrawFixedTexts(page);
     if (pageLabel) {
         page.SetFont(Arial, 8, false, true);
-        page.Text(162, 40.5, PageLabel(pageNumber, pageCount));
+        page.Line(162, 40.5, PageLabel(pageNumber, pageCount), 112, kPageRight);
     }
     DrawValues(page, certificate);
     DrawMeasuredRows(page, certificate, pageNumber);

@@ -2,6 +2,7 @@
 
 #include "certificate/ActivityUnit.h"
 #include "certificate/CertificateBinding.h"
+#include "document/LayoutText.h"
 #include "document/PageContext.h"
 
 #include <QPdfWriter>
@@ -22,12 +23,46 @@ constexpr std::array<int, FieldCount> kDrawingOrder{RefNr,   Radionuclide, Type,
 constexpr double kLogoX = 0.41, kLogoY = 1.28, kLogoWidth = 1.20, kLogoHeight = 0.29;
 constexpr double kTrefoilX = 2.15, kTrefoilY = 1.28, kTrefoilSide = 0.25;
 
+constexpr double kMmPerPoint = 25.4 / 72.0;
+// Distance between two value lines (points).
+constexpr double kValueStep = 9.6;
+constexpr double kTouching = 0.1; // mm
+
 void Note(QString* error, const QString& text) {
     if (error && error->isEmpty())
         *error = text;
 }
 
 } // namespace
+
+double CaptionRight(int field) {
+    return kCaptionX + TextWidthMm(kFontName, kFontSize, true, false, Caption(field));
+}
+
+ValueLines FitValue(int field, const QString& mockupText) {
+    ValueLines fit;
+    fit.size = kFontSize;
+    fit.x = ValueX(mockupText);
+    fit.y = ValueY(field);
+    fit.lines = QStringList{VisibleText(mockupText)};
+    // A value that starts where the caption's last advance ends only touches it (its colon's ink
+    // stands in the middle of the advance).
+    if (fit.x * kMmPerPoint >= CaptionRight(field) - kTouching)
+        return fit;
+    const double left = CaptionRight(field) + kCaptionGap;
+    // Too long for the room after its caption: smaller, then wrapped, as on the certificates.
+    const double top = fit.y * kMmPerPoint;
+    const Cell cell{left - kCellPadding, top, kValueRightX * kMmPerPoint + kCellPadding,
+                    top + kValueStep * kMmPerPoint};
+    const FittedText fitted =
+        FitText(fit.lines.first(), kFontName, kFontSize, true, false, cell.left, top, cell);
+    fit.size = fitted.size;
+    fit.x = fitted.x / kMmPerPoint;
+    fit.y = fitted.y / kMmPerPoint;
+    fit.lineHeight = fitted.lineHeight / kMmPerPoint;
+    fit.lines = fitted.lines;
+    return fit;
+}
 
 QString Caption(int field) {
     static const std::array<QString, FieldCount> captions{
@@ -174,8 +209,8 @@ Status Draw(PageContext& page, const Label& label) {
     page.DrawPath(TrefoilPath(), TrefoilBox(), kTrefoilX, kTrefoilY, kTrefoilSide, kTrefoilSide);
     page.SetUnit(PageUnit::Millimetre);
 
-    page.SetFontName(QStringLiteral("Courier New"));
-    page.SetFontSize(8);
+    page.SetFontName(kFontName);
+    page.SetFontSize(kFontSize);
     page.SetFontBold(true);
     page.SetFontItalic(false);
     for (const int field : kDrawingOrder) {
@@ -191,14 +226,21 @@ Status Draw(PageContext& page, const Label& label) {
     page.PrintText(WarningText());
 
     page.SetUnit(PageUnit::Point);
-    page.SetFontSize(8);
+    page.SetFontSize(kFontSize);
     for (const int field : kDrawingOrder) {
         if (field == PackageNr && !label.packageShown)
             continue;
         const QString& value = label.values[size_t(field)];
-        page.SetX(ValueX(value));
-        page.SetY(kValueY[size_t(field)]);
-        page.PrintText(VisibleText(value));
+        const ValueLines fit = FitValue(field, value);
+        if (fit.size != kFontSize)
+            page.SetFontSize(fit.size);
+        for (int i = 0; i < fit.lines.size(); ++i) {
+            page.SetX(fit.x);
+            page.SetY(fit.y + i * fit.lineHeight);
+            page.PrintText(fit.lines.at(i));
+        }
+        if (fit.size != kFontSize)
+            page.SetFontSize(kFontSize);
     }
     if (!page.IsActive()) {
         Note(error, page.LastError().isEmpty() ? QStringLiteral("Tiskárna přestala přijímat štítek.")

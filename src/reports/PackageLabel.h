@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -33,8 +34,11 @@ constexpr double kValueRightX = 170.0; // points: a value of n characters starts
 constexpr double kPointsPerCharacter = 5.0;
 constexpr double kLabelWidth = 70.0;  // mm
 constexpr double kLabelHeight = 53.0; // mm
-QString WarningText();                // "CAUTION: RADIOACTIVE MATERIAL"
-QString Unproposed();                 // "?"
+inline const QString kFontName = QStringLiteral("Courier New");
+constexpr double kFontSize = 8.0;   // captions and values (points)
+constexpr double kCaptionGap = 0.8; // mm kept between a caption and a value made to fit
+QString WarningText();              // "CAUTION: RADIOACTIVE MATERIAL"
+QString Unproposed();               // "?"
 
 using Values = std::array<QString, FieldCount>;
 
@@ -56,6 +60,19 @@ bool HasPackageNumber(const QString& entry);
 double ValueX(const QString& mockupText);
 // What a value shows: the text without its NUL characters.
 QString VisibleText(const QString& mockupText);
+
+// Where a caption ends (mm from the label's left edge).
+double CaptionRight(int field);
+// A value as printed: at 170 - 5 n points in 8 points when it clears its caption; otherwise made
+// smaller, then wrapped, between the caption and 170 points, so that it never covers the caption.
+struct ValueLines {
+    double size = 0;       // points
+    double x = 0;          // points
+    double y = 0;          // points, the first line
+    double lineHeight = 0; // points
+    QStringList lines;
+};
+ValueLines FitValue(int field, const QString& mockupText);
 
 // What is printed: the mock-up's values (as of the last "Vyplnit") and the pictures.
 struct Label {

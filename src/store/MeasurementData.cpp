@@ -1,5 +1,9 @@
 #include "store/MeasurementData.h"
 
+#include "store/MeasurementLayout.h"
+
+#include <optional>
+
 namespace {
 
 constexpr QChar kTab = u'\t';
@@ -113,8 +117,10 @@ QString SanitizeCellText(const QString& text) {
     return result;
 }
 
-QString EncodeMeasurementData(MeasurementGrid& grid, SourceKind kind, const QString& countText,
-                              const UnsealedColumnUnits& units) {
+namespace {
+
+QString Encode(MeasurementGrid& grid, SourceKind kind, const QString& countText,
+               const UnsealedColumnUnits& units, std::optional<bool> twoRow) {
     const int n = CountSourcesToStore(grid, kind, countText);
     QString out;
     if (n <= 0)
@@ -122,6 +128,8 @@ QString EncodeMeasurementData(MeasurementGrid& grid, SourceKind kind, const QStr
     if (kind == SourceKind::Sealed) {
         out.reserve(2 * n * MeasurementGrid::kStoredColumns * 4);
         AppendRows(grid, 2 * n, out);
+        if (twoRow)
+            out += *twoRow ? kTwoRowMark : kOneRowMark;
         return out;
     }
     out.reserve(kHeaderLength + n * MeasurementGrid::kStoredColumns * 6);
@@ -134,6 +142,18 @@ QString EncodeMeasurementData(MeasurementGrid& grid, SourceKind kind, const QStr
     return out;
 }
 
+} // namespace
+
+QString EncodeMeasurementData(MeasurementGrid& grid, SourceKind kind, const QString& countText,
+                              const UnsealedColumnUnits& units) {
+    return Encode(grid, kind, countText, units, std::nullopt);
+}
+
+QString EncodeMeasurementData(MeasurementGrid& grid, SourceKind kind, const QString& countText,
+                              const UnsealedColumnUnits& units, bool twoRow) {
+    return Encode(grid, kind, countText, units, twoRow);
+}
+
 void DecodeMeasurementData(const QString& text, SourceKind kind, int storedCount, MeasurementGrid& grid,
                            bool& twoRow, UnsealedColumnUnits& units) {
     grid.ClearOrdinals(1, 2 * kMaxStoredSources);
@@ -142,7 +162,14 @@ void DecodeMeasurementData(const QString& text, SourceKind kind, int storedCount
     if (kind == SourceKind::Unsealed)
         start = ReadUnitHeader(text, units);
 
-    // Each TAB ends a cell; characters after the last TAB are dropped.
+    // Each TAB ends a cell; characters after the last TAB are dropped (a sealed text's layout mark).
+    std::optional<bool> marked;
+    if (kind == SourceKind::Sealed && !text.isEmpty() && text.lastIndexOf(kTab) == text.size() - 2) {
+        if (text.back() == kOneRowMark)
+            marked = false;
+        else if (text.back() == kTwoRowMark)
+            marked = true;
+    }
     int row = 1;
     int column = 1;
     for (int tab = text.indexOf(kTab, start); tab >= 0 && row <= MeasurementGrid::kLastDataRow;
@@ -159,7 +186,7 @@ void DecodeMeasurementData(const QString& text, SourceKind kind, int storedCount
     if (c < 1)
         return;
     if (kind == SourceKind::Sealed) {
-        twoRow = grid.cell(1, 2) != QLatin1String(" ") && grid.cell(2, 2) == QLatin1String(" ");
+        twoRow = marked ? *marked : GuessTwoRowLayout(grid, c);
         if (c > kMaxStoredSources) {
             grid.setCell(1, 0, QStringLiteral("1"));
             return;
@@ -174,6 +201,28 @@ void DecodeMeasurementData(const QString& text, SourceKind kind, int storedCount
     }
     for (int k = 1; k <= c; ++k)
         grid.setCell(k, 0, QString::number(k));
+}
+
+bool GuessTwoRowLayout(const MeasurementGrid& grid, int count) {
+    const int n = qBound(0, count, kMaxStoredSources);
+    const auto blankRow = [&grid](int row, bool leakTestAllowed) {
+        for (int column = 1; column <= MeasurementGrid::kStoredColumns; ++column) {
+            if (leakTestAllowed && (column == 5 || column == 6))
+                continue;
+            if (!grid.IsBlankCell(row, column))
+                return false;
+        }
+        return true;
+    };
+    bool oneRowFits = true;
+    for (int row = n + 1; row <= 2 * n && oneRowFits; ++row)
+        oneRowFits = blankRow(row, false);
+    bool twoRowFits = true;
+    for (int row = 2; row <= 2 * n && twoRowFits; row += 2)
+        twoRowFits = blankRow(row, true);
+    if (oneRowFits != twoRowFits)
+        return twoRowFits;
+    return grid.cell(1, 2) != QLatin1String(" ") && grid.cell(2, 2) == QLatin1String(" ");
 }
 
 QString StoredCellText(const QString& text, int n) {

@@ -5,6 +5,7 @@
 #include "store/CertificateStore.h"
 #include "store/Database.h"
 #include "store/DatabaseCreation.h"
+#include "store/MeasurementLayout.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -173,7 +174,10 @@ void TestBinding::sealedRoundTrip() {
     CertificateRecord written = stored;
     QVERIFY(StoreCertificate(value, written, false, QDate(2030, 1, 1)).isEmpty());
     QVERIFY(f.store->Update(written).Ok());
-    CompareColumns(f.Reload(id.value), stored);
+    // Written back unchanged, now with the layout it was shown in recorded after the last cell.
+    const CertificateRecord again = f.Reload(id.value);
+    CompareColumns(again, stored, {QStringLiteral("P_Data")});
+    QCOMPARE(again.P_Data, stored.P_Data + kTwoRowMark);
 }
 
 void TestBinding::unsealedRoundTrip() {

@@ -795,6 +795,67 @@ private Q_SLOTS:
         QCOMPARE(Save(db, twice, true).messages, QStringList{kTwice});
     }
 
+    // "Počet kusů" lowered from 5 to 3 after five rows were filled: the save names rows 4 and 5;
+    // No keeps everything, Yes empties them before anything else is checked and stored.
+    void rowsPastTheQuantity() {
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        for (int r = 4; r <= 5; ++r)
+            c.grid.SetRow(r, {QStringLiteral("A%1").arg(r), QString(), u"100 MBq"_qs, u"15.03.24"_qs,
+                              QString(), u"14.03.24"_qs, QString(), u"15.03.24"_qs, u"15.03.24"_qs});
+        const QString question = u"Pozor, počet kusů je 3, ale v tabulce jsou vyplněny i řádky za posledním "
+                                 u"zdrojem: 4 (A4), 5 (A5).\n"
+                                 "Do certifikátu tyto řádky nepatří. Chcete je vymazat a záznam uložit ?"_qs;
+        Run run = Save(db, c, true, {PromptAnswer::No});
+        QCOMPARE(run.messages, QStringList{question});
+        QCOMPARE(run.shown.first().message.defaultAnswer, PromptAnswer::No);
+        QCOMPARE(run.result.outcome, SaveOutcome::Stopped);
+        QVERIFY(run.Pink(4, 1) && run.Pink(5, 1));
+        QCOMPARE(c.grid.cell(5, 1), u"A5"_qs);
+        QCOMPARE(Count(db), 0);
+
+        run = Save(db, c, true, {PromptAnswer::Yes});
+        QVERIFY(run.result.Saved());
+        const auto stored = CertificateStore(db).FindByNumber(u"012424"_qs);
+        QVERIFY(stored && stored.value);
+        Certificate read;
+        CertificateBinding::LoadCertificate(*stored.value, read);
+        QCOMPARE(read.sealedCount, u"3"_qs);
+        for (int r = 4; r <= 6; ++r)
+            for (int column = 1; column <= 9; ++column)
+                QVERIFY(read.grid.IsBlankCell(r, column));
+
+        // Unsealed material names its pieces; a second line of the two-row layout is a row of its source.
+        Certificate unsealed = Base();
+        unsealed.number = u"0125"_qs;
+        unsealed.kind = SourceKind::Unsealed;
+        unsealed.unsealedCount = u"2"_qs;
+        unsealed.grid.Clear();
+        unsealed.grid.SetRow(1, {u"P1"_qs, u"1"_qs, u"1"_qs, u"1"_qs, u"1"_qs, u"14.03.24"_qs, QString(),
+                                 QString(), QString()});
+        unsealed.grid.SetRow(3, {u"P3"_qs, u"1"_qs, QString(), QString(), QString(), QString(), QString(),
+                                 QString(), QString()});
+        run = Save(db, unsealed, true, {PromptAnswer::No});
+        QCOMPARE(run.messages.size(), 1);
+        QVERIFY2(
+            run.messages.first().startsWith(
+                u"Pozor, počet kusů je 2, ale v tabulce jsou vyplněny i řádky za posledním kusem: 3 (P3)."_qs),
+            qPrintable(run.messages.first()));
+        Certificate twoRow = Base();
+        twoRow.number = u"0126"_qs;
+        twoRow.twoRow = true;
+        twoRow.sealedCount = u"2"_qs;
+        twoRow.grid.Clear();
+        twoRow.grid.SetRow(1, {u"B1"_qs, u"K"_qs, u"100 MBq"_qs, u"15.03.24"_qs, u"1"_qs, u"14.03.24"_qs,
+                               u"3"_qs, u"15.03.24"_qs, u"15.03.24"_qs});
+        twoRow.grid.SetRow(4, {QString(), QString(), QString(), QString(), u"2"_qs, u"14.03.24"_qs, QString(),
+                               QString(), QString()});
+        run = Save(db, twoRow, true);
+        QCOMPARE(run.messages, QStringList());
+        QVERIFY(run.result.Saved());
+    }
+
     void refusalsAndTheRecordNumber() {
         Database db;
         QVERIFY(db.Open(NewFile()));

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void perSourceBatch();
     void period();
     void perSourceRefusals();
+    void sameChecksAsTheProgram();
     void badArguments_data();
     void badArguments();
     void databasesStayUnchanged();
@@ -179,6 +180,52 @@ void CliTest::perSourceRefusals() {
             QVERIFY2(r.err.contains(part), qPrintable(r.err));
         QVERIFY(Pdfs(out).isEmpty());
         QVERIFY(r.out.contains("0 of 1 certificates written"));
+    }
+    QVERIFY(QFile::remove(certificates));
+    QVERIFY(QFile::rename(backup, certificates));
+}
+
+// The checks the program runs before printing refuse the same certificates here, with the same
+// message and exit 1: a test date after the date of issue, per-source pages of sources without
+// data, per-source certificates of unsealed material.
+void CliTest::sameChecksAsTheProgram() {
+    QDirIterator it(m_program, {"*.MDB"}, QDir::Files, QDirIterator::Subdirectories);
+    QString certificates;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName().startsWith("CERTIFIKATY", Qt::CaseInsensitive))
+            certificates = path;
+    }
+    QVERIFY(!certificates.isEmpty());
+    const QString backup = m_dir.filePath("certificates-checks.mdb");
+    QVERIFY(QFile::copy(certificates, backup));
+    const QString batch = "0003" + m_yy;
+    const QString standard = "0004" + m_yy;
+    QCOMPARE(QProcess::execute("sqlite3",
+                               {certificates, QStringLiteral("UPDATE PROTOCOL SET P_Count = 7 WHERE "
+                                                             "P_Number = '%1'; UPDATE PROTOCOL SET "
+                                                             "P_date = '01.01.00' WHERE P_Number = '%2';")
+                                                  .arg(batch, standard)}),
+             0);
+    struct Case {
+        QString number;
+        bool perSource;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {standard, false, QString::fromUtf8("Referenční datum je níže datumu vydaní certifikátu.")},
+        {batch, true, QString::fromUtf8("má počet kusů 7, ale zdroje 6, 7 nemají v tabulce žádná data")},
+        {"0002" + m_yy, true, QString::fromUtf8("se vydávají jen pro uzavřené zdroje")},
+    };
+    for (const Case& c : cases) {
+        const QString out = m_dir.filePath("checked-" + c.number);
+        QStringList arguments{"pdf", "--program-folder", m_program, "--number", c.number, "--out", out};
+        if (c.perSource)
+            arguments << "--per-source";
+        const Result r = RunCli(arguments);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(c.number + ": FAILED: ") && r.err.contains(c.message), qPrintable(r.err));
+        QVERIFY(Pdfs(out).isEmpty());
     }
     QVERIFY(QFile::remove(certificates));
     QVERIFY(QFile::rename(backup, certificates));

@@ -559,8 +559,9 @@ void TestLayouts::pageCounts_data() {
     QTest::newRow("nomark lower case") << 30 << "10"
                                        << "nomark" << 1 << 10;
     QTest::newRow("NEZNAČEN") << 30 << "10" << QString::fromUtf8("neznačen") << 1 << 10;
+    // One piece: rows past it are never printed, however many hold data.
     QTest::newRow("unmarked single piece") << 30 << "1"
-                                           << "NOMARK" << 2 << 1;
+                                           << "NOMARK" << 1 << 1;
 }
 
 void TestLayouts::pageCounts() {

@@ -179,6 +179,60 @@ private Q_SLOTS:
         QVERIFY(Pdf::Near(pixel(54.6 + 3.175, 32.5 + 3.175 + 2.0), Qt::black, 40));
     }
 
+    // Long order and package numbers are made smaller, then wrapped, between their caption and the
+    // right edge of the values; the longest that clear their caption keep their place and size.
+    void longValuesClearTheirCaptions_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("longest in place") << u"1234567890123456"_s << u"P2345678901234"_s << false;
+        QTest::newRow("smaller") << u"12345678901234567"_s << u"P23456789012345"_s << true;
+        QTest::newRow("wrapped") << u"OBJ-2026/000123456789-ABCDEFGH"_s << u"PKG-2026-000123456789/XYZ"_s
+                                 << true;
+    }
+    void longValuesClearTheirCaptions() {
+        QFETCH(QString, order);
+        QFETCH(QString, package);
+        QFETCH(bool, moved);
+        PackageLabel::Values entries{order,           u"Co-60"_s, u"ABC"_s,  u"1,5 kBq"_s,
+                                     u"05.03.2024"_s, u"3"_s,     u"0123"_s, package};
+        const auto label = PackageLabel::FromEntries(entries, QImage());
+        const QString pdf = m_dir.filePath(u"long-%1.pdf"_s.arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        const Status written = PackageLabel::WritePdf(label, pdf);
+        QVERIFY2(written, qPrintable(written.error));
+        const auto words = Pdf::ReadWords(pdf);
+        struct Line {
+            QString value;
+            QString captionEnd; // last word of the caption
+            double captionY;
+            double valueY; // points
+        };
+        for (const Line& line : {Line{order, u"Nr.:"_s, 2.0, 6.0}, Line{package, u"Nr.:"_s, 25.45, 73.2}}) {
+            const auto caption = Pdf::FindWords(words, 1, line.captionEnd, 25, line.captionY);
+            QVERIFY(!caption.isEmpty());
+            QString read;
+            double left = 1e9;
+            double height = 0;
+            for (const auto& w : words) {
+                // The value's words: right of the caption's start, within the value's band.
+                if (w.xMin > 20 && w.yMin > line.valueY * kMmPerPoint - 1.0 &&
+                    w.yMin < (line.valueY + 9.6) * kMmPerPoint - 0.5 && w.text != line.captionEnd) {
+                    read += w.text;
+                    left = qMin(left, w.xMin);
+                    height = qMax(height, w.yMax - w.yMin);
+                }
+            }
+            QCOMPARE(read, line.value);
+            QVERIFY2(left >= caption[0].xMax - 0.05,
+                     qPrintable(u"%1 starts at %2 mm, caption ends at %3 mm"_s.arg(line.value)
+                                    .arg(left)
+                                    .arg(caption[0].xMax)));
+            const double unchangedX = (170 - 5 * line.value.size()) * kMmPerPoint;
+            QCOMPARE(qAbs(left - unchangedX) > 0.3, moved);
+            QVERIFY(height <= caption[0].yMax - caption[0].yMin + 0.05);
+        }
+    }
+
     void printFailureReported() {
         const QString pdf = m_dir.filePath(u"missing/label.pdf"_s);
         const Status written = PackageLabel::WritePdf(PackageLabel::InitialLabel(), pdf);

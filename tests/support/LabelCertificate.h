@@ -13,5 +13,6 @@ inline Certificate LabelCertificate() {
     c.number = u"0123"_s;
     c.numberYear = u"24"_s;
     c.grid.setCell(1, 4, u"05.03.24"_s);
+    c.issueDate = u"12.03.24"_s;
     return c;
 }

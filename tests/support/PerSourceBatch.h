@@ -70,7 +70,7 @@ inline Certificate Batch() {
         const QString n = QString::number(k);
         // Source 2 has its serial number on its second row only.
         c.grid.SetRow(2 * k - 1, {k == 2 ? "" : "SN-" + n, "K" + n, "3.6" + n + " GBq", "01.03.24", "Z" + n,
-                                  "05.03.24", "P" + n, "06.03.24", "07.03.24"});
+                                  "05.03.24", "P" + n, "07.03.24", "06.03.24"});
         c.grid.SetRow(2 * k, {k == 2 ? "SN-2b" : "", "", "", "", "", "", "", "", ""});
     }
     c.tagSegments = Segments({"4711-Ž1@4711-Ž2@4711-Ž3@", "10@20@30@", "M1@M2@", "stale", "D-1", "01.03.2024",

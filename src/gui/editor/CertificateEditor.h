@@ -3,6 +3,7 @@
 #include "certificate/Certificate.h"
 #include "certificate/CertificateListModel.h"
 #include "certificate/EditorMode.h"
+#include "certificate/PrintCheck.h"
 #include "gui/editor/CertificateListView.h"
 #include "store/CertificateStore.h"
 #include "store/Database.h"
@@ -48,6 +49,9 @@ public:
     using StatusHook = std::function<void(const QString& text)>;
     // False when the document was refused (the hook has said why).
     using PrintHook = std::function<bool(const Certificate& certificate, PrintLayout layout)>;
+    // The checks before "Tisk" and "EH Tisk" (the lower layer's, shared by every printing route);
+    // without it only the test dates are checked.
+    using PrintCheckHook = std::function<PrintCheck(const Certificate& certificate, PrintLayout layout)>;
     using LabelsHook = std::function<void(const Certificate& certificate)>;
     using SearchHook = std::function<void()>;
     // Fills the certificate from the chosen file (empty when the dialog was cancelled); returns
@@ -62,6 +66,7 @@ public:
     void SetTodayFunction(TodayFunction today) { m_today = std::move(today); }
     void SetStatusHook(StatusHook hook) { m_status = std::move(hook); }
     void SetPrintHook(PrintHook hook) { m_print = std::move(hook); }
+    void SetPrintCheckHook(PrintCheckHook hook) { m_printCheck = std::move(hook); }
     void SetLabelsHook(LabelsHook hook) { m_labels = std::move(hook); }
     void SetSearchHook(SearchHook hook) { m_search = std::move(hook); }
     void SetImportHook(ImportHook hook) { m_import = std::move(hook); }
@@ -205,6 +210,7 @@ private:
     TodayFunction m_today;
     StatusHook m_status;
     PrintHook m_print;
+    PrintCheckHook m_printCheck;
     LabelsHook m_labels;
     SearchHook m_search;
     ImportHook m_import;

@@ -104,10 +104,11 @@ void CertificateEditor::RunCommand(int index) {
         ImportData(ImportSource::Production);
         break;
     case EditorModes::kPrint:
-        finished = PrintCertificate(PrintLayout::Standard);
-        break;
     case EditorModes::kPrintPerSource:
-        finished = PrintCertificate(PrintLayout::PerSource);
+        finished =
+            PrintCertificate(index == EditorModes::kPrint ? PrintLayout::Standard : PrintLayout::PerSource);
+        if (!finished)
+            Status(QString()); // a refused print leaves no command in the status bar
         break;
     case EditorModes::kCustomerData:
         ImportData(ImportSource::Customer);
@@ -280,12 +281,30 @@ bool CertificateEditor::PrintCertificate(PrintLayout layout) {
         if (QWidget* preview = frame->LoadedWindow(WindowKind::Preview))
             preview->close();
     }
-    const QString issued = m_currentRecord ? m_currentRecord->P_date : m_issueDate->text();
-    if (const auto failure = EditorCommandRules::CheckPrintDates(m_grid->Grid(), issued)) {
-        m_grid->MarkPink(failure->row, failure->column);
-        Prompt::Current().Message(failure->message, QStringLiteral("Chyba"), PromptIcon::Error);
+    // The checks take the stored date of issue.
+    Certificate value = Value();
+    if (m_currentRecord)
+        value.issueDate = m_currentRecord->P_date;
+    PrintCheck check;
+    if (m_printCheck) {
+        check = m_printCheck(value, layout);
+    } else if (const auto failure = EditorCommandRules::CheckPrintDates(value.grid, value.issueDate)) {
+        check.refusal = failure->message;
+        check.row = failure->row;
+        check.column = failure->column;
+    }
+    if (check.Refused()) {
+        if (check.row > 0)
+            m_grid->MarkPink(check.row, check.column);
+        Prompt::Current().Message(check.refusal, QStringLiteral("Chyba"), PromptIcon::Error);
         return false;
     }
+    if (!check.warnings.isEmpty() &&
+        !Prompt::Current().Question(check.WarningQuestion(),
+                                    layout == PrintLayout::PerSource ? QStringLiteral("EH Tisk")
+                                                                     : QStringLiteral("Tisk"),
+                                    true, PromptIcon::Warning))
+        return false;
     if (m_largeGrid)
         ToggleLargeGrid();
     LockEditor();

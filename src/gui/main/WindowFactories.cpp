@@ -7,6 +7,7 @@
 #include "document/CertificateLayout.h"
 #include "document/IssuerConfig.h"
 #include "document/PerSourceLayout.h"
+#include "document/PrintChecks.h"
 #include "gui/catalogues/CustomerCatalogueWindow.h"
 #include "gui/catalogues/SourceTypeCatalogueWindow.h"
 #include "gui/editor/CertificateEditor.h"
@@ -82,21 +83,6 @@ void ShowQuickSearch(MainWindow& frame, CertificateEditor* editor) {
     window->activateWindow();
 }
 
-// Before the preview opens: a per-source certificate that cannot be printed whole is refused, and
-// a note longer than the document prints is told. False when the preview is not to open.
-bool ReadyToPrint(const Certificate& certificate, LayoutChoice choice) {
-    if (choice == LayoutChoice::PerSource) {
-        if (const Status printable = PerSourceLayout::CheckPrintable(certificate); !printable) {
-            Prompt::Current().Message(printable.error, QStringLiteral("EH Tisk"), PromptIcon::Warning);
-            return false;
-        }
-    }
-    const QString overflow = NoteOverflowWarning(certificate, choice);
-    return overflow.isEmpty() ||
-           Prompt::Current().Question(overflow + QStringLiteral("\nChcete přesto pokračovat ?"),
-                                      QStringLiteral("Poznámka"), true, PromptIcon::Warning);
-}
-
 CertificateEditor* CreateEditor(MainWindow& frame) {
     CertificateEditor::Settings settings;
     settings.certificatesDatabase = AppPaths::CertificatesDatabase();
@@ -110,8 +96,6 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
             const LayoutChoice choice = layout == CertificateEditor::PrintLayout::PerSource
                                             ? LayoutChoice::PerSource
                                             : LayoutChoice::Standard;
-            if (!ReadyToPrint(certificate, choice))
-                return false;
             auto* preview = qobject_cast<Preview*>(frame.LoadWindow(WindowKind::Preview));
             if (!preview)
                 return false;
@@ -127,6 +111,11 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
             preview->activateWindow();
             return true;
         });
+    editor->SetPrintCheckHook([](const Certificate& certificate, CertificateEditor::PrintLayout layout) {
+        return PrintChecks::Check(certificate, layout == CertificateEditor::PrintLayout::PerSource
+                                                   ? LayoutChoice::PerSource
+                                                   : LayoutChoice::Standard);
+    });
     editor->SetSearchHook([&frame, editor] { ShowQuickSearch(frame, editor); });
     editor->SetImportHook(
         [editor](const QString& path, CertificateEditor::ImportSource source, Certificate& certificate) {

@@ -4,6 +4,7 @@
 #include "document/CertificatePdf.h"
 #include "document/PageContext.h"
 #include "document/PerSourceLayout.h"
+#include "document/PrintChecks.h"
 #include "gui/preview/Preview.h"
 #include "gui/preview/PrinterSetup.h"
 #include "gui/widgets/DesktopOpen.h"
@@ -53,11 +54,9 @@ void CertificatePrinting::Print() {
     DocumentSettings settings = m_preview->Settings();
     settings.pdfMode = false;
     const LayoutChoice choice = m_preview->Choice();
-    if (choice == LayoutChoice::PerSource) {
-        if (const ::Status printable = PerSourceLayout::CheckPrintable(certificate); !printable) {
-            PrintFailed(printable.error);
-            return;
-        }
+    if (const PrintCheck check = PrintChecks::Check(certificate, choice); check.Refused()) {
+        PrintFailed(check.refusal);
+        return;
     }
     if (m_environment.printerNames().isEmpty()) {
         PrintFailed(NoPrinterText());
@@ -120,10 +119,8 @@ void CertificatePrinting::PrintPdf() {
 
     const QString folder = m_environment.pdfFolder ? m_environment.pdfFolder() : QString();
     QString error;
-    if (m_preview->Choice() == LayoutChoice::PerSource) {
-        if (const ::Status printable = PerSourceLayout::CheckPrintable(certificate); !printable)
-            error = printable.error;
-    }
+    if (const PrintCheck check = PrintChecks::Check(certificate, m_preview->Choice()); check.Refused())
+        error = check.refusal;
     if (error.isEmpty())
         error = CertificatePdf::PdfFolderProblem(folder);
     bool done = false;

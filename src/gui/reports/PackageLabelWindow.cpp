@@ -3,6 +3,7 @@
 #include "certificate/Prompt.h"
 #include "document/ImageLoading.h"
 #include "document/PageContext.h"
+#include "document/PrintChecks.h"
 #include "gui/widgets/CommandButton.h"
 #include "gui/widgets/MainFrame.h"
 #include "store/PathJoin.h"
@@ -171,6 +172,7 @@ PackageLabelWindow::PackageLabelWindow(const Settings& settings, QWidget* parent
 PackageLabelWindow::~PackageLabelWindow() = default;
 
 void PackageLabelWindow::Propose(const Certificate& certificate) {
+    m_certificate = certificate;
     QString error;
     const PackageLabel::Values values = PackageLabel::Propose(certificate, &error);
     for (int f = 0; f < PackageLabel::FieldCount; ++f)
@@ -194,7 +196,17 @@ void PackageLabelWindow::ShowMockup() {
     m_values[PackageLabel::PackageNr]->setVisible(m_label.packageShown);
 }
 
+bool PackageLabelWindow::CertificatePrintable() {
+    const PrintCheck check = PrintChecks::CheckLabel(m_certificate);
+    if (!check.Refused())
+        return true;
+    Prompt::Current().Message(check.refusal, QStringLiteral("Chyba"), PromptIcon::Error);
+    return false;
+}
+
 void PackageLabelWindow::Print() {
+    if (!CertificatePrintable())
+        return;
     m_printer->setFromTo(1, 1);
     if (!m_printDialog || !m_printDialog(*m_printer, this))
         return;
@@ -210,8 +222,10 @@ void PackageLabelWindow::Print() {
 }
 
 void PackageLabelWindow::PrintPdf() {
+    if (!CertificatePrintable())
+        return;
     const QString number = PackageLabel::VisibleText(m_label.values[PackageLabel::CertNr]);
-    QString name = QStringLiteral("Stitek");
+    QString name = QStringLiteral("Štítek");
     if (!number.isEmpty() && number != PackageLabel::Unproposed())
         name += u' ' + number;
     for (const QChar c : QStringLiteral("/\\:*?\"<>|"))

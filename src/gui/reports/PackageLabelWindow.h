@@ -57,11 +57,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // False (after saying why) when the label's certificate may not be printed.
+    bool CertificatePrintable();
     void ShowMockup();
 
     Settings m_settings;
     QImage m_logo;
     PackageLabel::Label m_label;
+    Certificate m_certificate; // the certificate the label is for (checked before printing)
     std::array<QLineEdit*, PackageLabel::FieldCount> m_entries{};
     std::array<QLabel*, PackageLabel::FieldCount> m_captions{};
     std::array<QLabel*, PackageLabel::FieldCount> m_values{};

@@ -436,7 +436,7 @@ void TestCertificateEditor::statusOfStoppedAndFinishedCommands() {
     QCOMPARE(f.status, QStringList{started + QStringLiteral("Vymazat")});
     f.status.clear();
     f.Press(8);
-    QCOMPARE(f.status, QStringList{started + QStringLiteral("Tisk")});
+    QCOMPARE(f.status, (QStringList{started + QStringLiteral("Tisk"), QString()}));
     QVERIFY(f.printed.isEmpty());
 
     // "v.č." is one of the editor's commands.
@@ -562,16 +562,40 @@ void TestCertificateEditor::databaseLockedAtOpenRecovers() {
     QVERIFY(prompt.Shown().isEmpty());
 }
 
-// A document the preview refused (and said why) does not end with "Hotovo...".
+// A document refused (by the preview, or by the checks before printing, which name it and the
+// cell) does not end with "Hotovo..." and leaves no command in the status bar.
 void TestCertificateEditor::refusedPrintDoesNotFinish() {
     Fixture f;
     f.Add(Record(1, QStringLiteral("000124")));
     f.printAccepted = false;
     ScriptedPrompt prompt;
-    f.Open();
+    CertificateEditor& editor = f.Open();
     f.Press(9);
     QCOMPARE(f.printed.size(), 1);
-    QCOMPARE(f.status, QStringList{QStringLiteral("Provádím příkaz : EH Tisk")});
+    QCOMPARE(f.status, (QStringList{QStringLiteral("Provádím příkaz : EH Tisk"), QString()}));
+
+    f.status.clear();
+    editor.SetPrintCheckHook([](const Certificate&, CertificateEditor::PrintLayout layout) {
+        PrintCheck check;
+        if (layout == CertificateEditor::PrintLayout::PerSource) {
+            check.refusal = QStringLiteral("Zdroje 4, 5 nemají data.");
+            check.row = 1;
+            check.column = 6;
+        } else {
+            check.warnings << QStringLiteral("Řádky za počtem kusů.");
+        }
+        return check;
+    });
+    f.Press(9);
+    QCOMPARE(f.printed.size(), 1);
+    QCOMPARE(prompt.MessageTexts().last(), QStringLiteral("Zdroje 4, 5 nemají data."));
+    QCOMPARE(f.status, (QStringList{QStringLiteral("Provádím příkaz : EH Tisk"), QString()}));
+    // A warning is asked; No prints nothing.
+    prompt.Answer(PromptAnswer::No);
+    f.Press(8);
+    QCOMPARE(f.printed.size(), 1);
+    QCOMPARE(prompt.MessageTexts().last(),
+             QStringLiteral("Řádky za počtem kusů.\n\nChcete přesto pokračovat ?"));
 }
 
 // The note field breaks its lines where the certificate breaks them, whatever the field's width.

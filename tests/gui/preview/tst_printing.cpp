@@ -51,7 +51,7 @@ DocumentSettings MakeSettings(const QString& folder) {
 }
 
 // A sealed certificate with `rows` measured rows (two standard pages for 25) and customer data
-// for three sources.
+// for three sources: a batch of three (up to six rows) or, longer, one source per row.
 Certificate Sealed(int rows = 25) {
     Certificate c;
     c.kind = SourceKind::Sealed;
@@ -59,11 +59,11 @@ Certificate Sealed(int rows = 25) {
     c.numberYear = "24";
     c.sourceType = "BGS-1 -> A";
     c.nuclide = "Cs-137";
-    c.sealedCount = "3";
+    c.sealedCount = rows > 6 ? QString::number(rows) : "3";
     c.issueDate = "12.03.24";
     for (int row = 1; row <= rows; ++row)
         c.grid.SetRow(row, {QStringLiteral("SN%1").arg(row), "K", "1 GBq", "01.03.24", "Z", "05.03.24", "P",
-                            "06.03.24", "07.03.24"});
+                            "07.03.24", "06.03.24"});
     const QStringList values = {"A@B@C@", "1@2@3@", "M1@M2@M3@", "",   "D",      "", "",
                                 "",       "",       "",          "45", "1@2@3@", "", ""};
     for (int i = 0; i < kTagCount; ++i)

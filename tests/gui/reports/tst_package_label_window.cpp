@@ -180,7 +180,7 @@ private Q_SLOTS:
         QTest::mouseClick(window.PdfButton(), Qt::LeftButton);
         QCOMPARE(prompt.Shown().size(), 1);
         QCOMPARE(prompt.Shown()[0].kind, ScriptedPrompt::Kind::SaveFile);
-        QVERIFY(prompt.Shown()[0].detail.endsWith(u"Stitek 012324.pdf"_s));
+        QVERIFY(prompt.Shown()[0].detail.endsWith(u"Štítek 012324.pdf"_s));
         QVERIFY(!Pdf::FindWords(Pdf::ReadWords(path), 1, u"012324"_s).isEmpty());
         // A name typed without the extension is saved as a PDF file all the same.
         prompt.Clear();
