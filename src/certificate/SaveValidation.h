@@ -73,6 +73,7 @@ private:
     bool CheckDates(const Certificate& c);
     void WarnKnownSerials(const Certificate& c, const SerialHits& hits);
     bool CheckDuplicateSerials(const Certificate& c);
+    bool CheckNominalActivity(const Certificate& c);
     void AddHassSentence(Certificate& c);
     bool CheckActivities(const Certificate& c);
     bool CheckNewNumber(Certificate& c);
