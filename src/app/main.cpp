@@ -1,3 +1,4 @@
+#include "config/CommandLine.h"
 #include "config/ProgramFolder.h"
 #include "gui/main/AppIcons.h"
 #include "gui/main/MainWindow.h"
@@ -10,7 +11,35 @@
 #include <QCommandLineParser>
 #include <QLocale>
 
+namespace {
+
+QString HelpText() {
+    return QStringLiteral(
+               "Použití: telvar [--program-folder SLOŽKA] [--quit-after-start]\n"
+               "TELVAR_CR %1 – databáze certifikátů radioaktivních zářičů.\n\n"
+               "  --program-folder SLOŽKA  programová složka s CERTI.INI a DATABASE (jinak proměnná\n"
+               "                           %2, pak složka programu, u nainstalovaného\n"
+               "                           programu $XDG_DATA_HOME/TELVAR_CR)\n"
+               "  --quit-after-start       spustí se, načte pracovní okna a skončí (kód 0, když se\n"
+               "                           načetl editor)\n"
+               "  -h, --help               tato nápověda\n"
+               "  -v, --version            verze programu\n\n"
+               "Příkazy bez okna (převod starých dat, databáze, PDF): telvar-cli --help\n")
+        .arg(CommandLine::Version(), QLatin1String(ProgramFolder::kEnvironmentVariable));
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // Help and version need no window and no display.
+    QString asked;
+    if (CommandLine::AsksFor(argc, argv, asked)) {
+        CommandLine::Print(asked == QLatin1String("help")
+                               ? HelpText()
+                               : QStringLiteral("TELVAR_CR %1\n").arg(CommandLine::Version()));
+        return 0;
+    }
+    CommandLine::EnsureRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TELVAR_CR"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")

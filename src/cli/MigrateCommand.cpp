@@ -1,8 +1,10 @@
 #include "cli/MigrateCommand.h"
 
 #include "config/AppPaths.h"
+#include "config/EventLog.h"
 #include "migrate/JetDatabase.h"
 #include "migrate/Migration.h"
+#include "store/ServerLocation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,16 +97,44 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
         options.toCertificates = AppPaths::CertificatesDatabase();
         options.toSourceTypes = AppPaths::SourceTypesDatabase();
     }
+    // The migration writes SQLite files; a server is filled from them by db copy.
+    for (const QString& to : {options.toCertificates, options.toSourceTypes}) {
+        if (ServerLocation::IsServerUri(to)) {
+            const Result<ServerLocation> server = ServerLocation::Parse(to);
+            err << "telvar-cli migrate: " << (server ? server.value.DisplayName() : to)
+                << QStringLiteral(" je databázový server. Převod zapisuje do souborů: převeďte data do "
+                                  "souborů (--to-certificates SOUBOR --to-source-types SOUBOR) a ty pak "
+                                  "zkopírujte na server příkazem telvar-cli db copy --from SOUBOR --to URI.")
+                << Qt::endl;
+            err << QStringLiteral("telvar-cli migrate: nic nebylo zapsáno") << Qt::endl;
+            return kExitFailed;
+        }
+    }
 
     JetDatabase oldCertificates;
     JetDatabase oldSourceTypes;
     std::vector<MigrationTarget> targets;
+    auto libraryMessages = [&] {
+        for (const JetDatabase* jet : {&oldCertificates, &oldSourceTypes}) {
+            const JetMessages& m = jet->LibraryMessages();
+            if (m.count > 0)
+                err << QStringLiteral("telvar-cli migrate: knihovna libmdb při čtení %1 vypsala %2 hlášení, "
+                                      "první: %3")
+                           .arg(Native(jet->Path()))
+                           .arg(m.count)
+                           .arg(m.first)
+                    << Qt::endl;
+        }
+    };
     auto addTarget = [&](JetDatabase& jet, const QString& path, const QString& to,
                          const QStringList& tables) {
         if (path.isEmpty())
             return true;
         if (const Status opened = jet.Open(path, options.codePage); !opened) {
+            EventLog::Write(QStringLiteral("převod"), opened.error + QStringLiteral(" Nic nebylo zapsáno."));
             err << "telvar-cli migrate: " << opened.error << Qt::endl;
+            libraryMessages();
+            err << QStringLiteral("telvar-cli migrate: nic nebylo zapsáno") << Qt::endl;
             return false;
         }
         out << Native(path) << ": " << jet.FormatName();
@@ -116,7 +146,11 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
         for (const QString& table : tables) {
             Result<MigrationSource> source = Migration::SourceFromJet(jet, table);
             if (!source) {
+                EventLog::Write(QStringLiteral("převod"),
+                                source.error + QStringLiteral(" Nic nebylo zapsáno."));
                 err << "telvar-cli migrate: " << source.error << Qt::endl;
+                libraryMessages();
+                err << QStringLiteral("telvar-cli migrate: nic nebylo zapsáno") << Qt::endl;
                 return false;
             }
             target.tables.push_back(std::move(source.value));
@@ -132,50 +166,85 @@ int MigrateCommand::Run(const QStringList& arguments, QTextStream& out, QTextStr
 
     const MigrationReport report =
         Migration::Run(targets, [&out](const QString& line) { out << line << Qt::endl; });
+    QStringList sources;
+    for (const QString& old : {options.certificates, options.sourceTypes}) {
+        if (!old.isEmpty())
+            sources << Native(old);
+    }
     if (!report.committed) {
+        EventLog::Write(QStringLiteral("převod"), QStringLiteral("%1: nic nebylo zapsáno: %2")
+                                                      .arg(sources.join(QStringLiteral(", ")), report.error));
         err << "telvar-cli migrate: " << report.error << Qt::endl;
-        err << "telvar-cli migrate: nothing was written" << Qt::endl;
+        libraryMessages();
+        err << QStringLiteral("telvar-cli migrate: nic nebylo zapsáno") << Qt::endl;
         return kExitFailed;
     }
+    libraryMessages();
 
     out << Qt::endl
-        << QStringLiteral("%1 %2 %3 %4")
-               .arg(QStringLiteral("Table"), -10)
-               .arg(QStringLiteral("Read"), 8)
-               .arg(QStringLiteral("Written"), 8)
-               .arg(QStringLiteral("Not taken"), 10)
+        << QStringLiteral("%1 %2 %3 %4 %5")
+               .arg(QStringLiteral("Tabulka"), -10)
+               .arg(QStringLiteral("Uvedeno"), 8)
+               .arg(QStringLiteral("Přečteno"), 9)
+               .arg(QStringLiteral("Zapsáno"), 8)
+               .arg(QStringLiteral("Nepřevzato"), 11)
         << Qt::endl;
     for (const TableTally& t : report.tables)
-        out << QStringLiteral("%1 %2 %3 %4")
+        out << QStringLiteral("%1 %2 %3 %4 %5")
                    .arg(t.table, -10)
-                   .arg(t.read, 8)
+                   .arg(t.declared >= 0 ? QString::number(t.declared) : QStringLiteral("?"), 8)
+                   .arg(t.read, 9)
                    .arg(t.written, 8)
-                   .arg(t.read - t.written, 10)
+                   .arg(t.read - t.written, 11)
             << Qt::endl;
     for (const TableTally& t : report.tables) {
         if (!t.missing.isEmpty())
-            out << t.table
-                << ": columns not in the old file, left empty: " << t.missing.join(QStringLiteral(", "))
-                << Qt::endl;
+            out << t.table << QStringLiteral(": sloupce, které starý soubor nemá, zůstaly prázdné: ")
+                << t.missing.join(QStringLiteral(", ")) << Qt::endl;
         if (!t.unused.isEmpty())
-            out << t.table << ": columns of the old file this program does not have, not taken: "
+            out << t.table
+                << QStringLiteral(": sloupce starého souboru, které tento program nemá, nepřevzaty: ")
                 << t.unused.join(QStringLiteral(", ")) << Qt::endl;
     }
     if (!report.refused.empty())
-        out << "Rows not taken:" << Qt::endl;
+        out << QStringLiteral("Nepřevzaté řádky:") << Qt::endl;
     for (const RefusedRow& r : report.refused) {
-        out << QStringLiteral("  %1 row %2").arg(r.table).arg(r.row);
+        out << QStringLiteral("  %1 řádek %2").arg(r.table).arg(r.row);
         if (!r.key.isEmpty())
             out << " (" << r.key << ")";
         out << ": " << r.reason << Qt::endl;
     }
+    const std::vector<TableTally> shortfalls = report.Shortfalls();
+    for (const TableTally& t : shortfalls)
+        out << QStringLiteral("%1: starý soubor uvádí %2 řádků, přečteno %3 (soubor je poškozený?)")
+                   .arg(t.table)
+                   .arg(t.declared)
+                   .arg(t.read)
+            << Qt::endl;
     QStringList written;
     for (const MigrationTarget& t : targets)
         written << Native(t.path);
-    if (report.refused.empty())
-        out << "All rows written to " << written.join(QStringLiteral(", ")) << Qt::endl;
+    QStringList tallies;
+    for (const TableTally& t : report.tables)
+        tallies << QStringLiteral("%1 uvedeno %2, přečteno %3, zapsáno %4")
+                       .arg(t.table)
+                       .arg(t.declared)
+                       .arg(t.read)
+                       .arg(t.written);
+    EventLog::Write(QStringLiteral("převod"),
+                    QStringLiteral("%1 -> %2: %3%4")
+                        .arg(sources.join(QStringLiteral(", ")), written.join(QStringLiteral(", ")),
+                             tallies.join(QStringLiteral("; ")),
+                             report.Complete() ? QString() : QStringLiteral(" (neúplné)")));
+    if (report.Complete())
+        out << QStringLiteral("Všechny řádky zapsány do %1").arg(written.join(QStringLiteral(", ")))
+            << Qt::endl;
     else
-        out << report.refused.size() << " rows not taken; the others written to "
-            << written.join(QStringLiteral(", ")) << Qt::endl;
-    return report.refused.empty() ? 0 : kExitFailed;
+        out << QStringLiteral("Nepřevzato %1 řádků, %2 tabulek nesouhlasí s počtem řádků starého souboru; "
+                              "ostatní řádky zapsány do %3")
+                   .arg(report.refused.size())
+                   .arg(shortfalls.size())
+                   .arg(written.join(QStringLiteral(", ")))
+            << Qt::endl;
+    return report.Complete() ? 0 : kExitFailed;
 }

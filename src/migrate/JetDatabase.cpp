@@ -7,8 +7,12 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <mdbtools.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,11 +79,177 @@ QString TakeText(char* text) {
 
 } // namespace
 
+// Guards around libmdb. The library trusts every page number and type byte it reads: a cut or
+// damaged file makes it read past the end, loop for ever and print without end. Its page reads and
+// the calls it makes to itself pass through the functions below (the executable exports them, so
+// they take the library's place); while a guard is armed, a page beyond the file's end, a value of
+// no known type or more steps than the file's size can explain ends the call at once.
+namespace JetGuard {
+
+struct Guard {
+    std::jmp_buf jump;
+    quint64 pages = 0;     // whole pages in the file
+    quint64 pageSize = 0;  // bytes
+    quint64 steps = 0;     // page reads and row and value calls made so far
+    quint64 stepLimit = 0; // more is a loop
+    const char* reason = nullptr;
+};
+
+Guard* g_active = nullptr;
+
+[[noreturn]] void Trip(const char* reason) {
+    Guard* guard = g_active;
+    g_active = nullptr;
+    guard->reason = reason;
+    std::longjmp(guard->jump, 1);
+}
+
+void Step() {
+    if (g_active && ++g_active->steps > g_active->stepLimit)
+        Trip("čtení se točí v kruhu");
+}
+
+void CheckPage(unsigned long page) {
+    Step();
+    if (g_active && g_active->pageSize > 0 && page >= g_active->pages)
+        Trip("stránka za koncem souboru");
+}
+
+template <typename F> F Real(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace JetGuard
+
+extern "C" {
+
+ssize_t mdb_read_pg(MdbHandle* mdb, unsigned long pg) {
+    static const auto real = JetGuard::Real<ssize_t (*)(MdbHandle*, unsigned long)>("mdb_read_pg");
+    JetGuard::CheckPage(pg);
+    return real(mdb, pg);
+}
+
+ssize_t mdb_read_alt_pg(MdbHandle* mdb, unsigned long pg) {
+    static const auto real = JetGuard::Real<ssize_t (*)(MdbHandle*, unsigned long)>("mdb_read_alt_pg");
+    JetGuard::CheckPage(pg);
+    return real(mdb, pg);
+}
+
+int mdb_crack_row(MdbTableDef* table, int row_start, size_t row_size, MdbField* fields) {
+    static const auto real = JetGuard::Real<int (*)(MdbTableDef*, int, size_t, MdbField*)>("mdb_crack_row");
+    JetGuard::Step();
+    return real(table, row_start, row_size, fields);
+}
+
+int mdb_find_pg_row(MdbHandle* mdb, int pg_row, void** buf, int* off, size_t* len) {
+    static const auto real =
+        JetGuard::Real<int (*)(MdbHandle*, int, void**, int*, size_t*)>("mdb_find_pg_row");
+    JetGuard::Step();
+    return real(mdb, pg_row, buf, off, len);
+}
+
+char* mdb_col_to_string(MdbHandle* mdb, void* buf, int start, int datatype, int size) {
+    static const auto real = JetGuard::Real<char* (*)(MdbHandle*, void*, int, int, int)>("mdb_col_to_string");
+    JetGuard::Step();
+    if (JetGuard::g_active) {
+        switch (datatype) {
+        case MDB_BOOL:
+        case MDB_BYTE:
+        case MDB_INT:
+        case MDB_LONGINT:
+        case MDB_MONEY:
+        case MDB_FLOAT:
+        case MDB_DOUBLE:
+        case MDB_DATETIME:
+        case MDB_BINARY:
+        case MDB_TEXT:
+        case MDB_OLE:
+        case MDB_MEMO:
+        case MDB_REPID:
+        case MDB_NUMERIC:
+        case MDB_COMPLEX:
+            break;
+        default:
+            JetGuard::Trip("hodnota neznámého typu");
+        }
+    }
+    return real(mdb, buf, start, datatype, size);
+}
+
+} // extern "C"
+
+namespace {
+
+// Runs one libmdb call under the guard; false when the guard stopped it. The call must leave
+// nothing to destroy on its way out (a plain C call in a lambda).
+template <typename F> [[gnu::noinline]] bool Guarded(JetGuard::Guard& guard, F&& call) {
+    if (setjmp(guard.jump) != 0)
+        return false;
+    JetGuard::g_active = &guard;
+    call();
+    JetGuard::g_active = nullptr;
+    return true;
+}
+
+// Keeps what libmdb prints to the standard error while it works, so that a damaged file cannot
+// flood the terminal; the lines are counted and the first one kept.
+class MessageCapture {
+public:
+    explicit MessageCapture(JetMessages& tally) : m_tally(tally) {
+        std::fflush(stderr);
+        m_file = std::tmpfile();
+        m_saved = m_file ? dup(STDERR_FILENO) : -1;
+        if (m_saved >= 0)
+            dup2(fileno(m_file), STDERR_FILENO);
+    }
+    ~MessageCapture() {
+        if (m_saved < 0) {
+            if (m_file)
+                std::fclose(m_file);
+            return;
+        }
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        std::rewind(m_file);
+        char line[512];
+        bool atLineStart = true;
+        while (std::fgets(line, sizeof line, m_file)) {
+            const size_t length = std::strlen(line);
+            if (atLineStart) {
+                ++m_tally.count;
+                if (m_tally.first.isEmpty())
+                    m_tally.first = QString::fromLocal8Bit(line, qsizetype(length)).trimmed();
+            }
+            atLineStart = length > 0 && line[length - 1] == '\n';
+        }
+        std::fclose(m_file);
+    }
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+
+private:
+    JetMessages& m_tally;
+    std::FILE* m_file = nullptr;
+    int m_saved = -1;
+};
+
+} // namespace
+
 struct JetDatabase::Handle {
     MdbHandle* mdb = nullptr;
+    quint64 fileSize = 0;
+    bool broken = false; // a guard stopped libmdb: its state is not to be trusted, not even to close
     ~Handle() {
-        if (mdb)
+        if (mdb && !broken)
             mdb_close(mdb);
+    }
+    JetGuard::Guard MakeGuard() const {
+        JetGuard::Guard guard;
+        guard.pageSize = mdb && mdb->fmt ? quint64(mdb->fmt->pg_size) : 0;
+        guard.pages = guard.pageSize > 0 ? fileSize / guard.pageSize : 0;
+        guard.stepLimit = (fileSize / 512 + 16) * 1024 + 100000;
+        return guard;
     }
 };
 
@@ -89,9 +259,17 @@ JetDatabase::~JetDatabase() {
     Close();
 }
 
+QString JetDatabase::Damaged(const char* reason) {
+    if (m_handle)
+        m_handle->broken = true;
+    return QStringLiteral("Databázi Access %1 nelze přečíst: soubor je poškozený nebo neúplný (%2).")
+        .arg(Native(m_path), QString::fromUtf8(reason));
+}
+
 Status JetDatabase::Open(const QString& path, int codePage) {
     Close();
     m_path = path;
+    m_messages = JetMessages();
     const QFileInfo info(path);
     if (!info.exists())
         return Status::Failure(QStringLiteral("Soubor %1 neexistuje.").arg(Native(path)));
@@ -100,18 +278,44 @@ Status JetDatabase::Open(const QString& path, int codePage) {
     if (!LegacyJetFile::LooksLikeJet(path))
         return Status::Failure(QStringLiteral("Soubor %1 není databáze Access (Jet).").arg(Native(path)));
     auto handle = std::make_unique<Handle>();
+    handle->fileSize = quint64(info.size());
+    MessageCapture capture(m_messages);
+    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
+    JetGuard::Guard guard = handle->MakeGuard();
     // MDB_NOFLAGS opens the file for reading only.
-    handle->mdb = mdb_open(QFile::encodeName(info.absoluteFilePath()).constData(), MDB_NOFLAGS);
-    if (!handle->mdb || !mdb_read_catalog(handle->mdb, MDB_TABLE))
+    if (!Guarded(guard, [&] { handle->mdb = mdb_open(name.constData(), MDB_NOFLAGS); })) {
+        m_handle = std::move(handle);
+        const QString damaged = Damaged(guard.reason);
+        m_handle.reset();
+        return Status::Failure(damaged);
+    }
+    if (!handle->mdb)
+        return Status::Failure(
+            QStringLiteral("Databázi Access %1 nelze přečíst (poškozený soubor?).").arg(Native(path)));
+    guard = handle->MakeGuard();
+    if (handle->fileSize < guard.pageSize * 3) {
+        m_handle = std::move(handle);
+        const QString damaged = Damaged("kratší než tři stránky");
+        m_handle.reset();
+        return Status::Failure(damaged);
+    }
+    bool catalogue = false;
+    if (!Guarded(guard, [&] { catalogue = mdb_read_catalog(handle->mdb, MDB_TABLE) != nullptr; })) {
+        m_handle = std::move(handle);
+        const QString damaged = Damaged(guard.reason);
+        m_handle.reset();
+        return Status::Failure(damaged);
+    }
+    if (!catalogue)
         return Status::Failure(
             QStringLiteral("Databázi Access %1 nelze přečíst (poškozený soubor?).").arg(Native(path)));
     MdbHandle* mdb = handle->mdb;
     mdb_set_bind_size(mdb, kDefaultBindSize);
     if (mdb->f->jet_version == MDB_VER_JET3) {
         m_codePage = codePage > 0 ? codePage : (mdb->f->code_page > 0 ? mdb->f->code_page : 1252);
-        const QByteArray name = "WINDOWS-" + QByteArray::number(m_codePage);
-        iconv_t in = iconv_open("UTF-8", name.constData());
-        iconv_t out = iconv_open(name.constData(), "UTF-8");
+        const QByteArray codePageName = "WINDOWS-" + QByteArray::number(m_codePage);
+        iconv_t in = iconv_open("UTF-8", codePageName.constData());
+        iconv_t out = iconv_open(codePageName.constData(), "UTF-8");
         if (in == iconv_t(-1) || out == iconv_t(-1)) {
             if (in != iconv_t(-1))
                 iconv_close(in);
@@ -135,7 +339,7 @@ void JetDatabase::Close() {
 }
 
 bool JetDatabase::IsOpen() const {
-    return m_handle && m_handle->mdb;
+    return m_handle && m_handle->mdb && !m_handle->broken;
 }
 
 QString JetDatabase::FormatName() const {
@@ -177,8 +381,9 @@ namespace {
 // A table definition read from the catalogue, freed when it goes out of scope.
 struct TableDef {
     MdbTableDef* def = nullptr;
+    bool keep = false; // left to leak when a guard stopped libmdb inside it
     ~TableDef() {
-        if (def)
+        if (def && !keep)
             mdb_free_tabledef(def);
     }
 };
@@ -212,7 +417,13 @@ Result<std::vector<JetColumn>> JetDatabase::Columns(const QString& table) {
     using Outcome = Result<std::vector<JetColumn>>;
     if (!IsOpen())
         return Outcome::Failure(QStringLiteral("Databáze Access není otevřena."));
-    TableDef def{ReadTable(m_handle->mdb, table)};
+    MessageCapture capture(m_messages);
+    TableDef def;
+    JetGuard::Guard guard = m_handle->MakeGuard();
+    if (!Guarded(guard, [&] { def.def = ReadTable(m_handle->mdb, table); })) {
+        def.keep = true;
+        return Outcome::Failure(Damaged(guard.reason));
+    }
     if (!def.def)
         return Outcome::Failure(
             QStringLiteral("Tabulku %1 v souboru %2 nelze přečíst.").arg(table, Native(m_path)));
@@ -225,7 +436,14 @@ Result<std::vector<JetColumn>> JetDatabase::Columns(const QString& table) {
 int JetDatabase::RowCount(const QString& table) {
     if (!IsOpen())
         return -1;
-    TableDef def{ReadTable(m_handle->mdb, table)};
+    MessageCapture capture(m_messages);
+    TableDef def;
+    JetGuard::Guard guard = m_handle->MakeGuard();
+    if (!Guarded(guard, [&] { def.def = ReadTable(m_handle->mdb, table); })) {
+        def.keep = true;
+        Damaged(guard.reason);
+        return -1;
+    }
     return def.def ? int(def.def->num_rows) : -1;
 }
 
@@ -234,12 +452,23 @@ Status JetDatabase::ReadRows(const QString& table,
     if (!IsOpen())
         return Status::Failure(QStringLiteral("Databáze Access není otevřena."));
     MdbHandle* mdb = m_handle->mdb;
-    TableDef def{ReadTable(mdb, table)};
+    MessageCapture capture(m_messages);
+    JetGuard::Guard guard = m_handle->MakeGuard();
+    TableDef def;
+    auto stopped = [&] {
+        def.keep = true;
+        return Status::Failure(Damaged(guard.reason));
+    };
+    if (!Guarded(guard, [&] { def.def = ReadTable(mdb, table); }))
+        return stopped();
     if (!def.def)
         return Status::Failure(
             QStringLiteral("Tabulku %1 v souboru %2 nelze přečíst.").arg(table, Native(m_path)));
     MdbTableDef* t = def.def;
     const int columnCount = int(t->num_cols);
+    if (columnCount > MDB_MAX_COLS)
+        return Status::Failure(
+            QStringLiteral("Tabulka %1 v souboru %2 je poškozena.").arg(table, Native(m_path)));
     // OLE values are read through a bound column, as the library expects.
     std::vector<QByteArray> oleBuffers(static_cast<size_t>(columnCount));
     std::vector<int> oleLengths(static_cast<size_t>(columnCount));
@@ -250,16 +479,24 @@ Status JetDatabase::ReadRows(const QString& table,
             mdb_bind_column(t, i + 1, oleBuffers[size_t(i)].data(), &oleLengths[size_t(i)]);
         }
     }
-    mdb_rewind_table(t);
+    if (!Guarded(guard, [&] { mdb_rewind_table(t); }))
+        return stopped();
     MdbField fields[MDB_MAX_COLS];
-    while (mdb_fetch_row(t)) {
+    for (;;) {
+        int fetched = 0;
+        if (!Guarded(guard, [&] { fetched = mdb_fetch_row(t); }))
+            return stopped();
+        if (!fetched)
+            break;
         // The row just fetched lies on the page in pg_buf; crack it again to tell Null from empty.
         int start = 0;
         size_t length = 0;
         if (t->cur_row < 1 || mdb_find_row(mdb, int(t->cur_row) - 1, &start, &length) != 0)
             return Status::Failure(
                 QStringLiteral("Tabulka %1 v souboru %2 je poškozena.").arg(table, Native(m_path)));
-        const int count = mdb_crack_row(t, start & kOffsetMask, length, fields);
+        int count = 0;
+        if (!Guarded(guard, [&] { count = mdb_crack_row(t, start & kOffsetMask, length, fields); }))
+            return stopped();
         if (count != columnCount)
             return Status::Failure(
                 QStringLiteral("Tabulka %1 v souboru %2 je poškozena.").arg(table, Native(m_path)));
@@ -282,9 +519,10 @@ Status JetDatabase::ReadRows(const QString& table,
                 continue;
             const unsigned char* at = mdb->pg_buf + field.start;
             const int size = field.siz;
-            if (field.start < 0 || field.start + size > int(sizeof(mdb->pg_buf)))
+            if (field.start < 0 || size < 0 || field.start + size > int(sizeof(mdb->pg_buf)))
                 return Status::Failure(
                     QStringLiteral("Tabulka %1 v souboru %2 je poškozena.").arg(table, Native(m_path)));
+            char* text = nullptr;
             switch (col->col_type) {
             case MDB_BYTE:
                 if (size >= 1)
@@ -323,7 +561,11 @@ Status JetDatabase::ReadRows(const QString& table,
                 }
                 break;
             case MDB_TEXT:
-                value = TakeText(mdb_col_to_string(mdb, mdb->pg_buf, field.start, MDB_TEXT, size));
+                if (!Guarded(guard, [&] {
+                        text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, MDB_TEXT, size);
+                    }))
+                    return stopped();
+                value = TakeText(text);
                 break;
             case MDB_MEMO: {
                 if (size < MDB_MEMO_OVERHEAD) {
@@ -338,8 +580,12 @@ Status JetDatabase::ReadRows(const QString& table,
                             .arg(table, Native(m_path))
                             .arg(stored));
                 mdb_set_bind_size(mdb, std::max<size_t>(kDefaultBindSize, size_t(stored) * 3 + 16));
-                value = TakeText(mdb_col_to_string(mdb, mdb->pg_buf, field.start, MDB_MEMO, size));
+                const bool read = Guarded(
+                    guard, [&] { text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, MDB_MEMO, size); });
                 mdb_set_bind_size(mdb, kDefaultBindSize);
+                if (!read)
+                    return stopped();
+                value = TakeText(text);
                 break;
             }
             case MDB_BINARY:
@@ -347,13 +593,20 @@ Status JetDatabase::ReadRows(const QString& table,
                 break;
             case MDB_OLE: {
                 size_t oleSize = 0;
-                void* data = mdb_ole_read_full(mdb, col, &oleSize);
+                void* data = nullptr;
+                if (!Guarded(guard, [&] { data = mdb_ole_read_full(mdb, col, &oleSize); }))
+                    return stopped();
                 value = data ? QByteArray(static_cast<const char*>(data), qsizetype(oleSize)) : QByteArray();
                 free(data);
                 break;
             }
             default:
-                value = TakeText(mdb_col_to_string(mdb, mdb->pg_buf, field.start, col->col_type, size));
+                // Other types as libmdb writes them; a type it does not know stops the guard.
+                if (!Guarded(guard, [&] {
+                        text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, col->col_type, size);
+                    }))
+                    return stopped();
+                value = TakeText(text);
                 break;
             }
         }

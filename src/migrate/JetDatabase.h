@@ -33,6 +33,12 @@ struct JetColumn {
     int size = 0; // bytes of a fixed column, characters of a Text column
 };
 
+// What libmdb printed while it read: the number of lines and the first one.
+struct JetMessages {
+    int count = 0;
+    QString first;
+};
+
 // A legacy Jet (Access .MDB) database file opened for reading only; the file is never changed.
 // Values come as the old engine held them: Null as an invalid QVariant, Boolean as bool, Byte,
 // Integer and Long as int, Single as float, Double and Currency as double, DateTime as a QDateTime
@@ -69,9 +75,16 @@ public:
     // An error when the table cannot be read.
     Status ReadRows(const QString& table, const std::function<bool(const QVariantList& row)>& onRow);
 
+    // libmdb's own messages since Open, kept from the terminal.
+    const JetMessages& LibraryMessages() const { return m_messages; }
+
 private:
+    // The message for a file a guard found damaged; the handle is not used again.
+    QString Damaged(const char* reason);
+
     struct Handle;
     std::unique_ptr<Handle> m_handle;
     QString m_path;
     int m_codePage = 0;
+    JetMessages m_messages;
 };

@@ -107,6 +107,43 @@ void Finish(std::vector<OpenTarget>& open, bool failed) {
 
 } // namespace
 
+std::vector<TableTally> MigrationReport::Shortfalls() const {
+    std::vector<TableTally> differing;
+    for (const TableTally& t : tables) {
+        if (t.declared >= 0 && t.declared != t.read)
+            differing.push_back(t);
+    }
+    return differing;
+}
+
+QStringList Migration::RequiredColumns(const QString& table) {
+    if (table == QLatin1String("PROTOCOL"))
+        return {QStringLiteral("P_Number")};
+    if (table == QLatin1String("SOURCE_O"))
+        return {QStringLiteral("S_type")};
+    if (table == QLatin1String("CUSTOMERS"))
+        return {QStringLiteral("S_Customer")};
+    return {};
+}
+
+QString Migration::CheckColumns(const QString& table, const QString& path, const ColumnMapping& mapping,
+                                const std::vector<ColumnInfo>& schema) {
+    const QString where = path.isEmpty() ? table : QStringLiteral("%1 v souboru %2").arg(table, Native(path));
+    if (mapping.missing.size() == qsizetype(schema.size()))
+        return QStringLiteral("Tabulka %1 nemá žádný sloupec této tabulky programu (její sloupce: %2); "
+                              "není to tabulka starého programu.")
+            .arg(where, mapping.unused.join(QStringLiteral(", ")));
+    QStringList lacking;
+    for (const QString& column : RequiredColumns(table)) {
+        if (mapping.missing.contains(column))
+            lacking << column;
+    }
+    if (!lacking.isEmpty())
+        return QStringLiteral("Tabulce %1 chybí sloupec %2, bez kterého záznam nemůže být.")
+            .arg(where, lacking.join(QStringLiteral(", ")));
+    return QString();
+}
+
 ColumnMapping Migration::MapColumns(const std::vector<JetColumn>& old,
                                     const std::vector<ColumnInfo>& schema) {
     ColumnMapping m;
@@ -234,6 +271,7 @@ Result<MigrationSource> Migration::SourceFromJet(JetDatabase& jet, const QString
             QStringLiteral("Tabulka %1 v souboru %2 nemá sloupce.").arg(stored, Native(jet.Path())));
     MigrationSource source;
     source.table = table;
+    source.path = jet.Path();
     source.columns = std::move(columns.value);
     source.rowCount = jet.RowCount(stored);
     JetDatabase* file = &jet;
@@ -264,6 +302,17 @@ MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, cons
                 QFileInfo(targets[j].path).absoluteFilePath())
                 return fail(QStringLiteral("Cílové databáze musí být dva různé soubory (%1).")
                                 .arg(Native(targets[i].path)));
+        }
+    }
+
+    // Tables that are not the old program's are refused before anything is written.
+    for (const MigrationTarget& target : targets) {
+        for (const MigrationSource& source : target.tables) {
+            const std::vector<ColumnInfo>& schema = Schema::Table(source.table);
+            const QString refusal =
+                CheckColumns(source.table, source.path, MapColumns(source.columns, schema), schema);
+            if (!refusal.isEmpty())
+                return fail(refusal);
         }
     }
 
@@ -304,6 +353,7 @@ MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, cons
             const std::vector<ColumnInfo>& schema = Schema::Table(source.table);
             TableTally tally;
             tally.table = source.table;
+            tally.declared = source.rowCount;
             const ColumnMapping mapping = MapColumns(source.columns, schema);
             tally.missing = mapping.missing;
             tally.unused = mapping.unused;
@@ -377,6 +427,11 @@ MigrationReport Migration::Run(const std::vector<MigrationTarget>& targets, cons
                     .arg(source.table)
                     .arg(tally.read)
                     .arg(tally.written));
+            if (tally.declared >= 0 && tally.declared != tally.read)
+                say(QStringLiteral("%1: starý soubor uvádí %2 řádků, přečteno %3")
+                        .arg(source.table)
+                        .arg(tally.declared)
+                        .arg(tally.read));
             report.tables.push_back(tally);
         }
         if (t.certificates) {

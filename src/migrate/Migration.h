@@ -13,6 +13,7 @@
 // One table of an old database as the migration reads it: its columns and a reader of its rows.
 struct MigrationSource {
     QString table; // the name in this program's schema: PROTOCOL, SOURCE_O or CUSTOMERS
+    QString path;  // the old file, for messages
     std::vector<JetColumn> columns;
     int rowCount = -1; // rows the old file declares; -1 when unknown
     // Calls onRow for every row in stored order (values in column order) until it returns false;
@@ -44,6 +45,7 @@ struct RefusedRow {
 // Rows read and written of one table.
 struct TableTally {
     QString table;
+    int declared = -1; // rows the old file declares; -1 when unknown
     int read = 0;
     int written = 0;
     QStringList missing;
@@ -56,6 +58,11 @@ struct MigrationReport {
     QString error; // why nothing was written
     std::vector<TableTally> tables;
     std::vector<RefusedRow> refused;
+
+    // Tables whose rows read differ from the rows the old file declares.
+    std::vector<TableTally> Shortfalls() const;
+    // Every declared row read and written.
+    bool Complete() const { return committed && refused.empty() && Shortfalls().empty(); }
 };
 
 // Brings the tables of old databases into new databases of this program: every row, every
@@ -63,6 +70,13 @@ struct MigrationReport {
 class Migration {
 public:
     using Progress = std::function<void(const QString& line)>;
+
+    // Columns a record of the table cannot be without.
+    static QStringList RequiredColumns(const QString& table);
+    // Why the old table cannot fill the schema's table: none of its columns match, or it lacks a
+    // required column; empty when it can.
+    static QString CheckColumns(const QString& table, const QString& path, const ColumnMapping& mapping,
+                                const std::vector<ColumnInfo>& schema);
 
     static ColumnMapping MapColumns(const std::vector<JetColumn>& old, const std::vector<ColumnInfo>& schema);
     // An old value as the schema column stores it; the reason when it does not fit.

@@ -162,6 +162,8 @@ Status Write(const ListingSheet& sheet, const QString& path) {
         return Status::Failure(
             QStringLiteral("Sešit %1 nelze zapsat: %2.").arg(QDir::toNativeSeparators(path), reason));
     }
+    // The listing names customers and activities: readable by its user only.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return OkStatus();
 }
 
@@ -174,8 +176,16 @@ QString FileNameFor(const QString& folder, const QString& title, const QDateTime
 }
 
 QString ExportFolder() {
-    const QString folder = QDir::temp().filePath(QStringLiteral("TELVAR_CR"));
+    // The user's own folder ($XDG_CACHE_HOME/TELVAR_CR/Vypisy), closed to other users: a shared
+    // folder under /tmp belonged to whoever made it first.
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || QDir::isRelativePath(cache))
+        cache = QDir::home().filePath(QStringLiteral(".cache"));
+    const QString program = QDir(cache).filePath(QStringLiteral("TELVAR_CR"));
+    const QString folder = QDir(program).filePath(QStringLiteral("Vypisy"));
     QDir().mkpath(folder);
+    for (const QString& made : {program, folder})
+        QFile::setPermissions(made, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return folder;
 }
 

@@ -55,6 +55,7 @@ Status Write(const ListingSheet& sheet, const QString& path);
 // A new file name in the folder that says what the listing is and when it was written:
 // "<title> 2026-12-12 1530.xlsx", with " (2)", " (3)", ... when the name is taken.
 QString FileNameFor(const QString& folder, const QString& title, const QDateTime& now);
-// The folder the listings are written into (made when missing): a folder under the temporary folder.
+// The folder the listings are written into (made when missing, for its user only):
+// $XDG_CACHE_HOME/TELVAR_CR/Vypisy (~/.cache/TELVAR_CR/Vypisy).
 QString ExportFolder();
 } // namespace ListingWorkbook

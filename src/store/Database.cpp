@@ -437,6 +437,10 @@ QString Database::WriteRefusal() const {
             return QStringLiteral("Databáze %1 je jen pro čtení; změny nelze uložit.").arg(DisplayName());
         return QString();
     case DatabaseState::NotFound:
+        // A window loaded before the paths were set has no file to name.
+        if (m_path.trimmed().isEmpty())
+            return QStringLiteral(
+                "Databáze nebyla nalezena: cesta k ní není nastavena (Systém – Cesty k souborům).");
         return QStringLiteral("Databáze %1 nebyla nalezena.").arg(Native(m_path));
     case DatabaseState::NotSqlite:
     case DatabaseState::Failed:

@@ -192,8 +192,14 @@ Result<std::vector<CopiedTable>> CopyAll(Database& source, Database& target,
     // Fresh statistics, so the server's planner uses the indexes from the first look-up on, and
     // the pages marked all-visible, so the list is read from its index alone (until the server's
     // own vacuum came by, the planner sorted the whole table instead).
-    if (target.IsServer())
-        QSqlQuery(target.Connection()).exec(QStringLiteral("VACUUM (ANALYZE)"));
+    // Only the tables written: a bare VACUUM warns about every catalogue table the role does not own.
+    if (target.IsServer() && !copied.empty()) {
+        QStringList written;
+        for (const CopiedTable& done : copied)
+            written << QStringLiteral("\"%1\"").arg(done.table); // names of the program's own schema
+        QSqlQuery(target.Connection())
+            .exec(QStringLiteral("VACUUM (ANALYZE) %1").arg(written.join(QStringLiteral(", "))));
+    }
     return Outcome::Success(copied);
 }
 

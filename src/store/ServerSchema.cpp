@@ -175,11 +175,51 @@ Status Initialize(Database& db) {
     return RunAll(db, Statements());
 }
 
+// Whether a database already has everything the statements make: then an upgrade asks for no
+// right at all (an operator's role may not create anything in the schema).
+bool NothingMissing(Database& db) {
+    QSqlQuery q(db.Connection());
+    // The names are the program's own (letters, digits, underscores): written into the text.
+    auto count = [&q](QString sql, const QStringList& names) {
+        sql.replace(QStringLiteral("?::text[]"),
+                    QStringLiteral("ARRAY['%1']::text[]").arg(names.join(QStringLiteral("','"))));
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    };
+    const QStringList tables = {QStringLiteral("protocol"), QStringLiteral("source_o"),
+                                QStringLiteral("customers"), QString::fromLatin1(kChangesTable)};
+    if (count(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = current_schema() AND "
+                             "lower(tablename) = ANY (?::text[])"),
+              tables) != tables.size())
+        return false;
+    QStringList indexes = {QStringLiteral("protocol_list"), QString::fromLatin1(kCellsIndex)};
+    for (const IndexDefinition& index : Schema::Indexes())
+        indexes << QString::fromLatin1(index.name).toLower();
+    if (q.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm'")) && q.next())
+        indexes << QStringLiteral("protocol_p_data_trigrams");
+    if (count(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                             "lower(indexname) = ANY (?::text[])"),
+              indexes) != indexes.size())
+        return false;
+    const QStringList collations = {QStringLiteral("czech"), QStringLiteral("nocase"),
+                                    QStringLiteral("czech_exact")};
+    if (count(QStringLiteral(
+                  "SELECT count(DISTINCT collname) FROM pg_collation WHERE collname = ANY (?::text[])"),
+              collations) != collations.size())
+        return false;
+    const QStringList triggers = {QStringLiteral("protocol_inserted"), QStringLiteral("protocol_updated"),
+                                  QStringLiteral("protocol_deleted"), QStringLiteral("protocol_truncated")};
+    return count(QStringLiteral(
+                     "SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal AND tgname = ANY (?::text[])"),
+                 triggers) == triggers.size();
+}
+
 Status Upgrade(Database& db) {
     if (!db.IsServer())
         return Status::Failure(QStringLiteral("%1 není databáze na serveru.").arg(db.Path()));
     if (!db.EnsureOpen())
         return Status::Failure(db.WriteRefusal());
+    if (NothingMissing(db))
+        return OkStatus();
     // What is there stays, records included; only what is missing is added.
     QStringList statements = Statements();
     for (QString& sql : statements) {

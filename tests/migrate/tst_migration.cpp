@@ -133,6 +133,9 @@ private Q_SLOTS:
     void realJetTable();
     void targetWithRecordsRefused();
     void failureLeavesNothing();
+    void declaredRowsCompared();
+    void foreignTablesRefused_data();
+    void foreignTablesRefused();
 };
 
 void MigrationTest::convertValue_data() {
@@ -430,17 +433,21 @@ void MigrationTest::failureLeavesNothing() {
     const QString certificates = dir.filePath(QStringLiteral("CERTIFIKATY.MDB"));
     const QString types = dir.filePath(QStringLiteral("TYPE_of_SOURCE.MDB"));
     QVERIFY(DatabaseCreation::CreateSourceTypesDatabase(types).Ok()); // exists and stays empty
-    MigrationSource broken = InMemory(QStringLiteral("CUSTOMERS"), {{"ID", JetType::Long, 4}}, {});
+    MigrationSource broken = InMemory(QStringLiteral("CUSTOMERS"),
+                                      {{"ID", JetType::Long, 4}, {"S_Customer", JetType::Text, 100}}, {});
     broken.read = [](const std::function<bool(const QVariantList&)>& onRow) {
-        onRow({1});
-        onRow({2});
+        onRow({1, "A"});
+        onRow({2, "B"});
         return Status::Failure(QStringLiteral("page 12 unreadable"));
     };
     const std::vector<MigrationTarget> targets = {
         {certificates,
          {InMemory(QStringLiteral("PROTOCOL"), OldProtocolColumns(),
                    {OldProtocolRow(1, QStringLiteral("000124"), 1, SealedData({"A-1"}))})}},
-        {types, {InMemory(QStringLiteral("SOURCE_O"), {{"ID", JetType::Long, 4}}, {{7}}), broken}},
+        {types,
+         {InMemory(QStringLiteral("SOURCE_O"), {{"ID", JetType::Long, 4}, {"S_type", JetType::Text, 15}},
+                   {{7, "T"}}),
+          broken}},
     };
     const MigrationReport report = Migration::Run(targets);
     QVERIFY(!report.committed);
@@ -457,6 +464,75 @@ void MigrationTest::failureLeavesNothing() {
     const MigrationReport same = Migration::Run({{types, {}}, {dir.filePath("./TYPE_of_SOURCE.MDB"), {}}});
     QVERIFY(!same.committed);
     QVERIFY(!same.error.isEmpty());
+}
+
+void MigrationTest::declaredRowsCompared() {
+    // nwind's Customers declares 91 rows; one row slot marked deleted on its first data page leaves
+    // 90 to read: the report says so and the run is not complete.
+    QTemporaryDir dir;
+    const QString damaged = dir.filePath(QStringLiteral("damaged.mdb"));
+    QVERIFY(QFile::copy(QStringLiteral(TELVAR_TEST_DATA "/jet/nwind.mdb"), damaged));
+    QFile::setPermissions(damaged, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 flagByte = 79 * 2048 + 10 + 1; // high byte of the first row offset
+        QVERIFY(f.seek(flagByte));
+        char c = 0;
+        QVERIFY(f.getChar(&c));
+        QVERIFY(f.seek(flagByte));
+        QVERIFY(f.putChar(char(c | 0x40)));
+    }
+    for (const QString& file : {QStringLiteral(TELVAR_TEST_DATA "/jet/nwind.mdb"), damaged}) {
+        JetDatabase jet;
+        QVERIFY(jet.Open(file));
+        Result<MigrationSource> found = Migration::SourceFromJet(jet, QStringLiteral("customers"));
+        QVERIFY2(found, qPrintable(found.error));
+        for (JetColumn& c : found.value.columns) {
+            if (c.name == QLatin1String("CompanyName"))
+                c.name = QStringLiteral("S_Customer");
+        }
+        const QString target = dir.filePath(QFileInfo(file).baseName() + QStringLiteral(".db"));
+        const MigrationReport report = Migration::Run({{target, {found.value}}});
+        QVERIFY2(report.committed, qPrintable(report.error));
+        QCOMPARE(report.tables[0].declared, 91);
+        const bool intact = file != damaged;
+        QCOMPARE(report.tables[0].read, intact ? 91 : 90);
+        QCOMPARE(report.Complete(), intact);
+        QCOMPARE(int(report.Shortfalls().size()), intact ? 0 : 1);
+    }
+}
+
+void MigrationTest::foreignTablesRefused_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no column of the program")
+        << "PROTOCOL" << QStringList{"ShipperID", "CompanyName"} << "nemá žádný sloupec";
+    QTest::newRow("certificate without its number")
+        << "PROTOCOL" << QStringList{"ID", "ID_m", "P_Customer"} << "chybí sloupec P_Number";
+    QTest::newRow("source type without its name")
+        << "SOURCE_O" << QStringList{"ID", "S_typeS"} << "chybí sloupec S_type";
+    QTest::newRow("customer without a name")
+        << "CUSTOMERS" << QStringList{"ID"} << "chybí sloupec S_Customer";
+}
+
+void MigrationTest::foreignTablesRefused() {
+    QFETCH(QString, table);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, reason);
+    std::vector<JetColumn> old;
+    for (const QString& c : columns)
+        old.push_back({c, JetType::Text, 50});
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("NEW.MDB"));
+    QVariantList row;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        row << QStringLiteral("1");
+    const MigrationReport report = Migration::Run({{target, {InMemory(table, old, {row})}}});
+    QVERIFY(!report.committed);
+    QVERIFY2(report.error.contains(reason), qPrintable(report.error));
+    QVERIFY(!QFile::exists(target));
 }
 
 QTEST_GUILESS_MAIN(MigrationTest)

@@ -311,6 +311,25 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(ListingWorkbook::FileNameFor(m_dir.path(), u"Vypis dat"_s, now)).fileName(),
                  u"Vypis dat 2026-12-12 1530 (2).xlsx"_s);
     }
+
+    void exportFolderIsTheUsersOwn() {
+        // Under the user's XDG cache folder, closed to others; a written listing readable by its
+        // user only.
+        const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(u"cache"_s)));
+        const QString folder = ListingWorkbook::ExportFolder();
+        qputenv("XDG_CACHE_HOME", saved);
+        QCOMPARE(folder, m_dir.filePath(u"cache/TELVAR_CR/Vypisy"_s));
+        QVERIFY(QFileInfo(folder).isDir());
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                            QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+        ListingSheet sheet;
+        sheet.Set(2, 1, SheetCell::Text(u"Chirana"_s));
+        const QString path = QDir(folder).filePath(u"x.xlsx"_s);
+        QVERIFY(ListingWorkbook::Write(sheet, path).Ok());
+        QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstListings)

@@ -86,6 +86,11 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(p));
         }
         QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).filter(u"NEEXISTUJE"_qs).isEmpty());
+        // No path at all (a window loaded before the paths were set): said so, not an empty name.
+        Database unset;
+        QVERIFY(!unset.Open(QString()));
+        QVERIFY2(unset.WriteRefusal().contains(u"cesta k ní není nastavena"_qs),
+                 qPrintable(unset.WriteRefusal()));
     }
 
     void foreignFileIsRefusedAndUntouched_data() {

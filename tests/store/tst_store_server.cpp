@@ -180,6 +180,30 @@ private Q_SLOTS:
         QCOMPARE(CertificateStore(empty).Count().value, 0);
     }
 
+    // An operator's role with the rights the README gives (no CREATE anywhere) runs db upgrade on
+    // a database that lacks nothing: it is told so instead of "permission denied for schema", and
+    // it can save.
+    void upgradeByOperatorOnCompleteDatabase() {
+        const QString uri = m_server->NewDatabase();
+        const QString name = uri.section(u'/', 3).section(u'?', 0, 0);
+        m_server->Psql(name, u"CREATE ROLE telvar_operator LOGIN"_qs);
+        QCOMPARE(m_server->Psql(
+                     name,
+                     u"REVOKE CREATE ON SCHEMA public FROM PUBLIC; "
+                     "GRANT CONNECT ON DATABASE %1 TO telvar_operator; "
+                     "GRANT USAGE ON SCHEMA public TO telvar_operator; "
+                     "GRANT SELECT, INSERT, UPDATE, DELETE ON PROTOCOL, SOURCE_O, CUSTOMERS, "
+                     "protocol_changes TO telvar_operator; "
+                     "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO telvar_operator"_qs.arg(name)),
+                 QString());
+        Database db;
+        QVERIFY2(db.Open(QString(uri).replace(u"telvar@"_qs, u"telvar_operator@"_qs)),
+                 qPrintable(db.ErrorText()));
+        const Status upgraded = ServerSchema::Upgrade(db);
+        QVERIFY2(upgraded.Ok(), qPrintable(upgraded.error));
+        QVERIFY(CertificateStore(db).Insert(Sample(9, u"000924"_qs, u"OP-1"_qs)).Ok());
+    }
+
     // A role given its rights before the change counter existed (none on it) still opens, reads
     // its list mark (changing at every call, as without the counter) and begins a write.
     void roleWithoutCounterRightsStillWorks() {

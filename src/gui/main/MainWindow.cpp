@@ -511,8 +511,33 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::OpenPathsDialog() {
+    const AppPathValues before = AppPaths::Values();
     PathsDialog dialog(this);
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const AppPathValues after = AppPaths::Values();
+    if (before.certificatesDatabase == after.certificatesDatabase &&
+        before.sourceTypesDatabase == after.sourceTypesDatabase)
+        return;
+    // The open windows hold the old databases: they are loaded again on the new ones.
+    bool reopened = true;
+    for (WindowKind kind : {WindowKind::List, WindowKind::Report, WindowKind::Labels, WindowKind::Query,
+                            WindowKind::Customers, WindowKind::SourceTypes, WindowKind::CertificateEditor})
+        reopened = CloseWindow(kind) && reopened;
+    if (!reopened) {
+        Prompt::Current().Message(
+            QStringLiteral("Nové cesty k databázím platí až po novém spuštění programu."),
+            QStringLiteral("Cesty"), PromptIcon::Information);
+        return;
+    }
+    SetStatusMessage(QStringLiteral("Načítání dat s databáze CERTIFIKATY.MDB."));
+    LoadWindow(WindowKind::CertificateEditor);
+    SetStatusMessage(QStringLiteral("Načítání dat s databáze TYPE_of_SOURCE.MDB."));
+    ShowWindow(WindowKind::SourceTypes, WindowSize::Minimized);
+    ShowWindow(WindowKind::Customers, WindowSize::Minimized);
+    ShowWindow(WindowKind::CertificateEditor, WindowSize::Maximized);
+    LockEditor();
+    SetStatusMessage(QString());
 }
 
 void MainWindow::OpenColourDialog() {

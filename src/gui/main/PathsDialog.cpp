@@ -2,6 +2,7 @@
 
 #include "certificate/Prompt.h"
 #include "config/AppPaths.h"
+#include "config/SiteSetup.h"
 #include "gui/widgets/DialogButtons.h"
 #include "store/ServerLocation.h"
 #include "store/ServerSchema.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 struct FieldSpec {
@@ -48,8 +50,15 @@ PathsDialog::PathsDialog(QWidget* parent) : QDialog(parent) {
         field->setObjectName(QStringLiteral("Text%1").arg(i));
         field->setMinimumWidth(460);
         field->installEventFilter(this);
+        // A visible way to the chooser beside the double-click on the field.
+        auto* browse = new QToolButton;
+        browse->setObjectName(QStringLiteral("Browse%1").arg(i));
+        browse->setText(QStringLiteral("…"));
+        browse->setToolTip(QString::fromUtf8(kFields[i].chooserTitle));
+        connect(browse, &QToolButton::clicked, this, [this, i] { ChooseField(i); });
         grid->addWidget(label, i, 0);
         grid->addWidget(field, i, 1);
+        grid->addWidget(browse, i, 2);
         m_fields.append(field);
     }
     m_set = DialogButtons::Create(QStringLiteral("Nastav"), QStringLiteral("cmdNastav"));
@@ -64,8 +73,13 @@ PathsDialog::PathsDialog(QWidget* parent) : QDialog(parent) {
 
     if (const Status read = AppPaths::ReadCertiIni(); !read)
         Prompt::Current().Message(read.error, QStringLiteral("Cesty"), PromptIcon::Error);
-    for (int i = 0; i < AppPathValues::kCount; ++i)
-        m_fields[i]->setText(AppPaths::Values().At(i));
+    // An empty location is proposed from the program folder and the user's documents folder; it
+    // is written only by "Nastav".
+    const AppPathValues proposed = SiteSetup::DefaultValues(AppPaths::ProgramFolder());
+    for (int i = 0; i < AppPathValues::kCount; ++i) {
+        const QString value = AppPaths::Values().At(i);
+        m_fields[i]->setText(value.isEmpty() ? QDir::toNativeSeparators(proposed.At(i)) : value);
+    }
 }
 
 AppPathValues PathsDialog::FieldValues() const {

@@ -5,12 +5,14 @@
 #include "config/AppPaths.h"
 #include "config/CertificateColour.h"
 #include "config/SingleInstance.h"
+#include "config/SiteSetup.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/PathsDialog.h"
 #include "gui/main/SplashWindow.h"
 #include "gui/preview/PrintingState.h"
 
 #include <QApplication>
+#include <QDir>
 
 Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
 
@@ -85,6 +87,27 @@ void Startup::ShowMainWindow() {
         PathsDialog dialog(m_main.get());
         dialog.exec();
     }
+    OfferMissingDatabases();
+}
+
+void Startup::OfferMissingDatabases() {
+    // A new site has no database files yet: they are made empty on request, never silently.
+    const QStringList missing = SiteSetup::MissingDatabases(AppPaths::Values());
+    if (missing.isEmpty())
+        return;
+    SplashWindow::CloseIfOpen();
+    QStringList shown;
+    for (const QString& path : missing)
+        shown << QDir::toNativeSeparators(path);
+    const QString text = (missing.size() == 1 ? QStringLiteral("Databáze %1 nebyla nalezena.")
+                                              : QStringLiteral("Databáze %1 nebyly nalezeny."))
+                             .arg(shown.join(QStringLiteral(" a "))) +
+                         QStringLiteral("\n\nVytvořit prázdnou databázi s tabulkami programu?");
+    if (!Prompt::Current().Question(text, QStringLiteral("TELVAR_CR"), true))
+        return;
+    QStringList created;
+    if (const Status made = SiteSetup::CreateMissingDatabases(AppPaths::Values(), &created); !made)
+        Prompt::Current().Message(made.error, QStringLiteral("TELVAR_CR"), PromptIcon::Error);
 }
 
 void Startup::LoadWorkingWindows() {

@@ -35,9 +35,10 @@ public:
     void PrepareProgramFolder(); // DATABASE folder
     void LoadAdminMode();        // also shows or hides the administrator items
     void ShowSplash();
-    void LoadConfiguration();  // CERTI.INI, PDF flag, colour, printers
-    void ShowMainWindow();     // and the paths dialog when a location is missing
-    void LoadWorkingWindows(); // editor and catalogues, editor maximised and locked
+    void LoadConfiguration();     // CERTI.INI, PDF flag, colour, printers
+    void ShowMainWindow();        // and the paths dialog when a location is missing
+    void OfferMissingDatabases(); // asks to create configured database files that do not exist
+    void LoadWorkingWindows();    // editor and catalogues, editor maximised and locked
 
     MainWindow* Window() const { return m_main.get(); }
     SplashWindow* Splash() const;

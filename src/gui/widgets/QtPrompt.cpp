@@ -1,5 +1,6 @@
 #include "gui/widgets/QtPrompt.h"
 
+#include "config/EventLog.h"
 #include "gui/widgets/SheetChooserDialog.h"
 
 #include <QApplication>
@@ -40,6 +41,11 @@ QMessageBox::Icon ToIcon(PromptIcon icon) {
 } // namespace
 
 PromptAnswer QtPrompt::Show(const PromptMessage& message) {
+    // Errors and warnings stay readable after they are clicked away.
+    if (message.icon == PromptIcon::Error || message.icon == PromptIcon::Warning)
+        EventLog::Write(message.icon == PromptIcon::Error ? QStringLiteral("chyba")
+                                                          : QStringLiteral("varování"),
+                        message.title + QStringLiteral(": ") + message.text);
     QMessageBox box(ToIcon(message.icon), message.title, message.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     switch (message.buttons) {

@@ -12,6 +12,7 @@
 #include "gui/main/WindowFactories.h"
 #include "gui/preview/PrintingState.h"
 #include "gui/widgets/Tones.h"
+#include "store/Database.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -73,6 +74,7 @@ private Q_SLOTS:
 
     void startupWithoutCertiIniAsksForPathsFirst();
     void startupWithConfiguredPathsShowsProgram();
+    void startupCreatesMissingDatabases();
     void splashClosesItself();
 
 private:
@@ -373,11 +375,19 @@ void TestMainWindow::startupWithConfiguredPathsShowsProgram() {
     QVERIFY(SettingsStore().SetValue("TELVAR_CR", "Properties", "adm", "1"));
     QDir().mkpath(AppPaths::InProgramFolder("\\DATABASE"));
     ScriptedPrompt prompt;
+    prompt.Answer(PromptAnswer::No); // not to create the missing databases
     StartupOptions options;
     options.checkSingleInstance = false;
     options.registerWindows = RegisterProgramWindows;
     Startup startup(options);
     QVERIFY(startup.Run());
+    // The missing databases are named at start, and nothing is made without a Yes.
+    QCOMPARE(prompt.Shown().size(), 1);
+    QVERIFY2(prompt.Shown()[0].message.text.contains(missing + "/CERTIFIKATY.MDB a " + missing +
+                                                     "/TYPE_of_SOURCE.MDB nebyly nalezeny."),
+             qPrintable(prompt.Shown()[0].message.text));
+    QVERIFY(!QFile::exists(missing + "/CERTIFIKATY.MDB"));
+    prompt.Clear();
 
     MainWindow& frame = *startup.Window();
     QVERIFY(frame.isVisible());
@@ -389,6 +399,28 @@ void TestMainWindow::startupWithConfiguredPathsShowsProgram() {
             frame.LoadedWindow(WindowKind::SourceTypes) && frame.LoadedWindow(WindowKind::Customers));
     QTRY_VERIFY_WITH_TIMEOUT(!startup.Splash(), 3000);
     QVERIFY(prompt.Shown().isEmpty());
+}
+
+void TestMainWindow::startupCreatesMissingDatabases() {
+    // A new site: CERTI.INI names files that do not exist yet; a Yes makes them empty, with the
+    // program's tables, before the editor opens them.
+    const QString site = m_program.filePath("new-site");
+    WriteCertiIni({site + "/CERTIFIKATY.MDB", site + "/TYPE_of_SOURCE.MDB", site, site, site});
+    ScriptedPrompt prompt;
+    prompt.Answer(PromptAnswer::Yes);
+    StartupOptions options;
+    options.checkSingleInstance = false;
+    options.registerWindows = RegisterProgramWindows;
+    Startup startup(options);
+    QVERIFY(startup.Run());
+    QCOMPARE(prompt.Shown().size(), 1);
+    QCOMPARE(prompt.Shown()[0].message.buttons, PromptButtons::YesNo);
+    for (const char* name : {"/CERTIFIKATY.MDB", "/TYPE_of_SOURCE.MDB"}) {
+        Database db;
+        QVERIFY2(db.Open(site + name), name);
+        QVERIFY(db.HasTable(QString::fromLatin1(name).contains("CERT") ? "PROTOCOL" : "SOURCE_O"));
+    }
+    QVERIFY(startup.Window()->LoadedWindow(WindowKind::CertificateEditor));
 }
 
 void TestMainWindow::splashClosesItself() {
