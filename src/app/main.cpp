@@ -40,7 +40,9 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     CommandLine::EnsureRuntimeFolder();
+    CzechSystemLocale czechLocale;
     QApplication app(argc, argv);
+    czechLocale.Apply();
     QApplication::setApplicationName(QStringLiteral("TELVAR_CR"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(TELVAR_VERSION_MAJOR)

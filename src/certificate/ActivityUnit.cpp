@@ -2,6 +2,8 @@
 
 #include "certificate/NumberFormat.h"
 
+#include <cmath>
+
 namespace {
 
 struct UnitRow {
@@ -95,8 +97,13 @@ std::optional<EquivalentActivity> EquivalentActivityText(const QString& nominalA
         shown = ScaleByPowerOfTen(curies, -pairing.shownPower);
     }
     EquivalentActivity result;
+    result.unit = ActivityUnitText(pairing.shownUnit);
+    if (ReadDecimal(nominalActivity).outOfRange || !std::isfinite(shown)) {
+        result.outOfRange = true;
+        result.number = kOutOfRangeText;
+        return result;
+    }
     result.number =
         FormatSingle(shown, shown >= 10.0f ? QStringLiteral("#0.0") : QStringLiteral("0.00"), locale);
-    result.unit = ActivityUnitText(pairing.shownUnit);
     return result;
 }

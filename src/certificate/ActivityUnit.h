@@ -39,10 +39,14 @@ float ScaleByPowerOfTen(float value, int power);
 // What the editor shows beside the nominal activity: the number and the paired unit of the other
 // family (uCi -> kBq, mCi -> MBq, Ci -> GBq, kCi -> TBq; Bq and kBq -> uCi, MBq -> mCi,
 // GBq -> Ci, TBq -> kCi).
+// A nominal activity too large for single precision, or whose equivalent is, shows instead of a number.
+inline const QString kOutOfRangeText = QStringLiteral("mimo rozsah");
+
 struct EquivalentActivity {
     QString number; // "#0.0" from 10 up, "0.00" below, with the locale's decimal separator
     QString unit;
-    QString Text() const { return number + u' ' + unit; }
+    bool outOfRange = false; // number is kOutOfRangeText
+    QString Text() const { return outOfRange ? number : number + u' ' + unit; }
 };
 
 // The equivalent display of ShowActivityEquivalent for the nominal activity text and its unit

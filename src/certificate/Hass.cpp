@@ -1,5 +1,6 @@
 #include "certificate/Hass.h"
 
+#include "certificate/ActivityUnit.h"
 #include "certificate/NumberFormat.h"
 
 namespace Hass {
@@ -13,23 +14,15 @@ std::optional<float> HassThreshold(const QString& nuclide) {
         {"Co-60", 3E10f}, {"Kr-85", 3E13f}, {"Cs-137", 1E11f}, {"Am-241", 6E10f}, {"Cf-252", 2E10f},
     };
     for (const Limit& l : limits) {
-        if (nuclide.contains(QLatin1String(l.nuclide)))
+        if (nuclide.contains(QLatin1String(l.nuclide), Qt::CaseInsensitive))
             return l.becquerel;
     }
     return std::nullopt;
 }
 
 float NominalBecquerel(const QString& activity, const QString& unitText) {
-    float factor = 1.0f;
-    if (unitText == QLatin1String("kBq"))
-        factor = 1E3f;
-    else if (unitText == QLatin1String("MBq"))
-        factor = 1E6f;
-    else if (unitText == QLatin1String("GBq"))
-        factor = 1E9f;
-    else if (unitText == QLatin1String("TBq"))
-        factor = 1E12f;
-    return ParseDecimal(activity) * factor;
+    const int unit = ActivityUnitIndex(unitText.trimmed());
+    return ParseDecimal(activity) * (unit < 0 ? 1.0f : BecquerelPerUnit(unit));
 }
 
 bool IsHass(const QString& nuclide, const QString& activity, const QString& unitText) {

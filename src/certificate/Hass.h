@@ -17,11 +17,12 @@ inline const QString kSentenceCz =
     QStringLiteral("Zdroj je klasifikován jako významný zdroj ionizujícího záření");
 
 // The limit in becquerel of the first nuclide the field contains ("Co-60", "Kr-85", "Cs-137",
-// "Am-241", "Cf-252", in that order); nothing for any other nuclide.
+// "Am-241", "Cf-252", in that order, in any letter case: "co-60" is Co-60); nothing for any other
+// nuclide.
 std::optional<float> HassThreshold(const QString& nuclide);
 
-// ParseDecimal(activity) times the factor of the unit text: kBq 1E3, MBq 1E6, GBq 1E9, TBq 1E12,
-// any other unit 1.
+// ParseDecimal(activity) in becquerel: times the becquerel per unit of the unit text (curie units
+// too: 1 Ci is 3.7E10 Bq); a text that is none of the nine units counts as 1.
 float NominalBecquerel(const QString& activity, const QString& unitText);
 
 // Whether the nominal activity exceeds the nuclide's limit.

@@ -200,8 +200,9 @@ QString FormatDigits(const DecimalDigits& number, const QString& patternText, co
                               : FormatFixed(number, pattern, locale);
 }
 
+// Blanks inside a number: also the no-break spaces people and programs put between thousands.
 bool IsBlank(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n';
+    return c == u' ' || c == u'\t' || c == u'\n' || c == QChar(0x00A0) || c == QChar(0x202F);
 }
 
 bool IsDigit(QChar c) {
@@ -210,14 +211,11 @@ bool IsDigit(QChar c) {
 
 } // namespace
 
-float ParseDecimal(const QString& text, bool* found) {
+DecimalText ScanDecimal(const QString& text) {
     // Collect the number's characters, skipping blanks wherever they stand.
-    std::string mantissa;
-    std::string exponentDigits;
-    bool negative = false;
+    DecimalText number;
     bool exponentNegative = false;
     bool sawPoint = false;
-    bool sawDigit = false;
     int i = 0;
     const int n = static_cast<int>(text.size());
     auto skipBlanks = [&] {
@@ -228,7 +226,7 @@ float ParseDecimal(const QString& text, bool* found) {
 
     skipBlanks();
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
+        number.negative = text[i] == u'-';
         ++i;
     }
     for (;; ++i) {
@@ -236,48 +234,72 @@ float ParseDecimal(const QString& text, bool* found) {
         if (i >= n)
             break;
         if (IsDigit(text[i])) {
-            mantissa.push_back(static_cast<char>(text[i].unicode()));
-            sawDigit = true;
+            number.digits.push_back(static_cast<char>(text[i].unicode()));
+            number.found = true;
+            if (sawPoint)
+                --number.exponent;
         } else if (isPoint(text[i]) && !sawPoint) {
-            mantissa.push_back('.');
             sawPoint = true;
         } else {
             break;
         }
     }
-    if (sawDigit && i < n && QStringView(u"EeDd").contains(text[i])) {
+    if (number.found && i < n && QStringView(u"EeDd").contains(text[i])) {
         ++i;
         skipBlanks();
         if (i < n && (text[i] == u'+' || text[i] == u'-')) {
             exponentNegative = text[i] == u'-';
             ++i;
         }
+        long long written = 0;
         for (;; ++i) {
             skipBlanks();
             if (i >= n || !IsDigit(text[i]))
                 break;
-            exponentDigits.push_back(static_cast<char>(text[i].unicode()));
+            // Far beyond any double either way; the sign still decides overflow or underflow.
+            if (written < 100000000)
+                written = written * 10 + (text[i].unicode() - u'0');
         }
+        number.exponent += exponentNegative ? -written : written;
     }
-    if (found != nullptr)
-        *found = sawDigit;
-    if (!sawDigit)
-        return 0.0f;
+    return number;
+}
 
-    std::string number = mantissa;
-    if (!exponentDigits.empty())
-        number += std::string(exponentNegative ? "e-" : "e") + exponentDigits;
+DecimalReading ReadDecimal(const QString& text) {
+    const DecimalText number = ScanDecimal(text);
+    DecimalReading reading;
+    reading.found = number.found;
+    if (!number.found)
+        return reading;
+    const std::string written = number.digits + 'e' + std::to_string(number.exponent);
     double value = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range && exponentNegative)
-        return 0.0f;
-    if (result.ec != std::errc() || std::abs(value) > std::numeric_limits<float>::max()) {
-        // Too large for a single: treated like text without a number.
-        if (found != nullptr)
-            *found = false;
-        return 0.0f;
+    const auto result = std::from_chars(written.data(), written.data() + written.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small reads as 0; too large is out of range.
+        const auto significant = number.digits.find_first_not_of('0');
+        const long long magnitude =
+            significant == std::string::npos
+                ? 0
+                : static_cast<long long>(number.digits.size() - significant) + number.exponent;
+        reading.outOfRange = magnitude > 0;
+        value = reading.outOfRange ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (result.ec != std::errc()) {
+        value = 0.0;
     }
-    return static_cast<float>(negative ? -value : value);
+    reading.value = number.negative ? -value : value;
+    if (std::abs(reading.value) > std::numeric_limits<float>::max())
+        reading.outOfRange = true;
+    return reading;
+}
+
+float ParseDecimal(const QString& text, bool* found) {
+    const DecimalReading reading = ReadDecimal(text);
+    if (found != nullptr)
+        *found = reading.found && !reading.outOfRange;
+    // Too large for a single: treated like text without a number.
+    if (!reading.found || reading.outOfRange)
+        return 0.0f;
+    return static_cast<float>(reading.value);
 }
 
 QString NormalizeDecimal(const QString& text) {

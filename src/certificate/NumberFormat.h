@@ -4,12 +4,33 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 // Reading typed numbers and writing numbers in the VB-style patterns the program uses
 // ("#0", "#0.00", "0.00E+00", ...). Every number the program writes goes through here.
 
-// The value of the leading number of a text: every "," counts as ".", blanks, tabs and line feeds
-// are skipped, then an optional sign, digits with at most one point and an optional exponent
-// ("E" or "D", optional sign) are read up to the first other character. A text without a leading
+// The leading number of a text exactly as written: value = ±digits × 10^exponent.
+struct DecimalText {
+    bool found = false; // digits were read
+    bool negative = false;
+    std::string digits; // as typed, leading zeros included
+    long long exponent = 0;
+};
+// Reads the leading number by the rules of ParseDecimal, without rounding it.
+DecimalText ScanDecimal(const QString& text);
+
+// The leading number in double precision; outOfRange when it is too large for a single.
+struct DecimalReading {
+    double value = 0.0;
+    bool found = false;
+    bool outOfRange = false;
+};
+DecimalReading ReadDecimal(const QString& text);
+
+// The value of the leading number of a text: every "," counts as ".", blanks, tabs, line feeds
+// and no-break spaces (U+00A0, U+202F: thousands separators) are skipped wherever they stand,
+// then an optional sign, digits with at most one point and an optional exponent ("E" or "D",
+// optional sign) are read up to the first other character. A text without a leading
 // number, or one whose value does not fit a single, gives 0. *found (if given) tells whether
 // digits were read.
 float ParseDecimal(const QString& text, bool* found = nullptr);

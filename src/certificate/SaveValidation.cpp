@@ -1,14 +1,17 @@
 #include "certificate/SaveValidation.h"
 
+#include "certificate/ActivityTolerance.h"
 #include "certificate/ActivityUnit.h"
 #include "certificate/CertificateBinding.h"
 #include "certificate/GridRules.h"
 #include "certificate/Hass.h"
 #include "certificate/NumberFormat.h"
+#include "certificate/SerialLookAlike.h"
 #include "store/CzechText.h"
 #include "store/MeasurementData.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
@@ -31,6 +34,22 @@ QString NumberOf(const Certificate& c) {
 
 bool HasSerial(const Certificate& c, int row) {
     return !c.grid.IsBlankCell(row, kSerialColumn);
+}
+
+// Serial numbers are the same when they differ only in letter case, as the database-wide check
+// compares them.
+QString SerialKey(const QString& serial) {
+    return serial.toCaseFolded();
+}
+
+void TrimSerials(Certificate& c) {
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        if (!HasSerial(c, row))
+            continue;
+        const QString& serial = c.grid.cell(row, kSerialColumn);
+        if (const QString trimmed = serial.trimmed(); trimmed.size() != serial.size())
+            c.grid.setCell(row, kSerialColumn, trimmed);
+    }
 }
 
 // Where the unit stands in a result text. A unit preceded by a letter is part of another unit
@@ -114,6 +133,8 @@ SaveOutcome SaveValidation::Check(Certificate& c, bool isNew) {
     if (CertificateBinding::LeadingWholeNumber(c.recordNumber) <= 0)
         return SaveOutcome::NoRecordNumber;
     m_unitMismatchRows.clear();
+    // A serial number never begins or ends with a blank.
+    TrimSerials(c);
     // 2. Dates: real dates, then against the date of issue
     if (!CheckRealDates(c) || !CheckDates(c))
         return SaveOutcome::Stopped;
@@ -127,6 +148,7 @@ SaveOutcome SaveValidation::Check(Certificate& c, bool isNew) {
         return SaveOutcome::Stopped;
     }
     WarnKnownSerials(c, *hits);
+    WarnLookAlikeSerials(c, *hits);
     Status(QString());
     // 4. Serial numbers within the certificate
     if (!CheckDuplicateSerials(c))
@@ -218,8 +240,12 @@ std::optional<SerialHits> SaveValidation::LookUpSerials(const Certificate& c) {
     QStringList serials;
     for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
         const QString& s = c.grid.cell(row, kSerialColumn);
-        if (HasSerial(c, row) && !IsUnmarkedSerial(s))
-            serials << s;
+        if (!HasSerial(c, row) || IsUnmarkedSerial(s))
+            continue;
+        serials << s;
+        // The plain spelling finds a stored serial this one only looks like.
+        if (const QString plain = SerialLookAlike::Plain(s); plain != s)
+            serials << plain;
     }
     const Result<SerialHits> found = m_index.Find(serials);
     if (!found.Ok()) {
@@ -258,17 +284,50 @@ void SaveValidation::WarnKnownSerials(const Certificate& c, const SerialHits& hi
     }
 }
 
+void SaveValidation::WarnLookAlikeSerials(const Certificate& c, const SerialHits& hits) {
+    const QString number = NumberOf(c);
+    const QString type = CertificateBinding::SplitSourceType(c.sourceType).type;
+    QSet<QString> warned;
+    for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
+        const QString& s = c.grid.cell(row, kSerialColumn);
+        if (!HasSerial(c, row) || IsUnmarkedSerial(s) || warned.contains(s))
+            continue;
+        const QString plain = SerialLookAlike::Plain(s);
+        if (plain == s)
+            continue;
+        QStringList numbers;
+        for (const SerialHit& hit : hits.value(plain)) {
+            if (CzechText::Compare(hit.P_S_type, type) == 0 &&
+                CzechText::Compare(hit.P_Number, number) != 0 && !numbers.contains(hit.P_Number))
+                numbers << hit.P_Number;
+        }
+        if (numbers.isEmpty())
+            continue;
+        warned.insert(s);
+        Mark(row, kSerialColumn, true);
+        QString list = QStringList(numbers.mid(0, kListedNumbers)).join(QStringLiteral(", "));
+        if (numbers.size() > kListedNumbers)
+            list += QStringLiteral(", …");
+        m_prompt.Message(QStringLiteral("Pozor, výrobní číslo ") + s +
+                             QStringLiteral(" se od výrobního čísla v osvědčení č.: ") + list +
+                             QStringLiteral(" (stejný typ zářiče) liší jen podobně vypadajícími znaky: ") +
+                             SerialLookAlike::Describe(s) + kBreak +
+                             QStringLiteral("Zkontrolujte, zda jde o jiný zářič."),
+                         kAppTitle, PromptIcon::Warning);
+    }
+}
+
 bool SaveValidation::CheckDuplicateSerials(const Certificate& c) {
     QHash<QString, QList<int>> rowsOf;
     for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
         if (HasSerial(c, row))
-            rowsOf[c.grid.cell(row, kSerialColumn)] << row;
+            rowsOf[SerialKey(c.grid.cell(row, kSerialColumn))] << row;
     }
     for (int row = 1; row <= MeasurementGrid::kLastDataRow; ++row) {
         if (!HasSerial(c, row))
             continue;
         Mark(row, kSerialColumn, false);
-        const QList<int>& rows = rowsOf[c.grid.cell(row, kSerialColumn)];
+        const QList<int>& rows = rowsOf[SerialKey(c.grid.cell(row, kSerialColumn))];
         if (rows.size() < 2)
             continue;
         const int other = rows.at(0) == row ? rows.at(1) : rows.at(0);
@@ -302,9 +361,6 @@ bool SaveValidation::CheckActivities(const Certificate& c) {
     const float nominal = ParseDecimal(c.activity);
     if (nominal <= 0.0f)
         return true;
-    float tolerance = ParseDecimal(c.tolerance);
-    if (tolerance <= 0.0f)
-        tolerance = 10.0f;
     const QString unit = ActivityUnitText(c.activityUnit);
     const QString title = QStringLiteral("POZOR ...");
     std::optional<PromptAnswer> lastAnswer;
@@ -338,16 +394,16 @@ bool SaveValidation::CheckActivities(const Certificate& c) {
             }
             continue;
         }
-        const float measured = ParseDecimal(unit.isEmpty() ? result : result.left(at + 1));
-        const float difference = std::fabs(measured - nominal) / nominal * 100.0f;
-        if (!(difference > tolerance))
+        const ToleranceFinding finding = CompareWithTolerance(unit.isEmpty() ? result : result.left(at + 1),
+                                                              c.activity, c.tolerance, m_locale);
+        if (!finding.exceeds)
             continue;
         Mark(row, kResultColumn, true);
         lastAnswer =
             m_prompt.Show({QStringLiteral("Pozor, nesouhlasí hodnota aktivity v řádku č.:") +
                                c.grid.cell(row, kSerialColumn) + kBreak + QStringLiteral("Rozdíl je : ") +
-                               FormatSingle(difference, QStringLiteral("#0.00"), m_locale) +
-                               QStringLiteral(" %") + kBreak + QStringLiteral("Přejete si záznam uložit ?"),
+                               finding.differenceText + QStringLiteral(" %") + kBreak +
+                               QStringLiteral("Přejete si záznam uložit ?"),
                            title, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
         if (*lastAnswer != PromptAnswer::Yes)
             return false;
@@ -376,6 +432,16 @@ bool SaveValidation::AcceptNextFree(Certificate& c, const NextCertificateNumber&
 }
 
 bool SaveValidation::CheckNewNumber(Certificate& c) {
+    // Typed in administrator mode: the stored number is digits, its last two the year.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression year(QStringLiteral("^[0-9]{2}$"));
+    if (!digits.match(c.number).hasMatch() || !year.match(c.numberYear).hasMatch()) {
+        m_prompt.Message(
+            QStringLiteral("Číslo osvědčení smí obsahovat jen číslice, rok dvě číslice (zadáno „") +
+                c.number + QStringLiteral("“ / „") + c.numberYear + QStringLiteral("“)."),
+            QStringLiteral("POZOR !"), PromptIcon::Warning);
+        return false;
+    }
     const QString number = NumberOf(c);
     const auto found = m_store.FindByNumber(number);
     if (!found.Ok()) {
@@ -418,9 +484,26 @@ bool SaveValidation::CheckNewSerials(const Certificate& c, const SerialHits& hit
 }
 
 bool SaveValidation::CheckCount(const Certificate& c) {
-    if (ParseDecimal(c.sealedCount) > 0.0f || ParseDecimal(c.unsealedCount) > 0.0f)
-        return true;
-    m_prompt.Message(QStringLiteral("Pozor, nemáte zadaný počet zářičů !"), kAppTitle, PromptIcon::Warning);
+    if (ParseDecimal(c.sealedCount) <= 0.0f && ParseDecimal(c.unsealedCount) <= 0.0f) {
+        m_prompt.Message(QStringLiteral("Pozor, nemáte zadaný počet zářičů !"), kAppTitle,
+                         PromptIcon::Warning);
+        return false;
+    }
+    // The count numbers the grid's rows and is stored whole: refused rather than stored as Null.
+    const bool sealed = IsSealed(c);
+    const QString& text = sealed ? c.sealedCount : c.unsealedCount;
+    const int most =
+        !sealed ? kMaxStoredSources : (c.twoRow ? GridRules::kMaxTwoRowCount : GridRules::kMaxOneRowCount);
+    static const QRegularExpression whole(QStringLiteral("^[0-9]{1,9}$"));
+    const QString trimmed = text.trimmed();
+    if (whole.match(trimmed).hasMatch()) {
+        const int count = trimmed.toInt();
+        if (count >= 1 && count <= most)
+            return true;
+    }
+    m_prompt.Message(QStringLiteral("Pole „Počet kusů :“ musí obsahovat celé číslo od 1 do ") +
+                         QString::number(most) + QStringLiteral(" (zadáno „") + text + QStringLiteral("“)."),
+                     kAppTitle, PromptIcon::Warning);
     return false;
 }
 

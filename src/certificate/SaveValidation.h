@@ -72,6 +72,7 @@ private:
     bool CheckRealDates(Certificate& c);
     bool CheckDates(const Certificate& c);
     void WarnKnownSerials(const Certificate& c, const SerialHits& hits);
+    void WarnLookAlikeSerials(const Certificate& c, const SerialHits& hits);
     bool CheckDuplicateSerials(const Certificate& c);
     bool CheckNominalActivity(const Certificate& c);
     void AddHassSentence(Certificate& c);

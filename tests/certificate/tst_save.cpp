@@ -8,6 +8,7 @@
 #include "store/DatabaseCreation.h"
 #include "store/SerialIndex.h"
 
+#include <QFile>
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
@@ -113,10 +114,15 @@ class TstSave : public QObject {
 private:
     QTemporaryDir m_dir;
     int m_files = 0;
+    QString m_hassFile; // one file for the table of limits: only checked, never written
 
+    // A copy of one empty database made once: creating each file anew would cost most of the run.
     QString NewFile() {
+        const QString empty = m_dir.filePath(QStringLiteral("empty.MDB"));
+        if (!QFile::exists(empty) && !DatabaseCreation::CreateCertificatesDatabase(empty).Ok())
+            return QString();
         const QString path = m_dir.filePath(QStringLiteral("c%1.MDB").arg(++m_files));
-        return DatabaseCreation::CreateCertificatesDatabase(path).Ok() ? path : QString();
+        return QFile::copy(empty, path) ? path : QString();
     }
 
     qint64 Store(Database& db, qint32 idM, const QString& number, const QString& type,
@@ -153,8 +159,27 @@ private Q_SLOTS:
             << u"Co-60"_qs << u"30"_qs << 7 << u"Chemická forma: kov"_qs << QString();
         QTest::newRow("30 GBq plus less than a single holds")
             << u"Co-60"_qs << u"30,0000001"_qs << 7 << u"Chemická"_qs << QString();
-        QTest::newRow("Cs-137 3 Ci counts as 3 Bq")
-            << u"Cs-137"_qs << u"3"_qs << 2 << u"Chemical"_qs << QString();
+        // Curie units in becquerel: 1 Ci is 3.7E10 Bq.
+        QTest::newRow("Cs-137 3 Ci is 111 GBq")
+            << u"Cs-137"_qs << u"3"_qs << 2 << u"Chemical"_qs << Hass::kSentenceEn;
+        QTest::newRow("Cs-137 2,7 Ci is 99,9 GBq")
+            << u"Cs-137"_qs << u"2,7"_qs << 2 << u"Chemical"_qs << QString();
+        QTest::newRow("Co-60 1000 Ci is 37 TBq")
+            << u"Co-60"_qs << u"1000"_qs << 2 << u"Chemická forma: kov"_qs << kSentenceCz;
+        QTest::newRow("Co-60 1 kCi") << u"Co-60"_qs << u"1"_qs << 3 << u"Chemical"_qs << Hass::kSentenceEn;
+        QTest::newRow("Co-60 811 mCi")
+            << u"Co-60"_qs << u"811"_qs << 1 << u"Chemical"_qs << Hass::kSentenceEn;
+        QTest::newRow("Co-60 810 mCi") << u"Co-60"_qs << u"810"_qs << 1 << u"Chemical"_qs << QString();
+        QTest::newRow("Co-60 810811 uCi")
+            << u"Co-60"_qs << u"810811"_qs << 0 << u"Chemical"_qs << Hass::kSentenceEn;
+        // The nuclide in any letter case, with blanks around it.
+        QTest::newRow("co-60 small letters")
+            << u"co-60"_qs << u"31"_qs << 7 << u"Chemical"_qs << Hass::kSentenceEn;
+        QTest::newRow("CS-137 with blanks")
+            << u" CS-137 "_qs << u"101"_qs << 7 << u"Chemical"_qs << Hass::kSentenceEn;
+        // Thousands written with a no-break space: 31 000 MBq is 31 GBq.
+        QTest::newRow("31 000 MBq with a no-break space")
+            << u"Co-60"_qs << u"31\u00A0000"_qs << 6 << u"Chemical"_qs << Hass::kSentenceEn;
         QTest::newRow("Kr-85 gas 40 TBq")
             << u"Kr-85 gas"_qs << u"40"_qs << 8 << u"Chemical form: gas"_qs << Hass::kSentenceEn;
         QTest::newRow("no form is English")
@@ -192,6 +217,288 @@ private Q_SLOTS:
             c.grid.setCell(r, 1, QStringLiteral("B%1").arg(r));
         QVERIFY(Save(db, c, true).result.Saved());
         QCOMPARE(c.note, expected);
+    }
+
+    // The limits at and just above, for the five nuclides in every unit; single precision as
+    // always for the becquerel units, curie units converted (1 Ci = 3.7E10 Bq).
+    void hassLimits_data() {
+        QTest::addColumn<QString>("nuclide");
+        QTest::addColumn<QString>("activity");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("hass");
+        const QList<QPair<QString, double>> limits{{u"Co-60"_qs, 3E10},
+                                                   {u"Kr-85"_qs, 3E13},
+                                                   {u"Cs-137"_qs, 1E11},
+                                                   {u"Am-241"_qs, 6E10},
+                                                   {u"Cf-252"_qs, 2E10}};
+        const double curiePrefixes[] = {1E-6, 1E-3, 1, 1E3};
+        const double becquerelPrefixes[] = {1, 1E3, 1E6, 1E9, 1E12};
+        for (const auto& [nuclide, limit] : limits) {
+            for (int unit = 0; unit < kActivityUnitCount; ++unit) {
+                const bool curie = unit < 4;
+                const double perUnit = curie ? 3.7E10 * curiePrefixes[unit] : becquerelPrefixes[unit - 4];
+                // Exactly at the limit where the unit can say it, just under it in curie units.
+                const double at = limit * (curie ? 0.999 : 1.0) / perUnit;
+                const double above = limit * (curie ? 1.001 : 1.0001) / perUnit;
+                const QString name = nuclide + u' ' + ActivityUnitText(unit);
+                QTest::newRow(qPrintable(name + u" at"_qs))
+                    << nuclide << QString::number(at, 'g', 12).replace(u'.', u',') << unit << false;
+                QTest::newRow(qPrintable(name + u" above"_qs))
+                    << nuclide << QString::number(above, 'g', 12) << unit << true;
+            }
+        }
+    }
+
+    void hassLimits() {
+        QFETCH(QString, nuclide);
+        QFETCH(QString, activity);
+        QFETCH(int, unit);
+        QFETCH(bool, hass);
+        if (m_hassFile.isEmpty())
+            m_hassFile = NewFile();
+        Database db;
+        QVERIFY(db.Open(m_hassFile));
+        Certificate c = Base();
+        c.nuclide = nuclide;
+        c.activity = activity;
+        c.activityUnit = unit;
+        for (int r = 1; r <= 3; ++r)
+            c.grid.setCell(r, 3, activity + u' ' + ActivityUnitText(unit));
+        ScriptedPrompt prompt;
+        CertificateStore store(db);
+        SaveValidation save(store, prompt);
+        QCOMPARE(save.Check(c, true), SaveOutcome::Passed);
+        QCOMPARE(prompt.MessageTexts(), QStringList());
+        QCOMPARE(c.note.startsWith(Hass::kSentenceEn), hass);
+    }
+
+    // The question is for a difference above the tolerance, decided on the numbers as written;
+    // the percentage shown is the one compared.
+    void toleranceBoundary_data() {
+        QTest::addColumn<QString>("nominal");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("result"); // row 1
+        QTest::addColumn<QString>("tolerance");
+        QTest::addColumn<QString>("difference"); // empty: saved without a question
+        QTest::newRow("1 -> 1,1 GBq") << u"1"_qs << 7 << u"1,1 GBq"_qs << QString() << QString();
+        QTest::newRow("3,7 -> 4,07 GBq") << u"3,7"_qs << 7 << u"4,07 GBq"_qs << QString() << QString();
+        QTest::newRow("37 -> 33,3 MBq") << u"37"_qs << 6 << u"33,3 MBq"_qs << QString() << QString();
+        QTest::newRow("1 -> 0,9 GBq") << u"1"_qs << 7 << u"0,9 GBq"_qs << QString() << QString();
+        QTest::newRow("2,2 -> 2,42 Ci") << u"2,2"_qs << 2 << u"2.42 Ci"_qs << u"10"_qs << QString();
+        QTest::newRow("1000 -> 1001 MBq at 0,1 %")
+            << u"1000"_qs << 6 << u"1001 MBq"_qs << u"0,1"_qs << QString();
+        QTest::newRow("100 -> 110 MBq") << u"100"_qs << 6 << u"110 MBq"_qs << QString() << QString();
+        QTest::newRow("2 -> 2,1 GBq at 5 %") << u"2"_qs << 7 << u"2,1 GBq"_qs << u"5"_qs << QString();
+        QTest::newRow("just above shows its decimals")
+            << u"1"_qs << 7 << u"1,1000001 GBq"_qs << QString() << u"10,00001"_qs;
+        QTest::newRow("1 -> 0,89 GBq") << u"1"_qs << 7 << u"0,89 GBq"_qs << QString() << u"11,00"_qs;
+        QTest::newRow("2 -> 2,11 GBq at 5 %") << u"2"_qs << 7 << u"2,11 GBq"_qs << u"5"_qs << u"5,50"_qs;
+        QTest::newRow("negative result") << u"1"_qs << 7 << u"-1 GBq"_qs << QString() << u"200,00"_qs;
+        // Thousands separated by no-break spaces read as by an ordinary space.
+        QTest::newRow("result 1 234,5 with U+00A0")
+            << u"1234,5"_qs << 6 << u"1\u00A0234,5 MBq"_qs << QString() << QString();
+        QTest::newRow("nominal 1 234,5 with U+202F")
+            << u"1\u202F234,5"_qs << 6 << u"1234,5 MBq"_qs << QString() << QString();
+        QTest::newRow("ordinary space") << u"1 234,5"_qs << 6 << u"1400 MBq"_qs << QString() << u"13,41"_qs;
+    }
+
+    void toleranceBoundary() {
+        QFETCH(QString, nominal);
+        QFETCH(int, unit);
+        QFETCH(QString, result);
+        QFETCH(QString, tolerance);
+        QFETCH(QString, difference);
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        c.nuclide = u"Ir-192"_qs;
+        c.activity = nominal;
+        c.activityUnit = unit;
+        c.tolerance = tolerance;
+        for (int r = 1; r <= 3; ++r)
+            c.grid.setCell(r, 3, nominal + u' ' + ActivityUnitText(unit));
+        c.grid.setCell(1, 3, result);
+        const Run run = Save(db, c, true, {PromptAnswer::No});
+        if (difference.isEmpty()) {
+            QCOMPARE(run.messages, QStringList());
+            QVERIFY(run.result.Saved());
+            return;
+        }
+        QCOMPARE(run.messages, QStringList{ActivityQuestion(u"A1"_qs, difference)});
+        QVERIFY(run.Pink(1, 3));
+        QCOMPARE(Count(db), 0);
+    }
+
+    // The count numbers the grid's rows and is stored whole: anything else is refused by name.
+    void counts_data() {
+        QTest::addColumn<bool>("sealed");
+        QTest::addColumn<bool>("twoRow");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("most"); // 0: saved
+        QTest::newRow("0,5") << true << false << u"0,5"_qs << 400;
+        QTest::newRow("1,5") << true << false << u"1,5"_qs << 400;
+        QTest::newRow("5 ks") << true << false << u"5 ks"_qs << 400;
+        QTest::newRow("1e3") << true << false << u"1e3"_qs << 400;
+        QTest::newRow("40000") << true << false << u"40000"_qs << 400;
+        QTest::newRow("401 in one row each") << true << false << u"401"_qs << 400;
+        QTest::newRow("400 in one row each") << true << false << u"400"_qs << 0;
+        QTest::newRow("201 in two rows each") << true << true << u"201"_qs << 200;
+        QTest::newRow("200 in two rows each") << true << true << u"200"_qs << 0;
+        QTest::newRow("blanks around") << true << false << u" 3 "_qs << 0;
+        QTest::newRow("unsealed 0,5") << false << false << u"0,5"_qs << 200;
+        QTest::newRow("unsealed 201") << false << false << u"201"_qs << 200;
+        QTest::newRow("unsealed 200") << false << false << u"200"_qs << 0;
+    }
+
+    void counts() {
+        QFETCH(bool, sealed);
+        QFETCH(bool, twoRow);
+        QFETCH(QString, count);
+        QFETCH(int, most);
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        c.twoRow = twoRow;
+        if (sealed) {
+            c.sealedCount = count;
+        } else {
+            c.kind = SourceKind::Unsealed;
+            c.sealedCount.clear();
+            c.unsealedCount = count;
+            c.grid.Clear();
+            c.grid.SetRow(1, {u"P1"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"15.03.24"_qs, {}, {}, {}});
+        }
+        const Run run = Save(db, c, true);
+        if (most == 0) {
+            QCOMPARE(run.messages, QStringList());
+            QVERIFY(run.result.Saved());
+            const auto stored = CertificateStore(db).Load(run.result.rowId).value;
+            QCOMPARE(stored->P_Count, std::optional<int>(count.trimmed().toInt()));
+            return;
+        }
+        QCOMPARE(run.messages, QStringList{u"Pole „Počet kusů :“ musí obsahovat celé číslo od 1 do "_qs +
+                                           QString::number(most) + u" (zadáno „"_qs + count + u"“)."_qs});
+        QCOMPARE(run.result.outcome, SaveOutcome::Stopped);
+        QCOMPARE(Count(db), 0);
+    }
+
+    // Blanks around a serial are trimmed before the checks and the write; a serial that only looks
+    // like a stored one of the same type is warned about, not refused.
+    void serialBlanksAndLookAlikes_data() {
+        QTest::addColumn<QString>("serial"); // row 1
+        QTest::addColumn<QString>("storedType");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("saved"); // the serial as stored; empty: refused
+        const QString known =
+            u"Pozor, výrobní číslo SER-ABC již existuje,\nbylo použito v osvědčení č.: 000123"_qs;
+        const QString sameType = u"Certifikát s typem zářiče : BEK-1 a s uvedeným výrobní číslem SER-ABC již "
+                                 "existuje !Je to certifikát č. 000123 ."_qs;
+        auto lookAlike = [](const QString& serial, const QString& characters) {
+            return u"Pozor, výrobní číslo "_qs + serial +
+                   u" se od výrobního čísla v osvědčení č.: 000123 (stejný typ zářiče) liší jen podobně "
+                   "vypadajícími znaky: "_qs +
+                   characters + u"\nZkontrolujte, zda jde o jiný zářič."_qs;
+        };
+        QTest::newRow("trailing blank")
+            << u"SER-ABC "_qs << u"BEK-1"_qs << QStringList{known, sameType} << QString();
+        QTest::newRow("leading blank")
+            << u" SER-ABC"_qs << u"BEK-1"_qs << QStringList{known, sameType} << QString();
+        QTest::newRow("no-break space")
+            << u"SER-ABC\u00A0"_qs << u"BEK-1"_qs << QStringList{known, sameType} << QString();
+        QTest::newRow("blank alone trimmed and stored")
+            << u"NEW-1 "_qs << u"BEK-1"_qs << QStringList() << u"NEW-1"_qs;
+        QTest::newRow("U+2010 hyphen")
+            << u"SER\u2010ABC"_qs << u"BEK-1"_qs
+            << QStringList{lookAlike(u"SER\u2010ABC"_qs, u"\u2010 (U+2010)"_qs)} << u"SER\u2010ABC"_qs;
+        QTest::newRow("Cyrillic A") << u"SER-\u0410BC"_qs << u"BEK-1"_qs
+                                    << QStringList{lookAlike(u"SER-\u0410BC"_qs, u"\u0410 (U+0410)"_qs)}
+                                    << u"SER-\u0410BC"_qs;
+        QTest::newRow("Greek capitals, en dash, small letters")
+            << u"s\u0395r\u2013\u0391bc"_qs << u"BEK-1"_qs
+            << QStringList{lookAlike(u"s\u0395r\u2013\u0391bc"_qs,
+                                     u"\u0395 (U+0395), \u2013 (U+2013), \u0391 (U+0391)"_qs)}
+            << u"s\u0395r\u2013\u0391bc"_qs;
+        QTest::newRow("full-width hyphen")
+            << u"SER\uFF0DABC"_qs << u"BEK-1"_qs
+            << QStringList{lookAlike(u"SER\uFF0DABC"_qs, u"\uFF0D (U+FF0D)"_qs)} << u"SER\uFF0DABC"_qs;
+        QTest::newRow("look-alike of another type")
+            << u"SER\u2010ABC"_qs << u"CSE-2"_qs << QStringList() << u"SER\u2010ABC"_qs;
+    }
+
+    void serialBlanksAndLookAlikes() {
+        QFETCH(QString, serial);
+        QFETCH(QString, storedType);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, saved);
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Store(db, 1, u"000123"_qs, storedType, {u"SER-ABC"_qs});
+        Certificate c = Base();
+        c.grid.setCell(1, 1, serial);
+        const Run run = Save(db, c, true);
+        QCOMPARE(run.messages, messages);
+        for (const auto& shown : run.shown) {
+            if (shown.message.text.contains(u"podobně"_qs))
+                QCOMPARE(shown.message.icon, PromptIcon::Warning);
+        }
+        QCOMPARE(run.result.Saved(), !saved.isEmpty());
+        QCOMPARE(c.grid.cell(1, 1), serial.trimmed());
+        if (saved.isEmpty()) {
+            QCOMPARE(Count(db), 1);
+            return;
+        }
+        QVERIFY(CertificateStore(db).Load(run.result.rowId).value->P_Data.startsWith(saved + u'\t'));
+    }
+
+    // Within one certificate serials compare as the database-wide check compares them.
+    void serialsTwiceInAnyLetterCase() {
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        c.grid.setCell(3, 1, u"a1"_qs);
+        const Run run = Save(db, c, true);
+        QCOMPARE(run.messages, QStringList{kTwice});
+        QVERIFY(run.Pink(1, 1) && run.Pink(3, 1));
+        QCOMPARE(Count(db), 0);
+    }
+
+    // A new certificate's number, typed in administrator mode, is digits; its year two digits.
+    void numberDigits_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("leading blank") << u" 0001"_qs << u"26"_qs << false;
+        QTest::newRow("trailing blank") << u"0001 "_qs << u"26"_qs << false;
+        QTest::newRow("letter O") << u"00O1"_qs << u"26"_qs << false;
+        QTest::newRow("no number") << QString() << u"26"_qs << false;
+        QTest::newRow("four-digit year") << u"0001"_qs << u"2026"_qs << false;
+        QTest::newRow("year with a blank") << u"0001"_qs << u" 6"_qs << false;
+        QTest::newRow("digits") << u"0001"_qs << u"26"_qs << true;
+        QTest::newRow("long running number") << u"12345"_qs << u"26"_qs << true;
+    }
+
+    void numberDigits() {
+        QFETCH(QString, number);
+        QFETCH(QString, year);
+        QFETCH(bool, saved);
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Store(db, 1, u"099926"_qs, u"BEK-1"_qs, {u"Z1"_qs});
+        Certificate c = Base();
+        c.number = number;
+        c.numberYear = year;
+        const Run run = Save(db, c, true);
+        QCOMPARE(run.result.Saved(), saved);
+        if (saved) {
+            QCOMPARE(run.messages, QStringList());
+            QCOMPARE(CertificateStore(db).Load(run.result.rowId).value->P_Number, number + year);
+            return;
+        }
+        QCOMPARE(run.messages,
+                 QStringList{u"Číslo osvědčení smí obsahovat jen číslice, rok dvě číslice (zadáno „"_qs +
+                             number + u"“ / „"_qs + year + u"“)."_qs});
+        QCOMPARE(run.shown.first().message.icon, PromptIcon::Warning);
+        QCOMPARE(Count(db), 1);
     }
 
     void unsealedIsNeverHass() {

@@ -53,6 +53,8 @@ void TestUnits::parseDecimal_data() {
     QTest::newRow("comma half") << "0,5" << 0.5 << true;
     QTest::newRow("point half") << "0.5" << 0.5 << true;
     QTest::newRow("blank inside") << "1 234,5" << 1234.5 << true;
+    QTest::newRow("no-break space inside") << "1\u00A0234,5" << 1234.5 << true;
+    QTest::newRow("narrow no-break space inside") << "1\u202F234\u202F567,5" << 1234567.5 << true;
     QTest::newRow("trailing letters") << "12abc" << 12.0 << true;
     QTest::newRow("empty") << "" << 0.0 << false;
     QTest::newRow("leading blank") << " 3" << 3.0 << true;
@@ -295,6 +297,16 @@ void TestUnits::equivalentActivity_data() {
     QTest::newRow("text") << "abc" << int(ActivityUnit::GBq) << "cs"
                           << "0,00"
                           << "Ci";
+    // Too large for single precision: said, not left empty or shown as 0.
+    QTest::newRow("1e30 kCi overflows its equivalent") << "1e30" << int(ActivityUnit::kCi) << "cs"
+                                                       << "mimo rozsah"
+                                                       << "TBq";
+    QTest::newRow("1e39 Bq does not fit a single") << "1e39" << int(ActivityUnit::Bq) << "cs"
+                                                   << "mimo rozsah"
+                                                   << "uCi";
+    QTest::newRow("thousands with a no-break space") << "1\u00A0234,5" << int(ActivityUnit::TBq) << "cs"
+                                                     << "33,4"
+                                                     << "kCi";
 }
 
 void TestUnits::equivalentActivity() {

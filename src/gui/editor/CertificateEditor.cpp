@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QValidator>
 
 namespace {
@@ -216,6 +218,7 @@ void CertificateEditor::BuildFields() {
     // Two typed characters; a longer imported tolerance such as "7,5" is still shown whole.
     m_tolerance = line(QStringLiteral("tolerance"), 2, QStringLiteral("+/-              %"));
     m_issueDate = line(QStringLiteral("issueDate"), 0, QStringLiteral("Datum vystavení :"));
+    m_issueDate->installEventFilter(this);
     m_signatory = combo(QStringLiteral("signatory"), QStringLiteral("Jméno :"));
     m_note = new QTextEdit(this);
     m_note->setObjectName(QStringLiteral("note"));
@@ -761,6 +764,14 @@ bool CertificateEditor::eventFilter(QObject* watched, QEvent* event) {
         m_customerPanel->hide();
         return true;
     }
+    // A click into the date of issue selects it whole, as the Tab key does: a date typed over the
+    // proposed one replaces it.
+    if (watched == m_issueDate && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && !m_issueDate->isReadOnly())
+        QTimer::singleShot(0, m_issueDate, [field = m_issueDate] {
+            if (field->hasFocus())
+                field->selectAll();
+        });
     if (watched == m_sealedCount && event->type() == QEvent::MouseButtonPress && !m_filling)
         m_grid->RenumberSources();
     if (watched == m_list && event->type() == QEvent::FocusIn && m_list->currentIndex().isValid())

@@ -614,10 +614,9 @@ void MeasurementGridView::OpenCellEditor() {
     m_editRow = row;
     m_editColumn = column;
     m_openEditor->setText(GridRules::ProposedCellText(m_model->Grid(), row, column, date));
-    if (date)
-        m_openEditor->setCursorPosition(0);
-    else
-        m_openEditor->selectAll();
+    // The proposal is selected whole: a date typed over it replaces it ("2.1.24" stays 2 January,
+    // not the proposal's digits mixed with the typed ones); the arrow keys still edit it in place.
+    m_openEditor->selectAll();
     PlaceCellEditor();
     m_openEditor->show();
     m_openEditor->raise();
@@ -636,10 +635,13 @@ void MeasurementGridView::CommitCellEditor() {
         return;
     const bool date = m_openEditor == m_dateEditor;
     // A date typed short is completed ("1_.2_.24" becomes "01.02.24").
-    const QString text = SanitizeCellText(date ? GridRules::CompleteDateText(m_openEditor->displayText())
-                                               : m_openEditor->text());
+    QString text = SanitizeCellText(date ? GridRules::CompleteDateText(m_openEditor->displayText())
+                                         : m_openEditor->text());
     const int row = m_editRow;
     const int column = m_editColumn;
+    // A serial number never begins or ends with a blank.
+    if (column == 1)
+        text = text.trimmed();
     m_model->Grid().setCell(row, column, text);
     m_model->SetPink(row, column, false);
     CancelCellEditor();

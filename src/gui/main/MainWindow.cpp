@@ -7,6 +7,7 @@
 #include "gui/main/AboutDialog.h"
 #include "gui/main/AppIcons.h"
 #include "gui/main/CertificateColourDialog.h"
+#include "gui/main/HelpWindow.h"
 #include "gui/main/PathsDialog.h"
 #include "gui/main/SplashWindow.h"
 #include "gui/preview/PrintingState.h"
@@ -19,9 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -36,7 +35,6 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -104,6 +102,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     SetAdminMenuVisible(false);
     m_quit = [] { QCoreApplication::exit(0); };
     m_readLockKeys = QGuiApplication::platformName() == QLatin1String("xcb");
+    // The title follows the child window in front once the area has settled.
+    m_titleTimer = new QTimer(this);
+    m_titleTimer->setSingleShot(true);
+    m_titleTimer->setInterval(0);
+    connect(m_titleTimer, &QTimer::timeout, this, &MainWindow::UpdateTitle);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateTitle();
+        m_titleTimer->start();
+    });
     qApp->installEventFilter(this);
     MainFrame::SetCurrent(this);
     StoreProgress::SetHook(
@@ -119,6 +126,7 @@ MainWindow::~MainWindow() {
         if (window && window->isWindow())
             delete window.data();
     delete m_about.data();
+    delete m_help.data();
 }
 
 QAction* MainWindow::AddAction(QMenu* menu, const QString& name, const QString& text,
@@ -194,6 +202,14 @@ void MainWindow::BuildToolBar() {
         m_actions.insert(QStringLiteral("tb_") + key, action);
         connect(action, &QAction::triggered, this, [this, key = key] { ToolbarCommand(key); });
     }
+    // F1 opens the manual from every window of the program.
+    auto* help = new QAction(this);
+    help->setObjectName(QStringLiteral("help"));
+    help->setShortcut(QKeySequence::HelpContents);
+    help->setShortcutContext(Qt::ApplicationShortcut);
+    connect(help, &QAction::triggered, this, &MainWindow::ShowHelp);
+    addAction(help);
+    m_actions.insert(QStringLiteral("help"), help);
 }
 
 void MainWindow::BuildStatusBar() {
@@ -248,7 +264,48 @@ void MainWindow::SetLockPanels(bool numLock, bool capsLock) {
     m_panels[4]->setProperty("lockOn", capsLock);
 }
 
+QString MainWindow::WantedTitle() const {
+    const QString title = QStringLiteral("Databáze certifikátů");
+    const QMdiSubWindow* front = m_mdiArea->activeSubWindow();
+    if (!front || !front->isVisible() || !front->isMaximized() || front->windowTitle().isEmpty())
+        return title;
+    return QStringLiteral("%1 - [%2]").arg(title, front->windowTitle());
+}
+
+void MainWindow::UpdateTitle() {
+    // The area itself writes a maximised window's caption into the title and may leave it there
+    // after that window went behind another or was hidden; the depth bounds that exchange.
+    const QString wanted = WantedTitle();
+    if (windowTitle() == wanted || m_titleDepth > 2)
+        return;
+    ++m_titleDepth;
+    setWindowTitle(wanted);
+    --m_titleDepth;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && m_titleTimer) {
+        UpdateTitle();
+        m_titleTimer->start();
+    }
+}
+
+void MainWindow::FitChildWindowsIntoArea() {
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
+        if (sub->isVisible() && sub->widget())
+            FitSubWindowIntoArea(sub, sub->widget()->size());
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize)
+        FitChildWindowsIntoArea();
+    // (This filter sees every object's events.)
+    if (m_titleTimer &&
+        (event->type() == QEvent::Hide || event->type() == QEvent::Show ||
+         event->type() == QEvent::WindowStateChange || event->type() == QEvent::WindowTitleChange) &&
+        qobject_cast<QMdiSubWindow*>(watched))
+        m_titleTimer->start();
     if (m_readLockKeys && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         const quint32 mods = static_cast<QKeyEvent*>(event)->nativeModifiers();
         SetLockPanels(mods & kX11NumLockMask, mods & kX11LockMask);
@@ -466,11 +523,22 @@ void MainWindow::ToolbarCommand(const QString& key) {
 }
 
 void MainWindow::ShowHelp() {
-    const QString path = AppPaths::InProgramFolder(QStringLiteral("\\MANUAL.chm"));
-    if (QFileInfo(path).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    else
+    // One manual window; a second request brings it to the front.
+    if (m_help) {
+        m_help->showNormal();
+        m_help->raise();
+        m_help->activateWindow();
+        return;
+    }
+    const QString index = HelpWindow::IndexFile();
+    if (index.isEmpty()) {
         PlayTones({{200, 100}, {100, 100}});
+        return;
+    }
+    m_help = new HelpWindow(index, this);
+    m_help->setAttribute(Qt::WA_DeleteOnClose);
+    m_help->show();
+    m_help->activateWindow();
 }
 
 void MainWindow::PrinterSetup() {

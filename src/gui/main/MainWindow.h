@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/main/AboutDialog.h"
+#include "gui/main/HelpWindow.h"
 #include "gui/widgets/MainFrame.h"
 
 #include <QHash>
@@ -75,8 +76,11 @@ public:
     void OpenColourDialog();
     void ShowAboutBox();
     AboutDialog* AboutBox() const { return m_about; }
+    // The manual's window while it is open.
+    HelpWindow* Help() const { return m_help; }
 
-    // Names: "printer", "colour", "list", "report", "paths", "query", "period", "exit", "about";
+    // Names: "printer", "colour", "list", "report", "paths", "query", "period", "exit", "about",
+    // "help" (F1);
     // toolbar buttons "tb_cert", "tb_typ", "tb_cus", "tb_help".
     QAction* Action(const QString& name) const { return m_actions.value(name); }
     QMenu* SystemMenu() const { return m_systemMenu; }
@@ -93,8 +97,12 @@ public:
     // What ends the program after a Yes to the exit question (QCoreApplication::exit(0) by default).
     void SetQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
 
+    // "Databáze certifikátů", with the caption of the child window in front when it fills the frame.
+    QString WantedTitle() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -103,6 +111,10 @@ private:
     void BuildStatusBar();
     void UpdateClock();
     void SetLockPanels(bool numLock, bool capsLock);
+    void UpdateTitle();
+    // Keeps the child windows in the normal state inside a smaller frame (their own scroll bars
+    // then reach what no longer fits).
+    void FitChildWindowsIntoArea();
     QWidget* CreateWindow(WindowKind key);
     void OpenModal(WindowKind key);
     QAction* AddAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut,
@@ -121,11 +133,14 @@ private:
     bool m_systemMenuEnabled = true;
     bool m_adminVisible = false;
     bool m_readLockKeys = false;
+    int m_titleDepth = 0;
+    QTimer* m_titleTimer = nullptr;
 
     QMap<WindowKind, WindowFactory> m_factories;
     QMap<WindowKind, QPointer<QWidget>> m_windows; // loaded windows by kind
     QMap<WindowKind, QPointer<QMdiSubWindow>> m_subWindows;
     EditorHook m_lockEditor;
     QPointer<AboutDialog> m_about;
+    QPointer<HelpWindow> m_help;
     std::function<void()> m_quit;
 };

@@ -6,17 +6,16 @@
 #include "document/PerSourceLayout.h"
 #include "gui/preview/Preview.h"
 #include "gui/preview/PrinterSetup.h"
+#include "gui/widgets/DesktopOpen.h"
 #include "gui/widgets/MainFrame.h"
 #include "store/PathJoin.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QUrl>
 
 CertificatePrinting::CertificatePrinting(Preview* preview, PrintEnvironment environment)
     : QObject(preview), m_preview(preview), m_environment(std::move(environment)),
@@ -26,9 +25,7 @@ CertificatePrinting::CertificatePrinting(Preview* preview, PrintEnvironment envi
     if (!m_environment.printerNames)
         m_environment.printerNames = [] { return QPrinterInfo::availablePrinterNames(); };
     if (!m_environment.openFolder)
-        m_environment.openFolder = [](const QString& folder) {
-            return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-        };
+        m_environment.openFolder = OpenWithDesktop;
     m_preview->SetPrintHook([this] { Print(); });
     m_preview->SetPrintPdfHook([this] { PrintPdf(); });
 }
@@ -188,8 +185,7 @@ void CertificatePrinting::OfferFolder(const QStringList& written) {
         return;
     const QString folder = QFileInfo(written.first()).absolutePath();
     if (!m_environment.openFolder(folder))
-        Prompt::Current().Message(QStringLiteral("Složku %1 se nepodařilo otevřít ve správci souborů.")
-                                      .arg(QDir::toNativeSeparators(folder)),
+        Prompt::Current().Message(FolderNotOpenedMessage(QDir::toNativeSeparators(folder)),
                                   QStringLiteral("PDF"), PromptIcon::Warning);
 }
 

@@ -25,7 +25,8 @@ struct PrintEnvironment {
     std::function<void()> closeSplash;
     // The installed printers; the system's list by default.
     std::function<QStringList()> printerNames;
-    // Opens a folder in the desktop's file manager; false when that failed.
+    // Opens a folder in the desktop's file manager; false when that failed (by default the desktop's
+    // opener run as a process, whose failure QDesktopServices would not report).
     std::function<bool(const QString&)> openFolder;
 };
 
@@ -68,8 +69,15 @@ public:
         return QStringLiteral("Certifikát nelze vytisknout: ") + reason;
     }
     static QString NoPrinterText() {
+        // The PDF button as the operator sees it: an icon with this tooltip.
         return QStringLiteral("v systému není nainstalována žádná tiskárna. Certifikát lze uložit jako PDF "
-                              "tlačítkem Print_pdf.");
+                              "tlačítkem „PDF create“ (ikona PDF na liště náhledu).");
+    }
+    // No file manager opened the folder: where the files are instead.
+    static QString FolderNotOpenedMessage(const QString& folder) {
+        return QStringLiteral("Složku se nepodařilo otevřít: žádný správce souborů není k dispozici.\n"
+                              "Soubory PDF jsou uloženy ve složce:\n%1")
+            .arg(folder);
     }
     // The closing message of a PDF run: where the files are and which they are, and the offer to
     // open the folder.

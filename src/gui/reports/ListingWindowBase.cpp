@@ -1,7 +1,9 @@
 #include "gui/reports/ListingWindowBase.h"
 
 #include "certificate/Prompt.h"
+#include "gui/widgets/ChildWindowFrame.h"
 #include "gui/widgets/CommandButton.h"
+#include "gui/widgets/DesktopOpen.h"
 #include "gui/widgets/MainFrame.h"
 #include "store/ListFile.h"
 #include "store/PathJoin.h"
@@ -9,13 +11,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QTableView>
-#include <QUrl>
 
 namespace {
 
@@ -136,12 +137,19 @@ void ListingWindowBase::ExportCommand() {
         return;
     }
     m_lastExport = path;
-    const bool opened = m_open ? m_open(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (!opened)
-        Prompt::Current().Message(
-            QStringLiteral("Žádný tabulkový program sešit neotevřel. Výpis je uložen v souboru:\n%1")
-                .arg(QDir::toNativeSeparators(path)),
-            windowTitle(), PromptIcon::Information);
+    const QString shown = QDir::toNativeSeparators(path);
+    // Where the workbook went stays in the status bar, opened or not.
+    SetStatusMessage(WrittenText(shown));
+    const OpenHook open = m_open ? m_open : OpenHook(OpenWithDesktop);
+    if (open(path))
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!Prompt::Current().Question(NotOpenedMessage(shown, QDir::toNativeSeparators(folder)), windowTitle(),
+                                    false, PromptIcon::Information))
+        return;
+    if (!open(folder))
+        Prompt::Current().Message(FolderNotOpenedMessage(QDir::toNativeSeparators(folder)), windowTitle(),
+                                  PromptIcon::Warning);
 }
 
 void ListingWindowBase::ShowFailure(const QString& text) {
@@ -149,7 +157,8 @@ void ListingWindowBase::ShowFailure(const QString& text) {
 }
 
 QWidget* ListingWindowBase::Frame() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    // The sub-window around the scroll area the window sits in, so that it closes and moves whole.
+    if (QMdiSubWindow* sub = EnclosingSubWindow(this))
         return sub;
     return this;
 }

@@ -28,7 +28,8 @@ public:
         QString filesFolder;         // NUKLID.TAB
         QString exportFolder;        // empty: a folder under the temporary folder
     };
-    // Opens a written workbook; returns false when no program took it.
+    // Opens a written workbook or its folder; returns false when no program took it (the desktop's
+    // opener run as a process by default).
     using OpenHook = std::function<bool(const QString& path)>;
 
     QDateEdit* FromDate() const { return m_from; }
@@ -48,6 +49,18 @@ public:
     }
     static QString LoadingText() { return QStringLiteral("Načítám data dle výběru, čekejte prosím."); }
     static QString ExportingText() { return QStringLiteral("Načítám data do MS Excel, čekejte prosím."); }
+    // Where an export was written (status bar), and what is said when no program opened it.
+    static QString WrittenText(const QString& path) { return QStringLiteral("Sešit uložen: %1").arg(path); }
+    static QString NotOpenedMessage(const QString& path, const QString& folder) {
+        return QStringLiteral("Žádný tabulkový program sešit neotevřel. Výpis je uložen v souboru:\n%1\n\n"
+                              "Otevřít složku %2 ?")
+            .arg(path, folder);
+    }
+    static QString FolderNotOpenedMessage(const QString& folder) {
+        return QStringLiteral("Složku se nepodařilo otevřít: žádný správce souborů není k dispozici.\n"
+                              "Sešit najdete ve složce:\n%1")
+            .arg(folder);
+    }
 
 protected:
     ListingWindowBase(const Settings& settings, const QStringList& header,

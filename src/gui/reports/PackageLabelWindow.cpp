@@ -23,20 +23,39 @@
 
 namespace {
 
-bool ShowPrintDialog(QPrinter& printer, QWidget* parent) {
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+// Qt's own print dialog shows its page range box ("Pages" with a free range) whatever the options
+// say; for a label it is hidden each time the dialog is shown.
+class CopiesOnly : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* range = watched->findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+                range->hide();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+bool ShowPrintDialog(const QStringList& printers, QPrinter& printer, QWidget* parent) {
+    if (printers.isEmpty()) {
         Prompt::Current().Message(
             QStringLiteral("Není nainstalována žádná tiskárna. Štítek lze uložit do PDF."),
             PackageLabelWindow::Title(), PromptIcon::Warning);
         return false;
     }
+    // A label is one page: the dialog offers the printer and the number of copies only.
     QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("labelPrintDialog"));
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, 1);
     dialog.setFromTo(1, 1);
+    // After the page numbers, which offer a range again.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    CopiesOnly copiesOnly;
+    dialog.installEventFilter(&copiesOnly);
+    if (auto* range = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+        range->setEnabled(false); // should it show again all the same
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -57,7 +76,10 @@ QPixmap TrefoilPixmap(int side) {
 PackageLabelWindow::PackageLabelWindow(const Settings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_settings(settings),
       m_label(PackageLabel::InitialLabel()), m_printer(std::make_unique<QPrinter>()),
-      m_printDialog(ShowPrintDialog) {
+      m_printerNames([] { return QPrinterInfo::availablePrinterNames(); }) {
+    m_printDialog = [this](QPrinter& printer, QWidget* owner) {
+        return ShowPrintDialog(m_printerNames(), printer, owner);
+    };
     setObjectName(QStringLiteral("PackageLabelWindow"));
     setWindowTitle(Title());
     const LoadedImage logo =
@@ -196,10 +218,13 @@ void PackageLabelWindow::PrintPdf() {
         name.replace(c, u'_');
     const QString proposed = QDir(m_settings.pdfFolder.isEmpty() ? QDir::homePath() : m_settings.pdfFolder)
                                  .filePath(name + QStringLiteral(".pdf"));
-    const QString path = Prompt::Current().SaveFileName(QStringLiteral("Uložit štítek do PDF"), proposed,
-                                                        QStringLiteral("PDF (*.pdf)"));
+    QString path = Prompt::Current().SaveFileName(QStringLiteral("Uložit štítek do PDF"), proposed,
+                                                  QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
+    // A name typed without the extension is still a PDF file.
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
     if (const Status written = PackageLabel::WritePdf(m_label, path); !written) {
         Prompt::Current().Message(QStringLiteral("Štítek se nepodařilo uložit do PDF: %1").arg(written.error),
                                   Title(), PromptIcon::Error);

@@ -39,6 +39,8 @@ public:
     void PrintPdf(); // "PDF"
 
     void SetPrintDialogStep(PrintDialogStep step) { m_printDialog = std::move(step); }
+    // The installed printers; the system's list by default.
+    void SetPrinterNames(std::function<QStringList()> names) { m_printerNames = std::move(names); }
     QLineEdit* Entry(int field) const { return m_entries[size_t(field)]; }
     QLabel* MockupCaption(int field) const { return m_captions[size_t(field)]; }
     QLabel* MockupValue(int field) const { return m_values[size_t(field)]; }
@@ -68,5 +70,6 @@ private:
     CommandButton* m_pdf = nullptr;
     CommandButton* m_cancel = nullptr;
     std::unique_ptr<QPrinter> m_printer;
+    std::function<QStringList()> m_printerNames;
     PrintDialogStep m_printDialog;
 };

@@ -1,11 +1,13 @@
 #include "gui/reports/ReportListingWindow.h"
 
+#include "gui/widgets/ChildWindowFrame.h"
 #include "gui/widgets/CommandButton.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QTableView>
 
 #include <array>
@@ -79,5 +81,8 @@ ListingSheet ReportListingWindow::SheetOfShown() const {
 
 void ReportListingWindow::CloseCommand() {
     // Kept with its listing; the menu command shows it again.
-    Frame()->hide();
+    if (QMdiSubWindow* frame = EnclosingSubWindow(this))
+        HideSubWindow(frame);
+    else
+        hide();
 }

@@ -56,3 +56,21 @@ void FitSubWindowIntoArea(QMdiSubWindow* frame, const QSize& contents) {
     topLeft.setY(qBound(0, topLeft.y(), qMax(0, area.height() - frame->height())));
     frame->move(topLeft);
 }
+
+void HideSubWindow(QMdiSubWindow* frame) {
+    if (!frame)
+        return;
+    QMdiArea* area = frame->mdiArea();
+    const bool wasActive = area && area->activeSubWindow() == frame;
+    frame->hide();
+    if (!area || !wasActive)
+        return;
+    const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stacked.crbegin(); it != stacked.crend(); ++it) {
+        if (*it != frame && (*it)->isVisible() && !(*it)->isMinimized()) {
+            area->setActiveSubWindow(*it);
+            return;
+        }
+    }
+    area->setActiveSubWindow(nullptr);
+}

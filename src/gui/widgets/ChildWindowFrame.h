@@ -25,3 +25,7 @@ QWidget* WindowInFrame(const QMdiSubWindow* frame);
 // Gives a frame in the normal state the size that shows `contents` (the window's own size) whole,
 // but never more than the main window's area, and keeps it inside that area.
 void FitSubWindowIntoArea(QMdiSubWindow* frame, const QSize& contents);
+
+// Hides a frame and brings the window below it (the one shown last before it) to the front, as
+// closing it would.
+void HideSubWindow(QMdiSubWindow* frame);

@@ -38,6 +38,16 @@ QMessageBox::Icon ToIcon(PromptIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
+// Whether a shown window stays above the others (the label window does): a message must then
+// stay above too, or it opens hidden behind that window.
+bool StayOnTopWindowShown() {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() != Qt::SplashScreen &&
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return true;
+    return false;
+}
+
 } // namespace
 
 PromptAnswer QtPrompt::Show(const PromptMessage& message) {
@@ -46,8 +56,13 @@ PromptAnswer QtPrompt::Show(const PromptMessage& message) {
         EventLog::Write(message.icon == PromptIcon::Error ? QStringLiteral("chyba")
                                                           : QStringLiteral("varování"),
                         message.title + QStringLiteral(": ") + message.text);
-    QMessageBox box(ToIcon(message.icon), message.title, message.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QMessageBox box(ToIcon(message.icon), message.title, message.text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("promptMessage"));
+    if (StayOnTopWindowShown())
+        box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     switch (message.buttons) {
     case PromptButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

@@ -167,8 +167,29 @@ void TestEditorGuards::datesInTheCellEditor() {
         QTest::keyClick(cell, Qt::Key_Return);
         QCOMPARE(editor.Grid()->CellText(row, 4), text);
     }
+    // A date typed over the proposed one replaces it whole and is completed, as typed.
+    const QList<std::pair<QString, QString>> typed{{QStringLiteral("2.1.24"), QStringLiteral("02.01.24")},
+                                                   {QStringLiteral("1.2.24"), QStringLiteral("01.02.24")},
+                                                   {QStringLiteral("31.12.23"), QStringLiteral("31.12.23")}};
+    for (const auto& [keys, stored] : typed) {
+        editor.Grid()->SetCurrentCell(2, 4);
+        QTest::keyClick(editor.Grid()->Table(), Qt::Key_Return); // proposes 01.02.24
+        QLineEdit* cell = editor.Grid()->CellEditor();
+        QVERIFY(cell);
+        QTest::keyClicks(cell, keys);
+        QTest::keyClick(cell, Qt::Key_Return);
+        QCOMPARE(editor.Grid()->CellText(2, 4), stored);
+        editor.Grid()->SetCellText(2, 4, QStringLiteral("15.11.25"));
+    }
+    // The arrow keys still change one digit of the proposal.
+    QLineEdit* cell = OpenCell(editor, 2, 4);
+    QTest::keyClick(cell, Qt::Key_Home);
+    QTest::keyClick(cell, Qt::Key_2);
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCOMPARE(editor.Grid()->CellText(2, 4), QStringLiteral("25.11.25"));
+
     // A date typed short is completed when the cell is left.
-    QLineEdit* cell = OpenCell(editor, 1, 6);
+    cell = OpenCell(editor, 1, 6);
     cell->selectAll();
     QTest::keyClick(cell, Qt::Key_Delete);
     QTest::keyClick(cell, Qt::Key_Home);
@@ -199,6 +220,17 @@ void TestEditorGuards::dateOfIssueCompletedAndChecked() {
     CertificateEditor& editor = f.Open();
     f.Press(0);
     QLineEdit* issued = editor.Field(QStringLiteral("issueDate"));
+    // A click into the proposed date of issue and a date typed: the typed date, completed.
+    QVERIFY(!issued->text().isEmpty());
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QTest::mouseClick(issued, Qt::LeftButton, {}, QPoint(issued->width() / 2, issued->height() / 2));
+    QCoreApplication::processEvents();
+    QVERIFY(issued->hasFocus());
+    QTest::keyClicks(issued, QStringLiteral("2.1.24"));
+    QTest::keyClick(issued, Qt::Key_Tab);
+    QCOMPARE(issued->text(), QStringLiteral("02.01.24"));
+
     issued->clear();
     QTest::keyClicks(issued, QStringLiteral("1.5.24"));
     QTest::keyClick(issued, Qt::Key_Return);

@@ -127,7 +127,8 @@ void TestGridView::enterCommitsAndMovesRight() {
     f.Key(Qt::Key_Return);
     QLineEdit* editor = f.view.CellEditor();
     QVERIFY(editor);
-    QTest::keyClicks(editor, QStringLiteral("SN 1"));
+    // A serial number loses the blanks at its ends; other cells keep them.
+    QTest::keyClicks(editor, QStringLiteral(" SN 1 "));
     QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(f.view.CellText(1, 1), QStringLiteral("SN 1"));
     QVERIFY(!f.view.IsCellEditorOpen());
@@ -135,6 +136,10 @@ void TestGridView::enterCommitsAndMovesRight() {
     QCOMPARE(f.view.CurrentColumn(), 2);
     QCOMPARE(f.view.CurrentRow(), 1);
     QCOMPARE(changed.count(), 1);
+    f.Key(Qt::Key_Return);
+    QTest::keyClicks(f.view.CellEditor(), QStringLiteral(" K1 "));
+    QTest::keyClick(f.view.CellEditor(), Qt::Key_Return);
+    QCOMPARE(f.view.CellText(1, 2), QStringLiteral(" K1 "));
 }
 
 void TestGridView::escapeCancels() {

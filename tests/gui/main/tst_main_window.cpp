@@ -5,6 +5,7 @@
 #include "config/AppPaths.h"
 #include "config/CertiIni.h"
 #include "config/SettingsStore.h"
+#include "gui/main/HelpWindow.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/PathsDialog.h"
 #include "gui/main/SplashWindow.h"
@@ -15,7 +16,6 @@
 #include "store/Database.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,18 +27,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QUrl>
 
 namespace {
-// Receives the URLs the program asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void Open(const QUrl& url) { urls << url; }
-};
-
 QString SizeOf(MainWindow& frame, WindowKind key) {
     QMdiSubWindow* sub = frame.SubWindow(key);
     if (!sub)
@@ -271,24 +263,43 @@ void TestMainWindow::helpOpensManualOrSoundsTones() {
     ScriptedPrompt prompt;
     WindowLog log;
     auto frame = NewFrame(log);
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
 
+    // No manual where the program looks: two tones, nothing else.
+    HelpWindow::SetManualFolders({m_program.filePath("no-manual")});
     frame->Action("tb_help")->trigger();
-    QVERIFY(catcher.urls.isEmpty());
+    QVERIFY(!frame->Help());
     QCOMPARE(m_tones, (QList<Tone>{{200, 100}, {100, 100}}));
     QVERIFY(prompt.Shown().isEmpty());
 
+    // The manual of the program: "Nápověda" opens it in the program's own viewer.
     m_tones.clear();
-    const QString manual = AppPaths::InProgramFolder("\\MANUAL.chm");
-    QFile file(manual);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString manual = QDir(TELVAR_TEST_DATA).absoluteFilePath("../../data/manual");
+    HelpWindow::SetManualFolders({m_program.filePath("no-manual"), manual});
     frame->Action("tb_help")->trigger();
-    QDesktopServices::unsetUrlHandler("file");
-    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(manual)});
+    QPointer<HelpWindow> help = frame->Help();
+    QVERIFY(help);
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(help->windowTitle(), HelpWindow::Title());
+    QCOMPARE(help->Browser()->source(), QUrl::fromLocalFile(QDir(manual).absoluteFilePath("index.html")));
+    QVERIFY(help->Browser()->toPlainText().contains(QString::fromUtf8("Uživatelská příručka")));
     QVERIFY(m_tones.isEmpty());
+    // A chapter opens from the contents, with its pictures.
+    QVERIFY(help->Browser()->document()->toHtml().contains("href=\"editor.html"));
+    help->Browser()->setSource(QUrl("editor.html"));
+    QVERIFY(help->Browser()->toPlainText().contains(QString::fromUtf8("Editor certifikátů")));
+    help->close();
+    QTRY_VERIFY(help.isNull());
+
+    // F1, from the main window or a child window in it, opens the same manual.
+    frame->ShowWindow(WindowKind::CertificateEditor, MainWindow::WindowSize::Maximized);
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QTest::keyClick(frame->LoadedWindow(WindowKind::CertificateEditor), Qt::Key_F1);
+    QTRY_VERIFY(frame->Help() && frame->Help()->isVisible());
     QVERIFY(prompt.Shown().isEmpty());
+    HelpWindow::SetManualFolders({});
 }
 
 void TestMainWindow::printerSetupWithoutPrinterWarns() {

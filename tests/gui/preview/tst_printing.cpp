@@ -6,6 +6,7 @@
 #include "gui/preview/CertificatePrinting.h"
 #include "gui/preview/Preview.h"
 #include "gui/preview/PrinterSetup.h"
+#include "gui/widgets/DesktopOpen.h"
 
 #include "support/PdfReadBack.h"
 
@@ -193,6 +194,24 @@ void PrintingTest::printPdfWritesOneFileWithoutDialog() {
     f.Click("Print_pdf");
     QCOMPARE(PdfPageCount(pdf), 2);
     QCOMPARE(f.opened, QStringList{f.pdfFolder});
+
+    // Where no file manager opens the folder (the desktop's opener fails or is missing), the
+    // operator is told where the files are.
+    const QList<QStringList> openers = DesktopOpeners();
+    SetDesktopOpeners({{QStringLiteral("telvar-no-such-opener")}});
+    PrintEnvironment environment;
+    environment.pdfFolder = [&f] { return f.pdfFolder; };
+    environment.status = [&f](const QString& text) { f.statuses.append(text); };
+    environment.printerNames = [&f] { return f.printers; };
+    new CertificatePrinting(&f.preview, environment);
+    prompt.Clear();
+    prompt.Answer(PromptAnswer::Yes);
+    f.Click("Print_pdf");
+    SetDesktopOpeners(openers);
+    QCOMPARE(prompt.MessageTexts().size(), 2);
+    QCOMPARE(prompt.MessageTexts().at(1),
+             CertificatePrinting::FolderNotOpenedMessage(QDir::toNativeSeparators(f.pdfFolder)));
+    QCOMPARE(prompt.Shown().at(1).message.icon, PromptIcon::Warning);
 }
 
 void PrintingTest::printPdfFailureKeepsTheEarlierFile() {
@@ -377,6 +396,11 @@ void PrintingTest::printWithoutPrinterSaysWhy() {
     QCOMPARE(prompt.Shown().at(0).message.icon, PromptIcon::Error);
     QCOMPARE(prompt.Shown().at(0).message.text,
              CertificatePrinting::PrintFailureMessage(CertificatePrinting::NoPrinterText()));
+    // The PDF button is named as the operator sees it: by its tooltip.
+    QAction* pdfButton = f.preview.findChild<QAction*>(QStringLiteral("Print_pdf"));
+    QVERIFY(pdfButton);
+    QVERIFY(prompt.Shown().at(0).message.text.contains(QString::fromUtf8("„") + pdfButton->toolTip() +
+                                                       QString::fromUtf8("“")));
     QCOMPARE(f.statuses, QStringList{"Nejde to !"});
     QVERIFY(!f.preview.Printing());
 }

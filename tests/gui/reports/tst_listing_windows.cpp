@@ -2,6 +2,7 @@
 #include "gui/reports/ListingWindow.h"
 #include "gui/reports/ReportListingWindow.h"
 #include "gui/widgets/CommandButton.h"
+#include "gui/widgets/DesktopOpen.h"
 #include "gui/widgets/MainFrame.h"
 #include "reports/WorkbookReader.h"
 #include "store/CertificateStore.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QFile>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -22,7 +22,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,14 +43,21 @@ public:
     QWidget* LoadWindow(WindowKind) override { return nullptr; }
 };
 
-// Takes the file URLs the program hands to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QStringList opened;
-public Q_SLOTS:
-    void Open(const QUrl& url) { opened << url.toLocalFile(); }
-};
+// A stand-in for the desktop's opener: notes what it was asked to open and ends with `exitCode`
+// (xdg-open ends with 3 or 4 when no program takes the file).
+QString WriteOpener(const QTemporaryDir& dir, const QString& name, int exitCode) {
+    const QString path = dir.filePath(name);
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return QString();
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"%1\"\nexit %2\n")
+                     .arg(dir.filePath(u"opened.log"_s))
+                     .arg(exitCode)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
 
 } // namespace
 
@@ -64,7 +70,18 @@ private:
     QTemporaryDir m_dir;
     ListingWindowBase::Settings m_settings;
     RecordingFrame m_frame;
-    UrlCatcher m_urls;
+    QList<QStringList> m_openers;
+
+    // What the openers were asked to open since the last call.
+    QStringList Opened() {
+        QFile log(m_dir.filePath(u"opened.log"_s));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        log.close();
+        log.remove();
+        return lines;
+    }
 
     static void Insert(CertificateStore& store, int id, const QString& number, const QString& type,
                        const QString& customer, const QDate& day, double gbq, int count) {
@@ -123,11 +140,12 @@ private Q_SLOTS:
         nuclides.write("----------\r\nCo-60\r\nCs-137\r\n");
         nuclides.close();
         MainFrame::SetCurrent(&m_frame);
-        QDesktopServices::setUrlHandler(u"file"_s, &m_urls, "Open");
+        m_openers = DesktopOpeners();
+        SetDesktopOpeners({{WriteOpener(m_dir, u"opener-takes"_s, 0)}});
     }
 
     void cleanupTestCase() {
-        QDesktopServices::unsetUrlHandler(u"file"_s);
+        SetDesktopOpeners(m_openers);
         MainFrame::SetCurrent(nullptr);
     }
 
@@ -203,11 +221,15 @@ private Q_SLOTS:
         // The heading names the period of the listing shown, not a date changed since.
         const QDate listedFrom = window.FromDate()->date();
         window.FromDate()->setDate(QDate(2001, 1, 1));
-        m_urls.opened.clear();
+        Opened();
         m_frame.texts.clear();
         QTest::mouseClick(window.ExportButton(), Qt::LeftButton);
-        QCOMPARE(m_frame.texts, (QStringList{ListingWindowBase::ExportingText(), QString()}));
-        QCOMPARE(m_urls.opened, QStringList{window.LastExport()});
+        // Where the workbook went stays in the status bar.
+        QCOMPARE(
+            m_frame.texts,
+            (QStringList{ListingWindowBase::ExportingText(), QString(),
+                         ListingWindowBase::WrittenText(QDir::toNativeSeparators(window.LastExport()))}));
+        QCOMPARE(Opened(), QStringList{window.LastExport()});
         QVERIFY(QFileInfo(window.LastExport()).fileName().startsWith(u"Vypis dat 2"_s));
         QVERIFY(prompt.Shown().isEmpty());
         QString error;
@@ -218,11 +240,28 @@ private Q_SLOTS:
         QCOMPARE(cells.value(u"B4"_s).value.toString(), u"AMK-5"_s);
         QCOMPARE(cells.value(u"D5"_s).value.toDouble(), 1.85e11);
 
-        // No program takes the file: the operator learns where it is.
-        window.SetOpenHook([](const QString&) { return false; });
-        QTest::mouseClick(window.ExportButton(), Qt::LeftButton);
-        QCOMPARE(prompt.Shown().size(), 1);
-        QVERIFY(prompt.Last()->message.text.contains(QDir::toNativeSeparators(window.LastExport())));
+        // The desktop's opener finds no program (it ends with an error; the desktop services would
+        // still call that a success), or there is no opener at all: the operator learns where the
+        // workbook is and may open its folder, which fails the same way and says so.
+        const QList<QList<QStringList>> failing{{{WriteOpener(m_dir, u"opener-finds-none"_s, 3)}},
+                                                {{u"telvar-no-such-opener"_s}}};
+        for (const QList<QStringList>& openers : failing) {
+            SetDesktopOpeners(openers);
+            prompt.Clear();
+            m_frame.texts.clear();
+            prompt.Answer(PromptAnswer::Yes);
+            QTest::mouseClick(window.ExportButton(), Qt::LeftButton);
+            const QString path = QDir::toNativeSeparators(window.LastExport());
+            const QString folder = QDir::toNativeSeparators(QFileInfo(window.LastExport()).absolutePath());
+            QCOMPARE(m_frame.texts.last(), ListingWindowBase::WrittenText(path));
+            QCOMPARE(prompt.MessageTexts(), (QStringList{ListingWindowBase::NotOpenedMessage(path, folder),
+                                                         ListingWindowBase::FolderNotOpenedMessage(folder)}));
+            QCOMPARE(prompt.Shown().at(0).message.buttons, PromptButtons::YesNo);
+            if (openers.first().first().contains(u"opener-finds-none"_s))
+                QCOMPARE(Opened(),
+                         (QStringList{window.LastExport(), QFileInfo(window.LastExport()).absolutePath()}));
+        }
+        SetDesktopOpeners({{WriteOpener(m_dir, u"opener-takes"_s, 0)}});
     }
 
     void exportFailureReported() {

@@ -4,12 +4,15 @@
 #include "support/LabelCertificate.h"
 #include "support/PdfReadBack.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 namespace Pdf = PdfReadBack;
@@ -126,6 +129,37 @@ private Q_SLOTS:
         QVERIFY(prompt.Shown().isEmpty());
     }
 
+    void printDialogOffersCopiesOnly() {
+        ScriptedPrompt prompt;
+        PackageLabelWindow window({m_dir.path(), m_dir.path()});
+        window.SetPrinterNames([] { return QStringList{u"Tiskárna štítků"_s}; });
+        window.show();
+        struct Seen {
+            bool found = false, range = true, rangeShown = true, copiesShown = false;
+        } seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen.found = true;
+            seen.range = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+            // On the dialog's copies page the page range box (all pages, "Pages" with a free
+            // range) is not offered; the number of copies is.
+            auto* page = dialog->findChild<QWidget*>(u"copiesTab"_s);
+            auto* rangeBox = dialog->findChild<QWidget*>(u"gbPrintRange"_s);
+            auto* copies = dialog->findChild<QWidget*>(u"copies"_s);
+            seen.rangeShown = !page || !rangeBox || rangeBox->isVisibleTo(page);
+            seen.copiesShown = page && copies && copies->isVisibleTo(page) && copies->isEnabled();
+            dialog->reject();
+        });
+        QTest::mouseClick(window.PrintButton(), Qt::LeftButton);
+        QVERIFY(seen.found);
+        QVERIFY(!seen.range);
+        QVERIFY(!seen.rangeShown);
+        QVERIFY(seen.copiesShown);
+        QVERIFY(prompt.Shown().isEmpty());
+    }
+
     void printFailureReported() {
         ScriptedPrompt prompt;
         PackageLabelWindow window({m_dir.path(), m_dir.path()});
@@ -148,6 +182,12 @@ private Q_SLOTS:
         QCOMPARE(prompt.Shown()[0].kind, ScriptedPrompt::Kind::SaveFile);
         QVERIFY(prompt.Shown()[0].detail.endsWith(u"Stitek 012324.pdf"_s));
         QVERIFY(!Pdf::FindWords(Pdf::ReadWords(path), 1, u"012324"_s).isEmpty());
+        // A name typed without the extension is saved as a PDF file all the same.
+        prompt.Clear();
+        prompt.AnswerText(m_dir.filePath(u"typed"_s));
+        QTest::mouseClick(window.PdfButton(), Qt::LeftButton);
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(u"typed"_s)));
+        QVERIFY(!Pdf::FindWords(Pdf::ReadWords(m_dir.filePath(u"typed.pdf"_s)), 1, u"012324"_s).isEmpty());
         // Cancelled save dialog: nothing written, nothing said.
         prompt.Clear();
         prompt.AnswerCancel();
