@@ -194,6 +194,8 @@ SaveOutcome SaveValidation::Check(Certificate& c, bool isNew) {
         return SaveOutcome::Stopped;
     if (IsSealed(c)) {
         // 5. HASS, 6. activities and units
+        if (!CheckNominalActivity(c))
+            return SaveOutcome::Stopped;
         AddHassSentence(c);
         if (!CheckActivities(c))
             return SaveOutcome::Stopped;
@@ -375,6 +377,18 @@ bool SaveValidation::CheckDuplicateSerials(const Certificate& c) {
         return false;
     }
     return true;
+}
+
+// A nominal activity that is typed must be a number above zero: otherwise the activity checks
+// would be skipped and 0 stored.
+bool SaveValidation::CheckNominalActivity(const Certificate& c) {
+    if (c.activity.trimmed().isEmpty() || ParseDecimal(c.activity) > 0.0f)
+        return true;
+    m_prompt.Message(
+        QStringLiteral("Nominální aktivita „") + c.activity +
+            QStringLiteral("“ není číslo větší než nula. Opravte ji v poli „Nominální aktivita“."),
+        kAppTitle, PromptIcon::Error);
+    return false;
 }
 
 void SaveValidation::AddHassSentence(Certificate& c) {

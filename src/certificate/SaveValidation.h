@@ -77,6 +77,7 @@ private:
     void WarnKnownSerials(const Certificate& c, const SerialHits& hits);
     void WarnLookAlikeSerials(const Certificate& c, const SerialHits& hits);
     bool CheckDuplicateSerials(const Certificate& c);
+    bool CheckNominalActivity(const Certificate& c);
     void AddHassSentence(Certificate& c);
     bool CheckActivities(const Certificate& c);
     bool CheckNewNumber(Certificate& c);

@@ -47,21 +47,38 @@ private:
                 if (m_sheet.Cell(kFirstSourceRow + k, G).uncalculated)
                     needed.append({kFirstSourceRow + k, G});
         }
-        if (!CheckNeededCells(m_sheet, needed, m_result))
+        if (!CheckBlankSerials(m_sheet, kFirstSourceRow, m_count, F, m_result) ||
+            !CheckNeededCells(m_sheet, needed, m_result))
             return false;
-        const WorkbookCell unit = m_sheet.Cell(2, J);
-        if (unit.type == WorkbookCellType::Error)
-            return true; // the unit step reports it
-        m_unit = ImportActivityUnit(unit.text);
-        if (m_unit < 0) {
-            StopImport(QStringLiteral("Buňka %1 („%2“) nemá jednotku aktivity, kterou program zná (%3).")
-                           .arg(CellName(2, J), unit.text, KnownUnitsText()),
-                       m_result);
-            return false;
+        // The nominal activity by the rule of the production import; an error value is reported by
+        // its step.
+        const WorkbookCell activity = m_sheet.Cell(2, I);
+        if (activity.type != WorkbookCellType::Error) {
+            const QString problem = NominalActivityProblem(CellName(2, I), activity.text, activity.text);
+            if (!problem.isEmpty()) {
+                StopImport(problem, m_result);
+                return false;
+            }
         }
-        return true;
+        const WorkbookCell unit = m_sheet.Cell(2, J);
+        if (unit.type != WorkbookCellType::Error) { // else the unit step reports it
+            m_unit = ImportActivityUnit(unit.text);
+            if (m_unit < 0) {
+                StopImport(QStringLiteral("Buňka %1 („%2“) nemá jednotku aktivity, kterou program zná (%3).")
+                               .arg(CellName(2, J), unit.text, KnownUnitsText()),
+                           m_result);
+                return false;
+            }
+        }
+        return m_count == 0 ||
+               NormalizeResultUnit(m_sheet.Fields(kFirstSourceRow, H), m_resultUnit, m_result);
     }
 
+public:
+    // What the operator should check about the sources read.
+    void Notes() { NoteSources(m_sheet, m_c, m_options, kFirstSourceRow, m_count, m_found, F, m_result); }
+
+private:
     template <typename F> void Step(ImportStep step, F run) {
         m_wrote = false;
         m_stepFailed = false;
@@ -129,9 +146,11 @@ private:
         m_wrote = true;
     }
 
+    // The tolerance as the operator sees it: a percentage-formatted 0.1 is "10 %".
     void Tolerance() {
         if (!Read(3, C, m_toleranceText))
             return;
+        m_toleranceText = ToleranceText(m_sheet.Cell(3, C));
         m_toleranceRead = true;
         m_c.tolerance = ToleranceDigits(m_toleranceText);
         m_wrote = true;
@@ -190,7 +209,7 @@ private:
             Append(m_listBestPos, sheetRow, E);
             QString resultUnit;
             if (resultRead && Field(cells.measure, 0, resultUnit))
-                SetGridCell(m_c, r, 3, m_c.grid.cell(r, 3) + u' ' + resultUnit);
+                SetGridCell(m_c, r, 3, m_c.grid.cell(r, 3) + u' ' + m_resultUnit);
             GridFromField(cells.measure, 1, r, 2);
             GridFromField(cells.measure, 2, r, 4);
             GridFromField(cells.leak, 0, r, 5);
@@ -241,6 +260,7 @@ private:
 
     bool m_stepFailed = false;
     int m_unit = 0;
+    QString m_resultUnit; // the first field of H in the first source row as the unit list spells it
     QString m_toleranceText;
     bool m_toleranceRead = false;
     // The per-source lists start empty at every import.
@@ -262,9 +282,11 @@ ImportResult ImportCustomerData(const QString& path, Certificate& certificate, c
     ImportSheet sheet;
     if (!sheet.Open(path, result))
         return result;
-    CustomerSteps(sheet, certificate, options, result).Run();
+    CustomerSteps steps(sheet, certificate, options, result);
+    steps.Run();
     if (result.stopped)
         return result;
+    steps.Notes();
     result.complete = result.failed.isEmpty();
     // One warning at the end: what was skipped, and separators that were replaced.
     QStringList parts;
@@ -275,6 +297,8 @@ ImportResult ImportCustomerData(const QString& path, Certificate& certificate, c
     const QString replaced = ReplacedSeparatorsText(result);
     if (!replaced.isEmpty())
         parts << replaced;
+    if (!result.notes.isEmpty())
+        parts << NotesText(result);
     if (!parts.isEmpty()) {
         const QString text = parts.join(QStringLiteral("\n\n"));
         result.messages << text;

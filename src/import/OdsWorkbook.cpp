@@ -99,14 +99,30 @@ WorkbookCell ReadCell(QXmlStreamReader& xml) {
         attributes.value(
             QLatin1String("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0"),
             QLatin1String("value-type")) == QLatin1String("error");
+    const bool formula = attributes.hasAttribute(TableNamespace, QLatin1String("formula"));
     const QString text = ReadCellText(xml);
     if (isError)
         return WorkbookErrorCell(text);
+    if (formula && text.isEmpty() &&
+        (type.isEmpty() || (type != QLatin1String("string") &&
+                            !attributes.hasAttribute(OfficeNamespace, QLatin1String("value")) &&
+                            !attributes.hasAttribute(OfficeNamespace, QLatin1String("date-value")) &&
+                            !attributes.hasAttribute(OfficeNamespace, QLatin1String("time-value")) &&
+                            !attributes.hasAttribute(OfficeNamespace, QLatin1String("boolean-value"))))) {
+        // A formula saved without its result (by a writer that does not calculate).
+        WorkbookCell cell;
+        cell.uncalculated = true;
+        return cell;
+    }
     if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
         type == QLatin1String("currency")) {
         bool ok = false;
         const double value = attributes.value(OfficeNamespace, QLatin1String("value")).toDouble(&ok);
-        return ok ? WorkbookNumberCell(value) : WorkbookTextCell(text);
+        if (!ok)
+            return WorkbookTextCell(text);
+        WorkbookCell cell = WorkbookNumberCell(value);
+        cell.percent = type == QLatin1String("percentage");
+        return cell;
     }
     if (type == QLatin1String("date")) {
         const WorkbookCell cell =
@@ -235,6 +251,10 @@ QString OdsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
             continue;
         }
         const long long rows = Repeat(xml, QLatin1String("number-rows-repeated"), WorkbookSheet::kMaxRow);
+        const QXmlStreamAttributes rowAttributes = xml.attributes();
+        const QStringView visibility = rowAttributes.value(TableNamespace, QLatin1String("visibility"));
+        if (!visibility.isEmpty() && visibility != QLatin1String("visible") && row <= WorkbookSheet::kMaxRow)
+            sheet.AddHiddenRows(int(row), int(std::min<long long>(row + rows - 1, WorkbookSheet::kMaxRow)));
         long long column = 1;
         spans.clear();
         while (!xml.atEnd()) {
@@ -254,7 +274,7 @@ QString OdsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
                 xml.skipCurrentElement(); // merged away: empty, as in the spreadsheet application
             } else {
                 const WorkbookCell cell = ReadCell(xml);
-                if (!cell.IsEmpty() && column <= WorkbookSheet::kMaxColumn)
+                if ((!cell.IsEmpty() || cell.uncalculated) && column <= WorkbookSheet::kMaxColumn)
                     spans.push_back(Span{
                         int(column),
                         int(std::min<long long>(column + columns - 1, WorkbookSheet::kMaxColumn)), cell});

@@ -51,20 +51,38 @@ private:
             for (int k = 0; k < m_count; ++k)
                 needed.append({kFirstSourceRow + k, kResultColumn});
         }
-        if (!CheckNeededCells(m_sheet, needed, m_result))
+        if (!CheckBlankSerials(m_sheet, kFirstSourceRow, m_count, kSerialColumn, m_result) ||
+            !CheckNeededCells(m_sheet, needed, m_result))
             return false;
         const WorkbookCell activity = m_sheet.Cell(kHeaderRow, kActivityColumn);
-        if (activity.type != WorkbookCellType::Error &&
-            !SplitActivityWithUnit(activity.text, m_activity, m_unit)) {
-            StopImport(QStringLiteral("Buňka %1 („%2“) nemá nominální aktivitu s jednotkou, kterou program "
-                                      "zná (%3).")
-                           .arg(CellName(kHeaderRow, kActivityColumn), activity.text, KnownUnitsText()),
-                       m_result);
-            return false;
+        if (activity.type != WorkbookCellType::Error) {
+            const QString cell = CellName(kHeaderRow, kActivityColumn);
+            QString problem;
+            if (!SplitActivityWithUnit(activity.text, m_activity, m_unit) && m_unit < 0)
+                problem =
+                    QStringLiteral("Buňka %1 („%2“) nemá nominální aktivitu s jednotkou, kterou program "
+                                   "zná (%3).")
+                        .arg(cell, activity.text, KnownUnitsText());
+            else
+                problem = NominalActivityProblem(cell, activity.text, m_activity);
+            if (!problem.isEmpty()) {
+                StopImport(problem, m_result);
+                return false;
+            }
         }
+        if (m_count > 0 &&
+            !NormalizeResultUnit(m_sheet.Fields(kFirstSourceRow, kMeasureColumn), m_resultUnit, m_result))
+            return false;
         return true;
     }
 
+public:
+    // What the operator should check about the sources read.
+    void Notes() {
+        NoteSources(m_sheet, m_c, m_options, kFirstSourceRow, m_count, m_found, kSerialColumn, m_result);
+    }
+
+private:
     template <typename F> bool Step(ImportStep step, F run) {
         m_wrote = false;
         const bool ok = run();
@@ -154,7 +172,7 @@ private:
             m_wrote = true;
             if (!Take(m_sheet.Text(sheetRow, kResultColumn), result) || !Take(measure.Field(0), resultUnit))
                 return false;
-            SetGridCell(m_c, r, 3, NormalizeDecimal(result) + u' ' + resultUnit);
+            SetGridCell(m_c, r, 3, NormalizeDecimal(result) + u' ' + m_resultUnit);
             if (!FromField(measure, 1, r, 2) || !FromField(measure, 2, r, 4) ||
                 !FromField(cells.leak, 0, r, 5) || !FromField(cells.leak, 1, r, 6) ||
                 !FromField(cells.surface, 0, r, 7) || !FromField(cells.surface, 1, r, 8) ||
@@ -170,6 +188,7 @@ private:
     QString m_failure;
     QString m_activity;
     int m_unit = 0;
+    QString m_resultUnit; // the first field of D7 as the unit list spells it
 };
 
 } // namespace
@@ -180,12 +199,21 @@ ImportResult ImportProductionData(const QString& path, Certificate& certificate,
     ImportSheet sheet;
     if (!sheet.Open(path, result))
         return result;
-    result.complete = ProductionSteps(sheet, certificate, options, result).Run();
-    if (!result.complete && !result.stopped) {
-        const QString text =
-            result.failures.last() +
-            QStringLiteral("\nNačítání dat bylo ukončeno; údaje načtené do té doby zůstávají "
-                           "v osvědčení.");
+    ProductionSteps steps(sheet, certificate, options, result);
+    result.complete = steps.Run();
+    if (result.stopped)
+        return result;
+    steps.Notes();
+    // One warning at the end: the step that failed, then what the operator should check.
+    QStringList parts;
+    if (!result.complete)
+        parts << result.failures.last() +
+                     QStringLiteral("\nNačítání dat bylo ukončeno; údaje načtené do té doby zůstávají "
+                                    "v osvědčení.");
+    if (!result.notes.isEmpty())
+        parts << NotesText(result);
+    if (!parts.isEmpty()) {
+        const QString text = parts.join(QStringLiteral("\n\n"));
         result.messages << text;
         Prompt::Current().Message(text, ImportTitle(), PromptIcon::Warning);
     }

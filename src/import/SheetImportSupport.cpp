@@ -1,10 +1,14 @@
 #include "import/SheetImportSupport.h"
 
 #include "certificate/ActivityUnit.h"
+#include "certificate/CertificateBinding.h"
 #include "certificate/GridRules.h"
 #include "certificate/Prompt.h"
+#include "import/WorkbookCellText.h"
+#include "store/CzechText.h"
 #include "store/MeasurementData.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -25,6 +29,30 @@ QString GridFullText(int fitted, int found) {
 bool IsDecimalNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^[+-]?\\d+(?:[.,]\\d+)?$"));
     return number.match(text).hasMatch();
+}
+
+// Names listed in one message before "a dalších N".
+constexpr int kNamed = 12;
+
+// "B2, I2, B7", at most kNamed of them, then how many more.
+QString NameList(const QStringList& names) {
+    QString text = names.mid(0, kNamed).join(QStringLiteral(", "));
+    if (names.size() > kNamed)
+        text += QStringLiteral(" a dalších %1").arg(names.size() - kNamed);
+    return text;
+}
+
+QString RowList(const QList<int>& rows) {
+    QStringList names;
+    for (int row : rows)
+        names << QString::number(row);
+    return NameList(names);
+}
+
+QString ColumnName(int column) {
+    QString name = CellName(1, column);
+    name.chop(1);
+    return name;
 }
 
 } // namespace
@@ -101,6 +129,28 @@ QString KnownUnitsText() {
     return ActivityUnitTexts().join(QStringLiteral(", "));
 }
 
+QString NominalActivityProblem(const QString& cell, const QString& text, const QString& number) {
+    const QString trimmed = number.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("Buňka %1 („%2“) neobsahuje číslo nominální aktivity.").arg(cell, text);
+    if (!IsDecimalNumber(trimmed))
+        return QStringLiteral("Buňka %1 („%2“): nominální aktivitu „%3“ nelze přečíst jako číslo; zapište ji "
+                              "číslicemi s nejvýše jednou desetinnou čárkou nebo tečkou, bez mezer a "
+                              "exponentu (např. 370 nebo 3,7).")
+            .arg(cell, text, trimmed);
+    QString point = trimmed;
+    point.replace(u',', u'.');
+    if (!(point.toDouble() > 0))
+        return QStringLiteral("Buňka %1 („%2“): nominální aktivita musí být větší než nula.").arg(cell, text);
+    return QString();
+}
+
+QString ToleranceText(const WorkbookCell& cell) {
+    if (cell.type == WorkbookCellType::Number && cell.percent)
+        return WorkbookNumberText(cell.number * 100) + QStringLiteral(" %");
+    return cell.text;
+}
+
 int ChooseSheet(const QStringList& sheetNames) {
     const int chosen = Prompt::Current().ChooseItem(QStringLiteral("Transport dat"), sheetNames, 0);
     if (chosen < 0 || chosen >= sheetNames.size())
@@ -168,6 +218,22 @@ Result<QString> ImportSheet::Text(int row, int column) const {
         return Result<QString>::Failure(
             QStringLiteral("Buňka %1 obsahuje chybovou hodnotu „%2“.").arg(CellName(row, column), cell.text));
     return Result<QString>::Success(cell.text);
+}
+
+bool ImportSheet::IsRowHidden(int row) const {
+    return m_workbook && m_workbook->IsRowHidden(m_sheet, row);
+}
+
+int ImportSheet::NextFilledRow(int column, int afterRow) const {
+    return m_workbook ? m_workbook->NextFilledRow(m_sheet, column, afterRow) : 0;
+}
+
+bool ImportSheet::HasUncalculated() const {
+    return m_workbook && m_workbook->HasUncalculated(m_sheet);
+}
+
+bool ImportSheet::OnlyUncalculated() const {
+    return m_workbook && m_workbook->OnlyUncalculated(m_sheet);
 }
 
 bool ImportSheet::IsEmpty(int row, int column) const {
@@ -259,19 +325,152 @@ bool CheckNeededCells(const ImportSheet& sheet, const QList<CellPosition>& cells
     }
     if (empty.isEmpty())
         return true;
-    constexpr int kNamed = 12;
-    QString names = empty.mid(0, kNamed).join(QStringLiteral(", "));
-    if (empty.size() > kNamed)
-        names += QStringLiteral(" a dalších %1").arg(empty.size() - kNamed);
     QString reason = QStringLiteral("Na listu „%1“ jsou prázdné buňky, bez kterých data nelze načíst: %2.")
-                         .arg(sheet.SheetName(), names);
-    reason += uncalculated
-                  ? QStringLiteral("\nSešit obsahuje vzorce bez uložených výsledků (uložil jej program, "
-                                   "který vzorce nepočítá); otevřete jej v tabulkovém procesoru, uložte "
-                                   "a načtěte znovu.")
-                  : QStringLiteral("\nZkontrolujte, zda byl zvolen správný list.");
+                         .arg(sheet.SheetName(), NameList(empty));
+    const QString recalculate = QStringLiteral("(uložil jej program, který vzorce nepočítá); otevřete jej "
+                                               "v tabulkovém procesoru, uložte a načtěte znovu.");
+    if (sheet.OnlyUncalculated())
+        reason += QStringLiteral("\nVšechny vyplněné buňky listu jsou vzorce bez uložených výsledků ") +
+                  recalculate;
+    else if (uncalculated)
+        reason += QStringLiteral("\nSešit obsahuje vzorce bez uložených výsledků ") + recalculate;
+    else
+        reason += QStringLiteral("\nZkontrolujte, zda byl zvolen správný list.");
     StopImport(reason, result);
     return false;
+}
+
+bool CheckBlankSerials(const ImportSheet& sheet, int firstRow, int count, int column, ImportResult& result) {
+    QStringList blank;
+    for (int row = firstRow; row < firstRow + count; ++row) {
+        const WorkbookCell cell = sheet.Cell(row, column);
+        if (cell.type != WorkbookCellType::Error && !cell.text.isEmpty() && cell.text.trimmed().isEmpty())
+            blank << CellName(row, column);
+    }
+    if (blank.isEmpty())
+        return true;
+    StopImport((blank.size() == 1 ? QStringLiteral("Buňka %1 obsahuje místo výrobního čísla jen mezery.")
+                                  : QStringLiteral("Buňky %1 obsahují místo výrobního čísla jen mezery."))
+                       .arg(NameList(blank)) +
+                   QStringLiteral(" Výrobní číslo do ní zapište, nebo ji vymažte."),
+               result);
+    return false;
+}
+
+bool NormalizeResultUnit(const FieldCell& measure, QString& unit, ImportResult& result) {
+    unit.clear();
+    if (measure.error || measure.fields.isEmpty())
+        return true; // the grid step reports the missing field
+    const QString field = measure.fields.first();
+    if (field.trimmed().isEmpty()) {
+        unit = field;
+        return true;
+    }
+    const int index = ImportActivityUnit(field);
+    if (index < 0) {
+        StopImport(QStringLiteral("Buňka %1 („%2“) nemá na prvním místě jednotku aktivity, kterou program "
+                                  "zná (%3).")
+                       .arg(measure.name, measure.text, KnownUnitsText()),
+                   result);
+        return false;
+    }
+    unit = ActivityUnitText(index);
+    return true;
+}
+
+void NoteSources(const ImportSheet& sheet, const Certificate& certificate, const ImportOptions& options,
+                 int firstRow, int count, int found, int column, ImportResult& result) {
+    // Serial numbers as read, letter case folded for comparing.
+    QStringList order; // folded serials in sheet order
+    QHash<QString, QList<int>> rows;
+    QHash<QString, QString> spelling;
+    QList<int> hidden;
+    for (int row = firstRow; row < firstRow + count; ++row) {
+        if (sheet.IsRowHidden(row))
+            hidden << row;
+        const WorkbookCell cell = sheet.Cell(row, column);
+        const QString serial = cell.text.trimmed();
+        if (cell.type == WorkbookCellType::Error || serial.isEmpty())
+            continue;
+        const QString folded = serial.toCaseFolded();
+        if (!rows.contains(folded)) {
+            order << folded;
+            spelling.insert(folded, serial);
+        }
+        rows[folded] << row;
+    }
+
+    QStringList repeated;
+    for (const QString& folded : std::as_const(order))
+        if (rows.value(folded).size() > 1)
+            repeated
+                << QStringLiteral("%1 (řádky %2)").arg(spelling.value(folded), RowList(rows.value(folded)));
+    if (!repeated.isEmpty())
+        result.notes << QStringLiteral("Na listu se opakují stejná výrobní čísla (bez ohledu na velká a malá "
+                                       "písmena): %1. Osvědčení se stejným číslem ve dvou řádcích nelze "
+                                       "uložit.")
+                            .arg(repeated.mid(0, kNamed).join(QStringLiteral(", ")) +
+                                 (repeated.size() > kNamed
+                                      ? QStringLiteral(" a dalších %1").arg(repeated.size() - kNamed)
+                                      : QString()));
+
+    if (options.findStoredSerials) {
+        QStringList serials;
+        for (const QString& folded : std::as_const(order))
+            if (!IsUnmarkedSerial(spelling.value(folded)))
+                serials << spelling.value(folded);
+        const Result<SerialHits> hits = serials.isEmpty() ? Result<SerialHits>::Success(SerialHits{})
+                                                          : options.findStoredSerials(serials);
+        if (!hits.Ok()) {
+            result.notes << QStringLiteral("Výrobní čísla nebylo možné porovnat s uloženými osvědčeními: %1")
+                                .arg(hits.error);
+        } else {
+            const QString type = CertificateBinding::SplitSourceType(certificate.sourceType).type;
+            const qint64 recordNumber = CertificateBinding::LeadingWholeNumber(certificate.recordNumber);
+            QStringList stored;
+            for (const QString& serial : std::as_const(serials)) {
+                QStringList numbers;
+                for (const SerialHit& hit : hits.value.value(serial)) {
+                    if (CzechText::Compare(hit.P_S_type, type) != 0 || (hit.ID && *hit.ID == recordNumber) ||
+                        numbers.contains(hit.P_Number))
+                        continue;
+                    numbers << hit.P_Number;
+                }
+                if (!numbers.isEmpty())
+                    stored << QStringLiteral("%1 (řádek %2) v osvědčení č. %3")
+                                  .arg(serial, RowList(rows.value(serial.toCaseFolded())), NameList(numbers));
+            }
+            if (!stored.isEmpty())
+                result.notes
+                    << QStringLiteral("Výrobní čísla jsou u typu zářiče %1 už uložena (bez ohledu na "
+                                      "velká a malá písmena): %2.")
+                           .arg(type, stored.mid(0, kNamed).join(QStringLiteral("; ")) +
+                                          (stored.size() > kNamed
+                                               ? QStringLiteral(" a dalších %1").arg(stored.size() - kNamed)
+                                               : QString()));
+        }
+    }
+
+    // The batch ends at the first empty cell; filled cells below it are not read.
+    const int stopRow = firstRow + found;
+    const int next = sheet.NextFilledRow(column, stopRow);
+    if (next > 0)
+        result.notes << QStringLiteral("Buňka %1 je prázdná nebo sloučená, a tím seznam zdrojů končí: řádky "
+                                       "za řádkem %2 nebyly načteny, ačkoli ve sloupci %3 jsou pod ní další "
+                                       "vyplněné buňky (první je %4 „%5“).")
+                            .arg(CellName(stopRow, column))
+                            .arg(stopRow)
+                            .arg(ColumnName(column), CellName(next, column), sheet.Cell(next, column).text);
+
+    result.hiddenRows = int(hidden.size());
+    if (!hidden.isEmpty())
+        result.notes << QStringLiteral("Načteny byly i skryté řádky listu, celkem %1: %2.")
+                            .arg(hidden.size())
+                            .arg(RowList(hidden));
+}
+
+QString NotesText(const ImportResult& result) {
+    return result.notes.join(QStringLiteral("\n\n"));
 }
 
 SourceFieldCells ReadSourceFieldCells(const ImportSheet& sheet, int row, int column) {

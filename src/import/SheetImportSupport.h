@@ -4,6 +4,7 @@
 
 #include "certificate/Certificate.h"
 #include "import/Workbook.h"
+#include "store/SerialIndex.h"
 
 #include <QList>
 #include <QString>
@@ -16,10 +17,15 @@
 // in a new certificate, the question whether production data will follow.
 using ApplySourceTypeFn = std::function<void(Certificate& certificate, const QString& text)>;
 
+// Finds the stored certificates that hold the serial numbers (letter case ignored).
+using FindStoredSerialsFn = std::function<Result<SerialHits>(const QStringList& serials)>;
+
 // What the imports need from the editor besides the certificate.
 struct ImportOptions {
     // Runs after the type text is set; empty: only the text is set.
     ApplySourceTypeFn applySourceType;
+    // Looks the imported serial numbers up in the certificates database; empty: not looked up.
+    FindStoredSerialsFn findStoredSerials;
 };
 
 // The steps of the spreadsheet imports, as the result names them.
@@ -39,6 +45,8 @@ struct ImportResult {
     int leftOut = 0;          // sources that did not fit the grid and were not imported
     bool stopped = false;     // the sheet lacked what the import needs: nothing was changed
     QStringList replaced;     // cells whose separator characters were replaced
+    QStringList notes;        // what the operator should check: repeated serials, rows not read
+    int hiddenRows = 0;       // hidden sheet rows whose sources were imported
 
     bool Imported() const { return sheet > 0 && !stopped; }
 };
@@ -66,6 +74,15 @@ bool SplitActivityWithUnit(const QString& text, QString& activity, int& unit);
 
 // The units the imports accept, for their messages.
 QString KnownUnitsText();
+
+// Why a nominal activity cannot be taken: empty when `number` (the text without its unit) is a
+// decimal number above zero. Both imports read the nominal activity by this one rule. `cell` names
+// the cell, `text` is its whole text.
+QString NominalActivityProblem(const QString& cell, const QString& text, const QString& number);
+
+// The tolerance text of a cell: a number formatted as a percentage (0.1 shown as "10 %") gives
+// what the operator sees, "10 %"; anything else its text.
+QString ToleranceText(const WorkbookCell& cell);
 
 // A cell by its 1-based row and column.
 struct CellPosition {
@@ -106,6 +123,11 @@ public:
     bool IsEmpty(int row, int column) const;
     FieldCell Fields(int row, int column) const;
     const QString& SheetName() const { return m_sheetName; }
+    bool IsRowHidden(int row) const;
+    // The first row below afterRow with a filled cell in the column; 0 when there is none.
+    int NextFilledRow(int column, int afterRow) const;
+    bool HasUncalculated() const;
+    bool OnlyUncalculated() const;
 
 private:
     std::unique_ptr<Workbook> m_workbook;
@@ -118,6 +140,23 @@ void StopImport(const QString& reason, ImportResult& result);
 // Stops the import, naming the cells, when any of them is empty (a wrong sheet, or formulas
 // whose results the file does not keep). True when all are filled.
 bool CheckNeededCells(const ImportSheet& sheet, const QList<CellPosition>& cells, ImportResult& result);
+
+// Stops the import, naming the cells, when a serial number cell of the sources holds only blanks
+// (it counts as a source but has no serial number). True when none does.
+bool CheckBlankSerials(const ImportSheet& sheet, int firstRow, int count, int column, ImportResult& result);
+
+// The result unit (first field of the measurement cell) as the unit list spells it ("kbq" gives
+// "kBq"); an empty field stays empty. Stops the import naming the cell when the unit is not one of
+// the list; false then.
+bool NormalizeResultUnit(const FieldCell& measure, QString& unit, ImportResult& result);
+
+// The notes about the sources read, the first on firstRow, `count` of them, serial numbers in the
+// column: serials repeated on the sheet or stored for the source type already (letter case ignored),
+// filled serial cells below the blank cell that ended the batch, hidden rows that were read.
+void NoteSources(const ImportSheet& sheet, const Certificate& certificate, const ImportOptions& options,
+                 int firstRow, int count, int found, int column, ImportResult& result);
+// The notes as one text; empty when there are none.
+QString NotesText(const ImportResult& result);
 
 // The cells every source shares, side by side in the first source row: measurement (result unit;
 // code; date), leak test, surface test, visual check, second leak test (number; date each).

@@ -50,6 +50,26 @@ WorkbookCell Workbook::Cell(int sheet, int row, int column) {
     return cell ? *cell : WorkbookCell{};
 }
 
+bool Workbook::IsRowHidden(int sheet, int row) {
+    return LoadSheet(sheet).isEmpty() && m_loaded[size_t(sheet - 1)]->sheet.IsRowHidden(row);
+}
+
+int Workbook::NextFilledRow(int sheet, int column, int afterRow) {
+    return LoadSheet(sheet).isEmpty() ? m_loaded[size_t(sheet - 1)]->sheet.NextFilledRow(column, afterRow)
+                                      : 0;
+}
+
+bool Workbook::HasUncalculated(int sheet) {
+    return LoadSheet(sheet).isEmpty() && m_loaded[size_t(sheet - 1)]->sheet.UncalculatedRuns() > 0;
+}
+
+bool Workbook::OnlyUncalculated(int sheet) {
+    if (!LoadSheet(sheet).isEmpty())
+        return false;
+    const WorkbookSheet& loaded = m_loaded[size_t(sheet - 1)]->sheet;
+    return loaded.UncalculatedRuns() > 0 && loaded.UncalculatedRuns() == loaded.CellRuns();
+}
+
 QString WorkbookErrorText(WorkbookError error, const QString& path, const QString& detail) {
     const QString file = QDir::toNativeSeparators(path);
     QString text;

@@ -20,6 +20,8 @@ struct WorkbookCell {
     // An empty cell holding a formula whose result the file does not keep (a writer that does not
     // calculate): the value is unknown, not empty.
     bool uncalculated = false;
+    // A number formatted as a percentage: 0.1 is shown as "10 %".
+    bool percent = false;
 
     bool IsEmpty() const { return type == WorkbookCellType::Empty; }
 };
@@ -53,6 +55,14 @@ public:
     // An empty cell when the position is out of range or the sheet cannot be read.
     WorkbookCell Cell(int sheet, int row, int column);
     QString CellText(int sheet, int row, int column) { return Cell(sheet, row, column).text; }
+    // Whether the row is hidden (zero height, collapsed or filtered away).
+    bool IsRowHidden(int sheet, int row);
+    // The first row below afterRow whose cell in the column is filled; 0 when there is none.
+    int NextFilledRow(int sheet, int column, int afterRow);
+    // Whether the sheet holds formulas whose results the file does not keep, and whether its
+    // filled cells are all such formulas.
+    bool HasUncalculated(int sheet);
+    bool OnlyUncalculated(int sheet);
 
 protected:
     explicit Workbook(const QString& path);

@@ -128,3 +128,27 @@ bool IsWorkbookDateFormat(int formatId, const QString& formatCode) {
     }
     return false;
 }
+
+bool IsWorkbookPercentFormat(int formatId, const QString& formatCode) {
+    if (formatId == 9 || formatId == 10)
+        return true;
+    for (qsizetype i = 0; i < formatCode.size(); ++i) {
+        const QChar c = formatCode.at(i);
+        if (c == QLatin1Char(';'))
+            return false;
+        if (c == QLatin1Char('"')) {
+            i = formatCode.indexOf(QLatin1Char('"'), i + 1);
+            if (i < 0)
+                return false;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            i = formatCode.indexOf(QLatin1Char(']'), i + 1);
+            if (i < 0)
+                return false;
+        } else if (c == QLatin1Char('%')) {
+            return true;
+        }
+    }
+    return false;
+}

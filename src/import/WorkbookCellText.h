@@ -25,3 +25,6 @@ WorkbookCell WorkbookIsoDateCell(const QString& iso);
 // Whether a number format shows a date or time: built-in ids 14-22 and 45-47, or a format code
 // with day, month, year, hour or second parts.
 bool IsWorkbookDateFormat(int formatId, const QString& formatCode);
+// Whether a number format shows a percentage: built-in ids 9 and 10, or a format code whose first
+// section has a "%" that is not quoted or escaped.
+bool IsWorkbookPercentFormat(int formatId, const QString& formatCode);

@@ -20,8 +20,16 @@ public:
     // Sorts what was added; call once after the last Add.
     void Finish();
 
+    // Marks rows firstRow..lastRow as hidden.
+    void AddHiddenRows(int firstRow, int lastRow);
+
     const WorkbookCell* Find(int row, int column) const;
     int CellRuns() const { return m_cellRuns; }
+    bool IsRowHidden(int row) const;
+    // The first row below afterRow with a filled cell in the column; 0 when there is none.
+    int NextFilledRow(int column, int afterRow) const;
+    // Cell runs that hold formulas without their results.
+    int UncalculatedRuns() const { return m_uncalculatedRuns; }
 
 private:
     struct Span {
@@ -34,6 +42,12 @@ private:
         int lastRow;
         std::vector<Span> spans;
     };
+    struct RowRange {
+        int first;
+        int last;
+    };
     std::vector<RowBlock> m_rows;
+    std::vector<RowRange> m_hidden; // sorted by Finish
     int m_cellRuns = 0;
+    int m_uncalculatedRuns = 0;
 };

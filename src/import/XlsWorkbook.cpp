@@ -32,6 +32,7 @@ enum RecordId : quint16 {
     Label = 0x0204,
     BoolErr = 0x0205,
     FormulaString = 0x0207,
+    Row = 0x0208,
     Rk = 0x027E,
     Bof = 0x0809,
     Format = 0x041E,
@@ -202,6 +203,8 @@ WorkbookError XlsWorkbook::ReadGlobals(QString& detail) {
                                                  std::min<int>(record.U8(2), std::max(0, record.size - 3)));
             if (IsWorkbookDateFormat(-1, code))
                 m_dateFormats.push_back(record.U16(0));
+            if (IsWorkbookPercentFormat(-1, code))
+                m_percentFormats.push_back(record.U16(0));
             break;
         }
         case ExtendedFormat:
@@ -342,6 +345,15 @@ bool XlsWorkbook::IsDateStyle(int xf) const {
     return format < 164 && IsWorkbookDateFormat(format, QString());
 }
 
+bool XlsWorkbook::IsPercentStyle(int xf) const {
+    if (xf < 0 || size_t(xf) >= m_styleFormats.size())
+        return false;
+    const int format = m_styleFormats[size_t(xf)];
+    if (std::find(m_percentFormats.begin(), m_percentFormats.end(), format) != m_percentFormats.end())
+        return true;
+    return format < 164 && IsWorkbookPercentFormat(format, QString());
+}
+
 QString XlsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
     const QString sheetName = m_sheetNames.value(index);
     RecordReader reader(m_stream, qsizetype(m_sheetOffsets[size_t(index)]));
@@ -350,7 +362,11 @@ QString XlsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
         return WorkbookErrorText(WorkbookError::Damaged, m_path,
                                  QStringLiteral("list „%1“ nelze najít").arg(sheetName));
     auto number = [this](double value, int xf) {
-        return IsDateStyle(xf) ? WorkbookSerialDateCell(value, m_date1904) : WorkbookNumberCell(value);
+        if (IsDateStyle(xf))
+            return WorkbookSerialDateCell(value, m_date1904);
+        WorkbookCell cell = WorkbookNumberCell(value);
+        cell.percent = IsPercentStyle(xf);
+        return cell;
     };
     auto text = [this](const Record& r, int at) {
         return m_biff8 ? UnicodeString(r, at, 2)
@@ -389,6 +405,10 @@ QString XlsWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
         if (record.id != Continue)
             pendingColumn = 0;
         switch (record.id) {
+        case Row:
+            if (record.U16(12) & 0x20) // zero height: hidden
+                sheet.AddHiddenRows(row + 1, row + 1);
+            break;
         case Number:
             add(row, column, number(record.F64(6), xf));
             break;

@@ -22,13 +22,15 @@ private:
     void ReadSharedStrings(qsizetype& position);
     QString Text8(const char* data, int size) const;
     bool IsDateStyle(int xf) const;
+    bool IsPercentStyle(int xf) const;
 
     QByteArray m_stream;
     bool m_biff8 = true;
     int m_codepage = 1252;
     bool m_date1904 = false;
     std::vector<QString> m_sharedStrings;
-    std::vector<int> m_styleFormats; // number format id by cell style index
-    std::vector<int> m_dateFormats;  // custom format ids that show dates
+    std::vector<int> m_styleFormats;   // number format id by cell style index
+    std::vector<int> m_dateFormats;    // custom format ids that show dates
+    std::vector<int> m_percentFormats; // custom format ids that show percentages
     std::vector<quint32> m_sheetOffsets;
 };

@@ -231,9 +231,12 @@ WorkbookError XlsxWorkbook::ReadStyles(const QString& part, QString& detail) {
     if (error != WorkbookError::None)
         return error;
     m_dateStyles.reserve(cellFormats.size());
-    for (int id : cellFormats)
-        m_dateStyles.push_back(
-            IsWorkbookDateFormat(formatCodes.contains(id) ? -1 : id, formatCodes.value(id)));
+    m_percentStyles.reserve(cellFormats.size());
+    for (int id : cellFormats) {
+        const int builtIn = formatCodes.contains(id) ? -1 : id;
+        m_dateStyles.push_back(IsWorkbookDateFormat(builtIn, formatCodes.value(id)));
+        m_percentStyles.push_back(IsWorkbookPercentFormat(builtIn, formatCodes.value(id)));
+    }
     return WorkbookError::None;
 }
 
@@ -281,6 +284,8 @@ QString XlsxWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
             const int number = xml.attributes().value(QLatin1String("r")).toInt();
             row = number > 0 ? number : row + 1; // without a reference rows follow each other
             column = 0;
+            if (IsTrue(xml.attributes().value(QLatin1String("hidden"))))
+                sheet.AddHiddenRows(row, row);
             continue;
         }
         if (xml.name() != QLatin1String("c"))
@@ -352,6 +357,8 @@ QString XlsxWorkbook::ReadSheet(int index, WorkbookSheet& sheet) {
                 cell = WorkbookSerialDateCell(number, m_date1904);
             else
                 cell = WorkbookNumberCell(number);
+            cell.percent = cell.type == WorkbookCellType::Number && style >= 0 &&
+                           size_t(style) < m_percentStyles.size() && m_percentStyles[size_t(style)];
         }
         if (!sheet.Add(row, row, column, column, cell))
             return WorkbookErrorText(WorkbookError::TooLarge, m_path,

@@ -24,6 +24,7 @@ private:
     std::unique_ptr<WorkbookZip> m_zip;
     std::vector<QString> m_sheetParts; // empty for a sheet without cells (a chart sheet)
     std::vector<bool> m_dateStyles;    // by cell style index
+    std::vector<bool> m_percentStyles; // by cell style index
     bool m_date1904 = false;
     QString m_sharedStringsPart;
     bool m_sharedStringsRead = false;

@@ -595,6 +595,29 @@ private Q_SLOTS:
             QCOMPARE(run.result.unitMismatchRows, pinkRows);
     }
 
+    void nominalActivityAboveZero() {
+        // A typed nominal activity that is no number above zero is refused before HASS and the
+        // activity checks, which it would skip; an empty one is left as it is.
+        for (const QString& activity : {u"-370"_qs, u"0"_qs, u"abc"_qs}) {
+            Database db;
+            QVERIFY(db.Open(NewFile()));
+            Certificate c = Base();
+            c.activity = activity;
+            const Run run = Save(db, c, true);
+            QVERIFY(!run.result.Saved());
+            QCOMPARE(Count(db), 0);
+            QCOMPARE(run.messages,
+                     QStringList{u"Nominální aktivita „"_qs + activity +
+                                 u"“ není číslo větší než nula. Opravte ji v poli „Nominální aktivita“."_qs});
+            QCOMPARE(run.shown.first().message.icon, PromptIcon::Error);
+        }
+        Database db;
+        QVERIFY(db.Open(NewFile()));
+        Certificate c = Base();
+        c.activity.clear();
+        QVERIFY(Save(db, c, true).result.Saved());
+    }
+
     void curieUnitIsNotFoundInsideMilliCurie() {
         Database db;
         QVERIFY(db.Open(NewFile()));

@@ -1,6 +1,10 @@
 #include "certificate/ScriptedPrompt.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
+#include "store/CertificateStore.h"
+#include "store/Database.h"
+#include "store/DatabaseCreation.h"
+#include "store/SerialIndex.h"
 #include "store/TagSegments.h"
 
 #include <QFile>
@@ -71,6 +75,7 @@ struct ProductionCase {
     bool twoRow;
     std::vector<ImportStep> failed;
     std::vector<GridCell> cells;
+    const char* note = nullptr; // what the warning at the end says, if there is one
 };
 
 const std::vector<GridCell> kBqRow1 = {
@@ -104,7 +109,17 @@ const ProductionCase kProductionCases[] = {
       {3, 5, "3"},
       {4, 5, "12"},
       {4, 6, "01.02.2024"}}},
-    {"empty B7", 8, "CSK.8", "OBJ-20/2024", "2 ", 5, "0", false, {}, {{1, 0, ""}, {1, 1, ""}, {1, 3, ""}}},
+    {"empty B7: B8 is not read, with a note",
+     8,
+     "CSK.8",
+     "OBJ-20/2024",
+     "2 ",
+     5,
+     "0",
+     false,
+     {},
+     {{1, 0, ""}, {1, 1, ""}, {1, 3, ""}},
+     "řádky za řádkem 7 nebyly načteny"},
     {"Ci", 5, "CSK.5", "OBJ-18/2024", "3,7 ", 2, "1", false, {}, {{1, 1, "C1"}, {1, 3, "3.5 GBq"}}},
     {"D7 without its last ;: stops, keeps what was filled",
      6,
@@ -146,6 +161,7 @@ struct CustomerCase {
     std::vector<GridCell> cells;
     Segments segments;
     std::vector<const char*> failureCells; // cells the failure message names
+    const char* note = nullptr;            // what the warning at the end says besides
 };
 
 // The sheets of customer.*; the certificate starts as Edited().
@@ -218,7 +234,8 @@ const CustomerCase kCustomerCases[] = {
      {{"|KOM|", "|KPOS|", "|MAT|", "|X_PNO|", "|X_DNO|D-889912", "|X_DAT1|01.02.2024", "|X_DAT2|01.02.24",
        "|X_SFORM|FS-12", "|X_STYP|Cs-137", "|X_AKT|1", "|BEST|4500123999", "|BESTPOS|",
        "|X_PRODUCTCODE|CSK.4", "|X_ORDER_NO_QTV|012324"}},
-     {}},
+     {},
+     "řádky za řádkem 8 nebyly načteny"},
     {"failing cells are skipped",
      4,
      "CSK.5",
@@ -331,6 +348,10 @@ private Q_SLOTS:
     void activityUnits();
     void stops_data();
     void stops();
+    void notesAtImport_data();
+    void notesAtImport();
+    void valuesAsTheOperatorSeesThem_data();
+    void valuesAsTheOperatorSeesThem();
     void leftoverRowsAreCleared_data();
     void leftoverRowsAreCleared();
     void moreSourcesThanTheGrid_data();
@@ -365,11 +386,16 @@ void TestImports::production() {
     // Chooser, then a warning only when a step failed.
     QCOMPARE(prompt.Shown().first().kind, ScriptedPrompt::Kind::Choose);
     QCOMPARE(prompt.Shown().first().message.title, QStringLiteral("Transport dat"));
-    QCOMPARE(prompt.Shown().size(), expected.failed.empty() ? 1 : 2);
+    QCOMPARE(prompt.Shown().size(), expected.failed.empty() && !expected.note ? 1 : 2);
     if (!expected.failed.empty()) {
         QCOMPARE(prompt.Last()->message.icon, PromptIcon::Warning);
         QVERIFY(prompt.Last()->message.text.contains(expected.sheet == 6 ? QStringLiteral("D7")
                                                                          : QStringLiteral("I2")));
+    }
+    if (expected.note) {
+        QCOMPARE(prompt.Last()->message.icon, PromptIcon::Warning);
+        QVERIFY2(prompt.Last()->message.text.contains(QString::fromUtf8(expected.note)),
+                 qPrintable(prompt.Last()->message.text));
     }
 }
 
@@ -389,7 +415,10 @@ void TestImports::customer() {
         QCOMPARE(c.tagSegments[size_t(i)], QString::fromUtf8(expected.segments.values[i]));
 
     // Skipped steps and replaced separators are listed in one warning at the end.
-    QCOMPARE(prompt.Shown().size(), expected.failureCells.empty() ? 1 : 2);
+    QCOMPARE(prompt.Shown().size(), expected.failureCells.empty() && !expected.note ? 1 : 2);
+    if (expected.note)
+        QVERIFY2(prompt.Last()->message.text.contains(QString::fromUtf8(expected.note)),
+                 qPrintable(prompt.Last()->message.text));
     // What is stored reads back as imported.
     QCOMPARE(SplitTagSegments(JoinTagSegments(c.tagSegments)), c.tagSegments);
     for (const char* cell : expected.failureCells) {
@@ -470,32 +499,77 @@ void TestImports::stops_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("sheet");
     QTest::addColumn<bool>("customer");
-    QTest::addColumn<QStringList>("named"); // cells and words the message names
+    QTest::addColumn<QStringList>("named");  // cells and words the message names
+    QTest::addColumn<QStringList>("absent"); // and what it must not say
     const QString vzorce = QStringLiteral("vzorce");
-    for (const char* format : {"xlsx", "xls"}) {
+    for (const char* format : kFormats) {
         const QString f = QLatin1String(format);
         QTest::addRow("%s: formulas without results in the header and B7", format)
             << Fixture(QStringLiteral("production-formulas.") + f) << 1 << false
-            << QStringList{QStringLiteral("B2, I2, B7"), vzorce};
+            << QStringList{QStringLiteral("B2, I2, B7"), vzorce} << QStringList{};
         QTest::addRow("%s: formula without result in a measured value", format)
             << Fixture(QStringLiteral("production-formulas.") + f) << 2 << false
-            << QStringList{QStringLiteral("C7"), vzorce};
+            << QStringList{QStringLiteral("C7"), vzorce} << QStringList{};
+        QTest::addRow("%s: every cell a formula without result", format)
+            << Fixture(QStringLiteral("production-formulas.") + f) << 3 << false
+            << QStringList{QStringLiteral("B2, E2, I2, B7"), QStringLiteral("Všechny vyplněné buňky"), vzorce}
+            << QStringList{QStringLiteral("správný list")};
         QTest::addRow("%s: customer formulas", format)
             << Fixture(QStringLiteral("customer-formulas.") + f) << 1 << true
-            << QStringList{QStringLiteral("I2, G8"), vzorce};
-    }
-    for (const char* format : kFormats) {
-        const QString f = QLatin1String(format);
+            << QStringList{QStringLiteral("I2, G8"), vzorce} << QStringList{};
         QTest::addRow("%s: wrong sheet", format)
             << Fixture(QStringLiteral("production.") + f) << 1 << false
-            << QStringList{QStringLiteral("E2, I2"), QStringLiteral("správný list")};
+            << QStringList{QStringLiteral("E2, I2"), QStringLiteral("správný list")} << QStringList{vzorce};
         QTest::addRow("%s: customer, wrong sheet", format)
             << Fixture(QStringLiteral("customer.") + f) << 7 << true
-            << QStringList{QStringLiteral("I2, J2, M2"), QStringLiteral("správný list")};
+            << QStringList{QStringLiteral("I2, J2, M2"), QStringLiteral("správný list")} << QStringList{};
         QTest::addRow("%s: mBq", format) << Fixture(QStringLiteral("production.") + f) << 4 << false
-                                         << QStringList{QStringLiteral("E2 („2 mBq“)")};
-        QTest::addRow("%s: customer, mBq", format) << Fixture(QStringLiteral("customer.") + f) << 8 << true
-                                                   << QStringList{QStringLiteral("J2 („mBq“)")};
+                                         << QStringList{QStringLiteral("E2 („2 mBq“)")} << QStringList{};
+        QTest::addRow("%s: customer, mBq", format)
+            << Fixture(QStringLiteral("customer.") + f) << 8 << true
+            << QStringList{QStringLiteral("J2 („mBq“)")} << QStringList{};
+
+        // The nominal activity by one rule in both imports: a number above zero, named by its cell.
+        const QString checks = QStringLiteral("checks-production.") + f;
+        const QString customer = QStringLiteral("checks-customer.") + f;
+        const QString unreadable = QStringLiteral("nelze přečíst jako číslo");
+        const QString positive = QStringLiteral("větší než nula");
+        const QStringList notUnit{QStringLiteral("jednotku")};
+        struct Refused {
+            const char* name;
+            const QString& file;
+            int sheet;
+            bool customer;
+            QStringList named;
+            QStringList absent;
+        };
+        const Refused refused[] = {
+            {"-370 kBq", checks, 6, false, {QStringLiteral("E2 („-370 kBq“)"), positive}, notUnit},
+            {"0 kBq", checks, 7, false, {QStringLiteral("E2 („0 kBq“)"), positive}, notUnit},
+            {"1 370 kBq", checks, 8, false, {QStringLiteral("E2 („1 370 kBq“)"), unreadable}, notUnit},
+            {"3.7E+2 kBq", checks, 9, false, {QStringLiteral("E2 („3.7E+2 kBq“)"), unreadable}, notUnit},
+            {"customer abc", customer, 1, true, {QStringLiteral("I2 („abc“)"), unreadable}, {}},
+            {"customer -37", customer, 2, true, {QStringLiteral("I2 („-37“)"), positive}, {}},
+            {"customer 1E-07", customer, 3, true, {QStringLiteral("I2 („1E-07“)"), unreadable}, {}},
+            // A serial cell of blanks is named itself, not the result beside it.
+            {"lone blank in B10",
+             checks,
+             5,
+             false,
+             {QStringLiteral("B10"), QStringLiteral("mezery")},
+             {QStringLiteral("C10")}},
+            {"customer, lone blank in F9",
+             customer,
+             6,
+             true,
+             {QStringLiteral("F9"), QStringLiteral("mezery")},
+             {}},
+            // The result unit is one of the list, as the nominal activity's is.
+            {"Bq/g in D7", checks, 11, false, {QStringLiteral("D7 („Bq/g;"), QStringLiteral("jednotku")}, {}},
+        };
+        for (const Refused& r : refused)
+            QTest::addRow("%s: %s", format, r.name)
+                << Fixture(r.file) << r.sheet << r.customer << r.named << r.absent;
     }
 }
 
@@ -505,6 +579,7 @@ void TestImports::stops() {
     QFETCH(int, sheet);
     QFETCH(bool, customer);
     QFETCH(QStringList, named);
+    QFETCH(QStringList, absent);
     ScriptedPrompt prompt;
     prompt.AnswerChoice(sheet - 1);
     Certificate c = Edited();
@@ -523,6 +598,128 @@ void TestImports::stops() {
     QCOMPARE(prompt.Last()->message.icon, PromptIcon::Error);
     for (const QString& text : named)
         QVERIFY2(prompt.Last()->message.text.contains(text), qPrintable(prompt.Last()->message.text));
+    for (const QString& text : absent)
+        QVERIFY2(!prompt.Last()->message.text.contains(text), qPrintable(prompt.Last()->message.text));
+}
+
+void TestImports::notesAtImport_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<bool>("customer");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("hiddenRows");
+    QTest::addColumn<QStringList>("named");  // what the warning at the end says
+    QTest::addColumn<QStringList>("absent"); // and what it must not say
+    for (const char* format : kFormats) {
+        const QString f = QLatin1String(format);
+        const QString production = Fixture(QStringLiteral("checks-production.") + f);
+        const QString customer = Fixture(QStringLiteral("checks-customer.") + f);
+        QTest::addRow("%s: serials repeated on the sheet and stored for the type", format)
+            << production << 1 << false << QStringLiteral("5") << 0
+            << QStringList{QStringLiteral("CS1 (řádky 7, 8)"), QStringLiteral("CS2 (řádky 9, 11)"),
+                           QStringLiteral("typu zářiče CSK.2"),
+                           QStringLiteral("CS3 (řádek 10) v osvědčení č. 000724")}
+            << QStringList{QStringLiteral("000824"), QStringLiteral("000924")};
+        QTest::addRow("%s: filled serials below a blank cell", format)
+            << production << 2 << false << QStringLiteral("3") << 0
+            << QStringList{QStringLiteral("Buňka B10 je prázdná"), QStringLiteral("řádky za řádkem 10"),
+                           QStringLiteral("B11 „pozn.“")}
+            << QStringList{QStringLiteral("opakují")};
+        QTest::addRow("%s: filled serials below a merged cell", format)
+            << production << 3 << false << QStringLiteral("2") << 0
+            << QStringList{QStringLiteral("Buňka B9"), QStringLiteral("řádky za řádkem 9"),
+                           QStringLiteral("B10 „CS4“")}
+            << QStringList{};
+        QTest::addRow("%s: hidden rows read", format)
+            << production << 4 << false << QStringLiteral("4") << 2
+            << QStringList{QStringLiteral("skryté řádky listu, celkem 2: 8, 9")} << QStringList{};
+        QTest::addRow("%s: customer: repeated, hidden and unread rows", format)
+            << customer << 5 << true << QStringLiteral("3") << 1
+            << QStringList{QStringLiteral("S1 (řádky 8, 9)"), QStringLiteral("celkem 1: 10"),
+                           QStringLiteral("řádky za řádkem 11"), QStringLiteral("F12 „S5“")}
+            << QStringList{QStringLiteral("osvědčení č.")};
+    }
+}
+
+void TestImports::notesAtImport() {
+    // What "Uložit" would find only later, or what would go unseen, is said in the one warning at
+    // the end of the import; the import itself goes through.
+    QFETCH(QString, file);
+    QFETCH(int, sheet);
+    QFETCH(bool, customer);
+    QFETCH(QString, count);
+    QFETCH(int, hiddenRows);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, absent);
+
+    // A real certificates database: "cs3" stored for the type, "CS2" for another type, "CS1" in
+    // the certificate being edited.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("PROTOCOL.MDB"));
+    QVERIFY(DatabaseCreation::CreateCertificatesDatabase(path).Ok());
+    Database db;
+    QVERIFY(db.Open(path));
+    const auto store = [&](qint32 id, const QString& number, const QString& type, const QString& serial) {
+        CertificateRecord r;
+        r.ID = id;
+        r.ID_m = id;
+        r.P_Number = number;
+        r.P_S_type = type;
+        r.P_S_CO = 1;
+        r.P_Count = 1;
+        r.P_Data = serial + QStringLiteral("\tK\t1 kBq\t01.02.24\t1\t01.02.24\t3\t01.02.24\t01.02.24\t");
+        QVERIFY(CertificateStore(db).Insert(r).Ok());
+    };
+    store(1, QStringLiteral("000724"), QStringLiteral("CSK.2"), QStringLiteral("cs3"));
+    store(2, QStringLiteral("000824"), QStringLiteral("JINÝ"), QStringLiteral("CS2"));
+    store(3, QStringLiteral("000924"), QStringLiteral("CSK.2"), QStringLiteral("CS1"));
+    ImportOptions options;
+    options.findStoredSerials = [&db](const QStringList& serials) { return SerialIndex(db).Find(serials); };
+
+    ScriptedPrompt prompt;
+    prompt.AnswerChoice(sheet - 1);
+    Certificate c = Edited();
+    c.recordNumber = QStringLiteral("3"); // the certificate being changed holds CS1 itself
+    const ImportResult result =
+        customer ? ImportCustomerData(file, c, options) : ImportProductionData(file, c, options);
+    QVERIFY2(result.complete, qPrintable(result.messages.join(u'\n')));
+    QCOMPARE(c.sealedCount, count);
+    QCOMPARE(result.hiddenRows, hiddenRows);
+    QCOMPARE(prompt.Shown().size(), 2);
+    QCOMPARE(prompt.Last()->message.icon, PromptIcon::Warning);
+    const QString text = prompt.Last()->message.text;
+    for (const QString& part : named)
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in: ") + text));
+    for (const QString& part : absent)
+        QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral(" in: ") + text));
+}
+
+void TestImports::valuesAsTheOperatorSeesThem_data() {
+    QTest::addColumn<QString>("format");
+    for (const char* format : kFormats)
+        QTest::newRow(format) << QString::fromLatin1(format);
+}
+
+void TestImports::valuesAsTheOperatorSeesThem() {
+    QFETCH(QString, format);
+    ScriptedPrompt prompt;
+    // "kbq" in D7 is the unit of the list, as in E2.
+    prompt.AnswerChoice(9);
+    Certificate c = Edited();
+    QVERIFY(ImportProductionData(Fixture(QStringLiteral("checks-production.") + format), c).complete);
+    CheckCells(c, {{1, 3, "360 kBq"}, {2, 3, "360 kBq"}});
+
+    // A tolerance formatted as a percentage (0.1 shown as "10 %") is 10, and the second row of a
+    // source without a measured value shows it as seen; "gbq" in H8 is "GBq".
+    prompt.AnswerChoice(3);
+    Certificate e = Edited();
+    const ImportResult result = ImportCustomerData(Fixture(QStringLiteral("checks-customer.") + format), e);
+    QVERIFY2(result.complete, qPrintable(result.messages.join(u'\n')));
+    QCOMPARE(e.tolerance, QStringLiteral("10"));
+    QCOMPARE(e.activity, QStringLiteral("3,7"));
+    QVERIFY(e.twoRow);
+    CheckCells(e, {{1, 3, "3.6 GBq"}, {3, 3, "3,7 GBq"}, {4, 3, "10 %"}});
 }
 
 void TestImports::leftoverRowsAreCleared_data() {

@@ -24,6 +24,7 @@
 #include "gui/widgets/Tones.h"
 #include "import/CustomerImport.h"
 #include "import/ProductionImport.h"
+#include "store/SerialIndex.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -122,6 +123,10 @@ CertificateEditor* CreateEditor(MainWindow& frame) {
             ImportOptions options;
             options.applySourceType = [editor](Certificate& value, const QString&) {
                 editor->ApplySourceTypeTo(value, true);
+            };
+            // Serial numbers already stored are named at import, not only at "Uložit".
+            options.findStoredSerials = [editor](const QStringList& serials) {
+                return SerialIndex(editor->CertificatesDb()).Find(serials);
             };
             const ImportResult result = source == CertificateEditor::ImportSource::Production
                                             ? ImportProductionData(path, certificate, options)

@@ -2,7 +2,8 @@
 """Makes the workbook fixtures of the import tests.
 
 Run with Debian's interpreter (it has the writers): /usr/bin/python3 make_imports.py
-Writers: python3-openpyxl (.xlsx), python3-xlwt (.xls), LibreOffice headless (.ods from the .xlsx).
+Writers: python3-openpyxl (.xlsx), python3-xlwt (.xls), LibreOffice headless (.ods from the .xlsx;
+Debian's libreoffice-calc-nogui), python3-odf (the .ods whose formulas are saved without results).
 
 production.* and customer.* hold one case per sheet; the .xlsx, .xls and .ods files carry the
 same cells, so the tests expect the same import from each.
@@ -67,6 +68,9 @@ PRODUCTION_FORMULAS = [
                 **COMMON_PRODUCTION}),
     ("Hodnoty", {"B2": "CSK.2", "I2": "OBJ-1", "E2": "370 kBq", "B7": "CS1",
                  "C7": (FORMULA, "1+2"), **COMMON_PRODUCTION}),
+    # every filled cell a formula
+    ("Jen vzorce", {ref: (FORMULA, '"%s"' % value) for ref, value in
+                    {"B2": "CSK.2", "I2": "OBJ-1", "E2": "370 kBq", "B7": "CS1", **COMMON_PRODUCTION}.items()}),
 ]
 
 COMMON_CUSTOMER = {"H3": "D-889912", "J3": "FS-12", "M3": "4500123999",
@@ -118,6 +122,58 @@ CUSTOMER_FORMULAS = [
 ]
 
 
+# Checks at import: one case a sheet, the same cells in all three formats. A value may carry how it
+# is shown: (value, number format).
+HIDDEN = "hidden rows"
+MERGED = "merged cells"
+PERCENT = "0%"
+
+
+def production_sheet(serials, results=None, **cells):
+    sheet = {"B2": "CSK.2", "I2": "OBJ-30/2026", "E2": "370 kBq", **COMMON_PRODUCTION}
+    for k, serial in enumerate(serials):
+        if serial is not None:
+            sheet["B%d" % (7 + k)] = serial
+            sheet["C%d" % (7 + k)] = 360 if results is None else results[k]
+    sheet.update(cells)
+    return sheet
+
+
+CHECKS_PRODUCTION = [
+    ("Opakovaná čísla", production_sheet(["CS1", "cs1", "CS2", "CS3", "CS2"])),
+    ("Prázdná B10", production_sheet(["CS1", "CS2", "CS3", None, None, "CS9"], B11="pozn.")),
+    ("Sloučená B9", {**production_sheet(["CS1", "CS2", None, "CS4"]), MERGED: ["B8:B9"]}),
+    ("Skryté řádky", {**production_sheet(["CS1", "CS2", "CS3", "CS4"]), HIDDEN: [8, 9]}),
+    ("Mezera v B10", production_sheet(["CS1", "CS2", "CS3", " "], [1, 2, 3, None])),
+    ("Záporná", production_sheet(["CS1"], E2="-370 kBq")),
+    ("Nulová", production_sheet(["CS1"], E2="0 kBq")),
+    ("Mezera v čísle", production_sheet(["CS1"], E2="1 370 kBq")),
+    ("Exponent", production_sheet(["CS1"], E2="3.7E+2 kBq")),
+    ("kbq v D7", production_sheet(["CS1", "CS2"], D7="kbq;1;01.02.24;")),
+    ("Bq na g v D7", production_sheet(["CS1"], D7="Bq/g;1;01.02.24;")),
+]
+
+
+def customer_sheet(serials, **cells):
+    sheet = {"C2": "CSK.2", "I2": 3.7, "J2": "MBq", "M2": "OBJ-790/2026", "C3": "±10 %",
+             **COMMON_CUSTOMER, "H8": "MBq;1;01.02.24;"}
+    sheet.update(sources([("M%d" % k, "K%d" % k, "P%d" % k, "B%d" % k, serial, 3.6)
+                          if serial is not None else (None,) * 6 for k, serial in enumerate(serials, 1)]))
+    sheet.update(cells)
+    return {ref: value for ref, value in sheet.items() if value is not None}
+
+
+CHECKS_CUSTOMER = [
+    ("abc", customer_sheet(["S1"], I2="abc")),
+    ("Záporná", customer_sheet(["S1"], I2=-37)),
+    ("Exponent", customer_sheet(["S1"], I2=1e-07)),
+    ("Procenta", customer_sheet(["S1", "S2"], C3=(0.1, PERCENT), H8="gbq;1;01.02.24;", G9=None,
+                                L8="12;01.02.2024;")),
+    ("Opakovaná čísla", {**customer_sheet(["S1", "s1", "S3", None, "S5"]), HIDDEN: [10]}),
+    ("Mezera v F9", customer_sheet(["S1", " "])),
+]
+
+
 def rc(ref):
     """'B3' -> (row, col), both 0-based."""
     m = re.match(r"([A-Z]+)(\d+)$", ref)
@@ -132,8 +188,15 @@ def write_xlsx(path, sheets):
     wb.remove(wb.active)
     for name, cells in sheets:
         ws = wb.create_sheet(name)
+        for row in cells.get(HIDDEN, []):
+            ws.row_dimensions[row].hidden = True
         for ref, value in cells.items():
-            if value is ERROR:
+            if ref in (HIDDEN, MERGED):
+                continue
+            if isinstance(value, tuple) and value[1] == PERCENT:
+                ws[ref] = value[0]
+                ws[ref].number_format = PERCENT
+            elif value is ERROR:
                 ws[ref] = "#DIV/0!"  # openpyxl stores this text as an error value
             elif isinstance(value, tuple) and value[0] is FORMULA:
                 ws[ref] = "=" + value[1]  # stored without a result
@@ -141,17 +204,32 @@ def write_xlsx(path, sheets):
                 ws[ref] = value
                 if isinstance(value, datetime.datetime):
                     ws[ref].number_format = "DD.MM.YYYY"
+        for merged in cells.get(MERGED, []):
+            ws.merge_cells(merged)
     wb.save(path)
 
 
 def write_xls(path, sheets):
     wb = xlwt.Workbook(encoding="utf-8")
     date = xlwt.easyxf(num_format_str="DD.MM.YYYY")
+    percent = xlwt.easyxf(num_format_str=PERCENT)
     for name, cells in sheets:
         ws = wb.add_sheet(name)
+        for row in cells.get(HIDDEN, []):
+            ws.row(row - 1).hidden = True
+        merged = {}
+        for span in cells.get(MERGED, []):
+            first, last = span.split(":")
+            merged[first] = rc(last)
         for ref, value in cells.items():
+            if ref in (HIDDEN, MERGED):
+                continue
             row, col = rc(ref)
-            if value is ERROR:
+            if ref in merged:
+                ws.write_merge(row, merged[ref][0], col, merged[ref][1], value)
+            elif isinstance(value, tuple) and value[1] == PERCENT:
+                ws.write(row, col, value[0], percent)
+            elif value is ERROR:
                 ws.row(row).set_cell_error(col, "#DIV/0!")
             elif isinstance(value, tuple) and value[0] is FORMULA:
                 ws.write(row, col, xlwt.Formula(value[1]))  # stored without a result
@@ -160,6 +238,45 @@ def write_xls(path, sheets):
             else:
                 ws.write(row, col, value)
     wb.save(path)
+
+
+def write_ods_uncalculated(path, sheets):
+    """python3-odf writes formulas as given, without calculating them."""
+    from odf.opendocument import OpenDocumentSpreadsheet
+    from odf.table import Table, TableRow, TableCell
+    from odf.text import P
+
+    doc = OpenDocumentSpreadsheet()
+    for name, cells in sheets:
+        table = Table(name=name)
+        grid = {}
+        for ref, value in cells.items():
+            row, col = rc(ref)
+            grid.setdefault(row, {})[col] = value
+        for row in range(max(grid) + 1):
+            tr = TableRow()
+            values = grid.get(row, {})
+            for col in range(max(values) + 1 if values else 1):
+                value = values.get(col)
+                if value is None:
+                    tr.addElement(TableCell())
+                elif isinstance(value, tuple) and value[0] is FORMULA:
+                    tr.addElement(TableCell(formula="of:=" + value[1].replace(",", ";")))
+                elif isinstance(value, datetime.datetime):
+                    cell = TableCell(valuetype="date", datevalue=value.strftime("%Y-%m-%d"))
+                    cell.addElement(P(text=value.strftime("%d.%m.%Y")))
+                    tr.addElement(cell)
+                elif isinstance(value, (int, float)):
+                    cell = TableCell(valuetype="float", value=value)
+                    cell.addElement(P(text=str(value)))
+                    tr.addElement(cell)
+                else:
+                    cell = TableCell(valuetype="string")
+                    cell.addElement(P(text=value))
+                    tr.addElement(cell)
+            table.addElement(tr)
+        doc.spreadsheet.addElement(table)
+    doc.save(path)
 
 
 def convert(source, target_ext, dest):
@@ -178,15 +295,17 @@ def convert(source, target_ext, dest):
 def main():
     out = lambda name: os.path.join(HERE, name)
     for base, sheets in [("production", PRODUCTION), ("customer", CUSTOMER),
-                         ("production-units", PRODUCTION_UNITS)]:
+                         ("production-units", PRODUCTION_UNITS),
+                         ("checks-production", CHECKS_PRODUCTION), ("checks-customer", CHECKS_CUSTOMER)]:
         write_xlsx(out(base + ".xlsx"), sheets)
         write_xls(out(base + ".xls"), sheets)
         convert(out(base + ".xlsx"), "ods", out(base + ".ods"))
-    # LibreOffice calculates every formula it saves, so these exist as .xlsx and .xls only.
+    # LibreOffice calculates every formula it saves: the .ods comes from python3-odf.
     for base, sheets in [("production-formulas", PRODUCTION_FORMULAS),
                          ("customer-formulas", CUSTOMER_FORMULAS)]:
         write_xlsx(out(base + ".xlsx"), sheets)
         write_xls(out(base + ".xls"), sheets)
+        write_ods_uncalculated(out(base + ".ods"), sheets)
     # an .xlsx whose sheet XML is cut off inside a well-formed archive
     with zipfile.ZipFile(out("production.xlsx")) as source, \
             zipfile.ZipFile(out("badxml.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:
