@@ -369,9 +369,11 @@ private Q_SLOTS:
         for (Database* target : {&onFile, &onServer}) {
             CertificateStore certificates(*target);
             qint32 n = 0;
-            for (const QString& name : names)
-                QVERIFY(certificates.Insert(Sample(++n, u"%1"_qs.arg(n, 4, 10, QChar(u'0')) + u"24"_qs, name))
+            for (const QString& name : names) {
+                ++n;
+                QVERIFY(certificates.Insert(Sample(n, u"%1"_qs.arg(n, 4, 10, QChar(u'0')) + u"24"_qs, name))
                             .Ok());
+            }
         }
         for (const QString& op : {u">"_qs, u"<"_qs, u">="_qs}) {
             for (const QString& value : {u"$"_qs, u"#"_qs, u"'"_qs, u"0"_qs, u"a"_qs, u"€"_qs}) {
