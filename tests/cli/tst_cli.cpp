@@ -19,16 +19,16 @@
 
 namespace {
 
-struct Result {
+struct CliRun {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Result RunCli(const QStringList& arguments) {
+CliRun RunCli(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral(TELVAR_BINARY_DIR "/src/cli/telvar-cli"), arguments);
-    Result result;
+    CliRun result;
     if (!process.waitForFinished(120000))
         return result;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -94,7 +94,7 @@ void CliTest::initTestCase() {
 
 void CliTest::standardCertificate() {
     const QString out = m_dir.filePath("standard");
-    const Result r = RunCli({"pdf", "--program-folder", m_program, "--number", "0003" + m_yy, "--out", out});
+    const CliRun r = RunCli({"pdf", "--program-folder", m_program, "--number", "0003" + m_yy, "--out", out});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QCOMPARE(Pdfs(out), QStringList({"0003" + m_yy + "00.pdf"}));
     QCOMPARE(PdfPageCount(out + "/0003" + m_yy + "00.pdf"), 1);
@@ -105,7 +105,7 @@ void CliTest::standardCertificate() {
 void CliTest::perSourceBatch() {
     const QString out = m_dir.filePath("persource");
     const QString number = "0003" + m_yy;
-    const Result r =
+    const CliRun r =
         RunCli({"pdf", "--program-folder", m_program, "--number", number, "--per-source", "--out", out});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QStringList expected;
@@ -123,7 +123,7 @@ void CliTest::perSourceBatch() {
 
 void CliTest::period() {
     const QString out = m_dir.filePath("period");
-    const Result r = RunCli(
+    const CliRun r = RunCli(
         {"pdf", "--program-folder", m_program, "--from", "01.01.2000", "--to", "31.12.2099", "--out", out});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     const QStringList files = Pdfs(out);
@@ -133,7 +133,7 @@ void CliTest::period() {
     QCOMPARE(r.out.count(QRegularExpression("^\\[\\d/7\\] ", QRegularExpression::MultilineOption)), 7);
 
     // An empty period writes nothing and says so.
-    const Result none = RunCli({"pdf", "--program-folder", m_program, "--from", "01.01.1990", "--to",
+    const CliRun none = RunCli({"pdf", "--program-folder", m_program, "--from", "01.01.1990", "--to",
                                 "31.12.1990", "--out", m_dir.filePath("none")});
     QCOMPARE(none.exitCode, 0);
     QVERIFY(none.out.contains("0 of 0 certificates written"));
@@ -173,7 +173,7 @@ void CliTest::perSourceRefusals() {
     };
     for (const Case& c : cases) {
         const QString out = m_dir.filePath("refused-" + c.number);
-        const Result r = RunCli(
+        const CliRun r = RunCli(
             {"pdf", "--program-folder", m_program, "--number", c.number, "--per-source", "--out", out});
         QCOMPARE(r.exitCode, 1);
         for (const QString& part : c.message)
@@ -222,7 +222,7 @@ void CliTest::sameChecksAsTheProgram() {
         QStringList arguments{"pdf", "--program-folder", m_program, "--number", c.number, "--out", out};
         if (c.perSource)
             arguments << "--per-source";
-        const Result r = RunCli(arguments);
+        const CliRun r = RunCli(arguments);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(c.number + ": FAILED: ") && r.err.contains(c.message), qPrintable(r.err));
         QVERIFY(Pdfs(out).isEmpty());
@@ -278,7 +278,7 @@ void CliTest::badArguments() {
         argument.replace("@missing", m_dir.filePath("no-such-folder"));
         argument.replace("@out", out);
     }
-    const Result r = RunCli(arguments);
+    const CliRun r = RunCli(arguments);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(Pdfs(out).isEmpty());
@@ -299,7 +299,7 @@ void CliTest::databasesStayUnchanged() {
         QVERIFY(f.open(QIODevice::ReadOnly));
         before.insert(path, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
     }
-    const Result r = RunCli({"pdf", "--program-folder", m_program, "--from", "01.01.2000", "--to",
+    const CliRun r = RunCli({"pdf", "--program-folder", m_program, "--from", "01.01.2000", "--to",
                              "31.12.2099", "--out", m_dir.filePath("unchanged")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     for (const QString& path : databases) {
@@ -357,7 +357,7 @@ void CliTest::damagedDatabaseIsReported() {
     f.write(bytes);
     f.close();
 
-    const Result r = RunCli({"pdf", "--program-folder", program, "--from", "01.01.2001", "--to", "31.12.2001",
+    const CliRun r = RunCli({"pdf", "--program-folder", program, "--from", "01.01.2001", "--to", "31.12.2001",
                              "--out", m_dir.filePath("damaged-out")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.out.contains("23 of 24 certificates written"), qPrintable(r.out));
