@@ -335,7 +335,7 @@ void CliTest::damagedDatabaseIsReported() {
             r.P_Number = QString("%1").arg(i, 4, 10, QChar('0')) + "01";
             r.P_date = "15.03.01";
             r.P_datum = QDateTime(QDate(2001, 3, 15), QTime(0, 0));
-            r.QR_code = QString(1800, QChar('q')); // two certificates a page
+            r.QR_code = QString(1800, QChar('q')); // a certificate fills most of a page
             QVERIFY(store.Insert(r).Ok());
         }
         QVERIFY(t.Commit().Ok());
@@ -348,11 +348,12 @@ void CliTest::damagedDatabaseIsReported() {
     int damaged = -1;
     for (int page = int(bytes.size() / pageSize) / 2; page < bytes.size() / pageSize && damaged < 0; ++page) {
         const char* header = bytes.constData() + qsizetype(page) * pageSize;
-        if (quint8(header[0]) == 0x0D && ((quint8(header[3]) << 8) | quint8(header[4])) == 2)
+        const int cells = (quint8(header[3]) << 8) | quint8(header[4]);
+        if (quint8(header[0]) == 0x0D && cells >= 1 && cells <= 3)
             damaged = page;
     }
     QVERIFY(damaged > 0);
-    bytes[qsizetype(damaged) * pageSize + 4] = 1;
+    bytes[qsizetype(damaged) * pageSize + 4] = char(bytes[qsizetype(damaged) * pageSize + 4] - 1);
     f.seek(0);
     f.write(bytes);
     f.close();
